@@ -1,0 +1,116 @@
+// The driver interface: what a database server offers the client library
+// (src/engine/client/, which answers the ora_* calls). The embedded engine
+// (src/engine/sqlite/) implements it over SQLite; a PostgreSQL driver will
+// implement it over libpq.
+//
+// A driver speaks the Oracle-version-6 dialect: it receives statement texts
+// exactly as the client library got them, enforces the logged-on user's
+// rights, and reports failures as Oracle error numbers with Oracle's
+// messages. It knows nothing of cursor areas, byte forms or O_ functions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/rowid.h"
+
+namespace kepla::engine {
+
+// The outcome of a driver call: code 0 is success; otherwise the positive
+// Oracle error number (942) and its full message ("ORA-00942: table or view
+// does not exist").
+struct Error {
+  int code = 0;
+  std::string text;
+  explicit operator bool() const { return code != 0; }
+};
+
+Error make_error(int code);  // the code with its Oracle message (engine/errors)
+
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+// One value of a row or of a bind: NULL, an exact integer, a number with 15
+// significant digits, a text (CHAR, LONG, and ROWID as its 18 characters),
+// or a date.
+using Cell = std::variant<std::monostate, std::int64_t, double, std::string, DateTime>;
+
+// A select-list item as described.
+struct ColumnInfo {
+  std::string name;       // as Oracle shows it: upper case column name, or
+                          // the expression text ("COUNT(ROWID)")
+  int type = 1;           // 1 CHAR, 2 NUMBER, 8 LONG, 11 ROWID, 12 DATE
+  std::int32_t size = 0;  // CHAR n, NUMBER 22, DATE 7, ROWID 18, LONG 0
+  int precision = 0;      // NUMBER(p,s); 0 when not given
+  int scale = 0;
+  bool nullable = true;
+};
+
+struct Row {
+  std::vector<Cell> cells;  // one per select-list item
+  bool has_address = false; // true when the row comes from one table or view
+  RowAddress address;       // its ROWID
+};
+
+// A parsed statement of one connection. Must not outlive its connection.
+class Statement {
+ public:
+  virtual ~Statement() = default;
+
+  // Statement kind: 4 for a query (SELECT); other codes for the rest.
+  virtual int kind() const = 0;
+
+  // Number of distinct placeholders.
+  virtual int placeholder_count() const = 0;
+
+  // The select list of a query (empty for other statements).
+  virtual const std::vector<ColumnInfo>& columns() const = 0;
+
+  // Give placeholder position (from 1, see ora_bind_by_number) a value for
+  // the next execution.
+  virtual Error bind(int position, Cell value) = 0;
+
+  // Run the statement with the bound values. A query starts delivering
+  // rows from its first; DDL commits, as in Oracle. rows_processed() then
+  // counts the rows changed (0 for a query until rows are fetched).
+  virtual Error execute() = 0;
+
+  // The next row of a query into row; end is set (and no row given) when
+  // there are no more. Each delivered row adds one to rows_processed().
+  virtual Error fetch(Row& row, bool& end) = 0;
+
+  virtual std::int64_t rows_processed() const = 0;
+
+  // Stop delivering rows; the statement can be executed again.
+  virtual void cancel() = 0;
+};
+
+// One logon.
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  virtual Error prepare(std::string_view sql, std::unique_ptr<Statement>& statement) = 0;
+  virtual Error commit() = 0;
+  virtual Error rollback() = 0;
+  virtual Error set_autocommit(bool on) = 0;
+  // Interrupt a running statement (a no-op when none runs).
+  virtual void interrupt() = 0;
+  // The logged-on user, upper case.
+  virtual const std::string& user() const = 0;
+};
+
+// Log on to the database the environment names (KEPLA_DATABASE; unset, the
+// embedded default file), creating it on first use. User ids and passwords
+// are compared case-insensitively. ORA-01017 for a wrong user or password,
+// ORA-01045 for a user without CONNECT.
+Error connect(std::string_view user, std::string_view password,
+              std::unique_ptr<Connection>& connection);
+
+}  // namespace kepla::engine
