@@ -125,7 +125,7 @@ Date parse_date(std::string_view text, std::string_view format, bool with_centur
       year_two_digits = (pos - start) <= 2;
     }
   }
-  if (year_two_digits) year += 1900;
+  if (year_two_digits) year += year < 50 ? 2000 : 1900;
   return Date::from_ymd(year, month, day);
 }
 

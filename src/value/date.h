@@ -54,7 +54,8 @@ bool century();
 std::string format_date(Date date, std::string_view format, bool with_century);
 
 // The date a text denotes under the given format and switch: the empty date
-// when it does not fit. A two-digit year is read in the 1900s.
+// when it does not fit. A two-digit year yy is read as 20yy below 50 and
+// 19yy from 50 on.
 Date parse_date(std::string_view text, std::string_view format, bool with_century);
 
 // The same under the current format and century switch.
