@@ -32,7 +32,7 @@ TEST(Variables, ScreenScopesHideAndEnd) {
 TEST(Variables, ReferencesStayValidWhileTheScopeLives) {
   Variables vars;
   Value& first = vars.declare_global("FIRST", Value("x"));
-  for (int i = 0; i < 1000; ++i) vars.declare_global(std::to_string(i).insert(0, "V"), Value(i));
+  for (int i = 0; i < 1000; ++i) vars.declare_global(std::to_string(i), Value(i));
   vars.push_scope();
   vars.push_scope();
   EXPECT_EQ(first.text(), "x");
