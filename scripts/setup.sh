@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Shared set-up of the run and test commands: makes sure the Debian packages
+# KEPLA builds with are installed. As root it installs what is missing;
+# otherwise it prints the exact apt-get line and fails.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libsqlite3-dev libncurses-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  tmux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "KEPLA needs these Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
