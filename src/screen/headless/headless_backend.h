@@ -1,0 +1,45 @@
+// The headless backend: a scripted queue of keys instead of a keyboard and
+// the virtual screen instead of a display, for tests. Keys are "typed" the
+// way an operator types: a key of the script becomes pending when the
+// program waits for a key (wait_key, or a facility's wait), or after it has
+// polled kIdlePolls times in a row without finding one; so a handler that
+// drops "one pending key" with poll_key drops nothing, and the grid
+// finishes its redisplay before the next key arrives. When the script is
+// used up, the next wait (or kIdlePolls idle polls in a row) throws
+// ScriptExhausted, which ends the run of the code under test.
+//
+// Not here: inspection of the screen, which is screen.h's (screen_text,
+// cell_glyph, cell_colour).
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace kepla::screen {
+
+class ScriptExhausted : public std::runtime_error {
+ public:
+  ScriptExhausted() : std::runtime_error("headless key script used up") {}
+};
+
+inline constexpr int kIdlePolls = 64;
+
+// Start the headless backend with a key script (it replaces the backend in
+// use; screen and key state are reset).
+void use_headless_backend(std::vector<int> keys = {});
+
+// Append keys to the script of the headless backend in use (it must be in
+// use: asserts).
+void push_keys(std::initializer_list<int> keys);
+void push_keys(const std::vector<int>& keys);
+// Append the character codes of a text (one key a byte).
+void push_text(std::string_view text);
+
+// The number of script keys not yet read, and of bells sounded.
+std::size_t pending_script_keys();
+int bell_count();
+
+}  // namespace kepla::screen

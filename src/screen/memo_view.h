@@ -1,0 +1,36 @@
+// The text viewer and editor: a text shown word-wrapped to a window,
+// scrolled with the cursor keys, read-only or editable, as the view-text
+// display and the view-definition editor of the system.
+//
+// The text is drawn in the standard colour of the current specification
+// and stays drawn when the viewer ends. A line breaks after the last blank
+// that fits, or at the window's width when a word is longer. Keys: Up,
+// Down, Left, Right, PgUp, PgDn, Home and End (of the line), Ctrl+PgUp and
+// Ctrl+PgDn (start and end of the text); when editable also characters
+// (typed over the text, or inserted after Ins), Enter (a line break),
+// Backspace, Del and Ins. The save key (Ctrl+W, 23) and Esc end it. Keys
+// with an on_key action run it and the viewer goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kepla::screen {
+
+inline constexpr int kSaveKey = 23;  // Ctrl+W
+
+// The marks in texts: a wrap point is the bytes 141, 10; a line break the
+// bytes 13, 10.
+inline constexpr char kSoftBreak[] = "\x8d\n";
+inline constexpr char kHardBreak[] = "\r\n";
+
+// Show text in the window top..bottom, left..right (wrap points already
+// in it are taken out first; a lone 10 or 13 is a line break) and let the
+// operator read or edit it.
+// Returns: after the save key in an editable viewer, the edited text with
+// its line breaks as 13,10 and a 141,10 at every wrap point of the
+// window; otherwise (Esc, or a read-only viewer) the given text unchanged.
+std::string memo_view(std::string_view text, int top, int left, int bottom, int right,
+                      bool editable);
+
+}  // namespace kepla::screen

@@ -1,0 +1,18 @@
+// The terminal backend: ncursesw on the terminal the program runs in, in
+// UTF-8, with 16 colours where the terminal has them and the nearest ones
+// otherwise. Keys are decoded to the codes of keys.h from what xterm,
+// tmux/screen and the Linux console send (Ctrl+arrows and Ctrl+PgUp/PgDn
+// through the terminal description's extended key names). Only changed
+// cells are redrawn. A terminal smaller than 80x25 shows a one-line message
+// until it is resized (keys typed meanwhile are dropped). The terminal is
+// restored when the backend ends, when the program exits, and on a crash
+// or termination signal.
+#pragma once
+
+namespace kepla::screen {
+
+// Start the terminal backend on standard input and output. Returns false
+// (and changes nothing) when they are not a terminal.
+bool use_terminal_backend();
+
+}  // namespace kepla::screen
