@@ -1,0 +1,198 @@
+#include "engine/client/number_form.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace kepla::engine {
+
+namespace {
+
+constexpr int kMinExponent = -65;
+constexpr int kMaxExponent = 62;
+constexpr int kMaxDigits = 20;
+constexpr std::uint8_t kZeroExponent = 128;
+constexpr std::uint8_t kNegativeEnd = 102;
+
+int write_zero(std::uint8_t* out) {
+  out[0] = 1;
+  out[1] = kZeroExponent;
+  return 2;
+}
+
+// Writes the VARNUM of (-1)^negative x 0.d1d2... x 100^(exponent + 1), the
+// digits most significant first, without trailing zero digits.
+int write_form(bool negative, int exponent, const std::uint8_t* digits, int count,
+               std::uint8_t* out) {
+  std::uint8_t* p = out + 1;
+  *p++ = static_cast<std::uint8_t>(negative ? 62 - exponent : 193 + exponent);
+  for (int i = 0; i < count; ++i) {
+    *p++ = static_cast<std::uint8_t>(negative ? 101 - digits[i] : digits[i] + 1);
+  }
+  if (negative && count < kMaxDigits) *p++ = kNegativeEnd;
+  out[0] = static_cast<std::uint8_t>(p - out - 1);
+  return static_cast<int>(p - out);
+}
+
+int floor_half(int x) { return x >= 0 ? x / 2 : -((1 - x) / 2); }
+
+}  // namespace
+
+int encode_varnum(std::int64_t value, std::uint8_t* out) {
+  if (value == 0) return write_zero(out);
+  const bool negative = value < 0;
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint8_t reversed[10];  // base-100 digits, least significant first
+  int count = 0;
+  while (magnitude != 0) {
+    reversed[count++] = static_cast<std::uint8_t>(magnitude % 100);
+    magnitude /= 100;
+  }
+  const int exponent = count - 1;
+  int low = 0;
+  while (reversed[low] == 0) ++low;
+  std::uint8_t digits[10];
+  int used = 0;
+  for (int i = count - 1; i >= low; --i) digits[used++] = reversed[i];
+  return write_form(negative, exponent, digits, used, out);
+}
+
+int encode_varnum(double value, std::uint8_t* out) {
+  if (!std::isfinite(value)) return 0;
+  if (value == 0) return write_zero(out);
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    return encode_varnum(static_cast<std::int64_t>(value), out);
+  }
+  // d.dddddddddddddde+x: 15 significant digits and the decimal exponent.
+  char text[40];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint8_t decimal[17];
+  int count = 0;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (*p != '.') decimal[count++] = static_cast<std::uint8_t>(*p - '0');
+  }
+  int exponent10 = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent10);
+  while (count > 1 && decimal[count - 1] == 0) --count;
+
+  const int exponent = floor_half(exponent10);
+  if (exponent < kMinExponent) return write_zero(out);
+  if (exponent > kMaxExponent) return 0;
+  // An even decimal exponent puts the leading digit alone in the first
+  // base-100 digit.
+  std::uint8_t padded[18];
+  int length = 0;
+  if (exponent10 - 2 * exponent == 0) padded[length++] = 0;
+  for (int i = 0; i < count; ++i) padded[length++] = decimal[i];
+  if (length % 2 != 0) padded[length++] = 0;
+  std::uint8_t digits[9];
+  int used = 0;
+  for (int i = 0; i < length; i += 2) {
+    digits[used++] = static_cast<std::uint8_t>(padded[i] * 10 + padded[i + 1]);
+  }
+  while (used > 1 && digits[used - 1] == 0) --used;
+  return write_form(negative, exponent, digits, used, out);
+}
+
+std::optional<Cell> decode_varnum(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 2) return std::nullopt;
+  const std::size_t count = bytes[0];
+  if (count == 0 || count > kVarNumSize - 1 || count + 1 > size) return std::nullopt;
+  const std::uint8_t exponent_byte = bytes[1];
+  // 128 alone is zero; followed by positive digits it is the exponent -65
+  // of the smallest numbers. Anything else after it (the access layer writes
+  // zero as 128, 100, 102) is zero too.
+  if (exponent_byte == kZeroExponent &&
+      (count == 1 || !std::all_of(bytes + 2, bytes + count + 1,
+                                  [](std::uint8_t b) { return b >= 1 && b <= 100; }))) {
+    return Cell{std::int64_t{0}};
+  }
+  const bool negative = exponent_byte < kZeroExponent;
+  const int exponent = negative ? 62 - exponent_byte : exponent_byte - 193;
+  std::uint8_t digits[kMaxDigits];
+  int used = 0;
+  for (std::size_t i = 2; i <= count; ++i) {
+    if (negative && bytes[i] == kNegativeEnd) break;
+    const int digit = negative ? 101 - bytes[i] : bytes[i] - 1;
+    if (digit < 0 || digit > 99) return std::nullopt;
+    digits[used++] = static_cast<std::uint8_t>(digit);
+  }
+  while (used > 0 && digits[used - 1] == 0) --used;
+  if (used == 0) return std::nullopt;
+
+  if (exponent >= used - 1 && exponent <= 8) {
+    std::int64_t value = 0;
+    for (int i = 0; i <= exponent; ++i) value = value * 100 + (i < used ? digits[i] : 0);
+    return Cell{negative ? -value : value};
+  }
+  char text[64];
+  char* p = text;
+  if (negative) *p++ = '-';
+  for (int i = 0; i < used; ++i) {
+    *p++ = static_cast<char>('0' + digits[i] / 10);
+    *p++ = static_cast<char>('0' + digits[i] % 10);
+  }
+  *p++ = 'e';
+  p = std::to_chars(p, text + sizeof text, 2 * (exponent - (used - 1))).ptr;
+  double value = 0;
+  std::from_chars(text, p, value);
+  return Cell{value};
+}
+
+std::string number_text(std::int64_t value) { return std::to_string(value); }
+
+std::string number_text(double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return number_text(static_cast<std::int64_t>(value));
+  }
+  char text[40];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+  std::string out(text, result.ptr);
+  // Oracle writes no zero before the point, and its exponent in capitals.
+  if (out.starts_with("0.")) out.erase(0, 1);
+  if (out.starts_with("-0.")) out.erase(1, 1);
+  for (char& c : out) {
+    if (c == 'e') c = 'E';
+  }
+  return out;
+}
+
+std::optional<Cell> parse_number_text(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  bool whole = true;
+  bool any_digit = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '-' && i == 0) continue;
+    if (c >= '0' && c <= '9') {
+      any_digit = true;
+    } else if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') {
+      whole = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!any_digit) return std::nullopt;
+  const char* end = text.data() + text.size();
+  if (whole) {
+    std::int64_t value = 0;
+    auto result = std::from_chars(text.data(), end, value);
+    if (result.ec == std::errc() && result.ptr == end) return Cell{value};
+  }
+  double value = 0;
+  auto result = std::from_chars(text.data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return Cell{value};
+}
+
+}  // namespace kepla::engine
