@@ -31,9 +31,11 @@ inline constexpr std::size_t kNumberSlotWidth = 22;
 // The value an internal number text denotes:
 //   - 0 for 22 spaces, a first byte 0, an exponent byte 128, a text shorter
 //     than two bytes, or a text with no digit byte;
-//   - otherwise the number, or, when its non-integral digits need more than
-//     19 characters written out with the point, the text of those digits
-//     ("-" in front of a negative one) instead of a number.
+//   - otherwise the number; but when the power of 100 of the first digit is
+//     not 0 and the digits written out with their point take more than 19
+//     characters, the text of those digits instead ("0100000000000000000000."
+//     for 1e20, ".00000000000000000000000000000150" for 1.5e-30, "-" in
+//     front of a negative one).
 // Digits are read from the third byte up to the count, the text's end, or
 // the first byte that is no digit of the number's sign (102 included),
 // whichever comes first. Never fails.
