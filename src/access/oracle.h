@@ -38,6 +38,11 @@
 //
 // Sizes and counts are 32-bit: lists longer than 2-byte fields allow must
 // work. "None" arguments are null pointers.
+//
+// Areas never opened, already closed, or whose logon has ended are told
+// apart from open ones: a call on such a cursor area stores -1001 ("invalid
+// cursor") in it, one on such a logon area -1012 ("not logged on"); the
+// calls never crash on them. A null area is ignored.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +78,9 @@ void ora_log_on_with_host_area(std::uint8_t* logon_area, std::uint8_t* host_area
                                const char* user, int user_length, const char* password,
                                int password_length, int mode);
 
-// Each sets the logon area's return code.
+// Each sets the logon area's return code. Logging off commits, as in
+// Oracle, and closes the logon's cursors; when that commit fails the logon
+// stays open.
 void ora_log_off(std::uint8_t* logon_area);
 void ora_commit(std::uint8_t* logon_area);
 void ora_rollback(std::uint8_t* logon_area);
@@ -95,13 +102,17 @@ void ora_open_cursor(std::uint8_t* cursor_area, std::uint8_t* logon_area, int a,
 void ora_parse(std::uint8_t* cursor_area, const char* text, int length);
 
 // Run the parsed statement once, or for rows bound rows (array binds: slot i
-// of every bound buffer is row i).
+// of every bound buffer is row i), from slot offset on; a query runs once.
+// Rows processed: the rows changed, summed over the rows run. A value that
+// is no valid number or date stops the run with -1722 or -18nn.
 void ora_execute(std::uint8_t* cursor_area);
 void ora_execute_n(std::uint8_t* cursor_area, int rows, int offset);
 
 // Fetch the next row, or up to rows rows: row i lands in slot i of every
 // defined buffer; rows processed grows by the rows delivered; the return
-// code is 4 when fewer rows than asked came.
+// code is 4 when fewer rows than asked came (the slots after them are left
+// alone), and 4 again with nothing delivered after the end. -1002 when no
+// query has been executed since the parse or the last cancel.
 void ora_fetch(std::uint8_t* cursor_area);
 void ora_fetch_n(std::uint8_t* cursor_area, int rows);
 
@@ -110,20 +121,27 @@ void ora_close_cursor(std::uint8_t* cursor_area);
 
 // Describe select-list item position (from 1). Any place may be null.
 // max_size: CHAR n gives n, NUMBER 22, DATE 7, ROWID 18, LONG 0.
-// fetched_size: the item's length in the last row fetched.
+// fetched_size: the item's length in the last row fetched (the bytes its
+// defined slot received, 0 for NULL). return_code: 0, 1405 when that value
+// was NULL, 1406 when it was cut to the slot.
 // name/name_length: on entry the buffer and its size; on exit the length
-// written.
+// written; the rest of the buffer is blank-padded.
+// On -303 (a position outside the select list) no place is written.
 void ora_describe(std::uint8_t* cursor_area, int position, std::int32_t* max_size,
                   std::int32_t* fetched_size, std::int16_t* return_code, std::int16_t* type,
                   char* name, std::int32_t* name_length, std::int32_t* display_size);
 
 // The name of select-list item position into name (size *name_length on
-// entry, length written on exit). Places may be null.
+// entry, length written on exit, the rest blank-padded). Places may be
+// null; -303 for a position outside the select list.
 void ora_item_name(std::uint8_t* cursor_area, int position, void* unused1, void* unused2,
                    char* name, std::int32_t* name_length);
 
 // Define the output buffer of item position: slots of slot_width bytes of
-// the given type. mode is passed as 2; the rest as null.
+// the given type. mode is passed as 2; the rest as null (not used). The
+// buffer must stay valid until the next parse. Numbers are blank-padded
+// after their form; character data cut to the slot. -1007 for a position
+// outside the select list, -932 for a type not listed above.
 void ora_define(std::uint8_t* cursor_area, int position, std::uint8_t* buffer,
                 std::int32_t slot_width, int type, int mode, std::int16_t* indicator,
                 std::int32_t* return_length, std::int16_t* return_code);
@@ -131,7 +149,11 @@ void ora_define(std::uint8_t* cursor_area, int position, std::uint8_t* buffer,
 // Bind placeholder number placeholder (":1" is 1; with named placeholders
 // the n-th in order of appearance) to buffer slots of slot_width bytes of
 // the given type. Character values end at the slot or at a zero byte.
-// scale is passed as -1, indicator null, format_length -1, then 0, 0.
+// scale is passed as -1, indicator null, format_length -1, then 0, 0 (not
+// used). The buffer must stay valid until the next parse. An empty
+// character value, a number or date slot of blanks, and the empty date
+// (month and day 0) are NULL. -1036 for a placeholder the statement does
+// not have.
 void ora_bind_by_number(std::uint8_t* cursor_area, int placeholder, std::uint8_t* buffer,
                         std::int32_t slot_width, int type, int scale, std::int16_t* indicator,
                         std::int32_t format_length, int format_type, int unused);
