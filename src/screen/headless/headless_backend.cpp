@@ -1,0 +1,72 @@
+#include "screen/headless/headless_backend.h"
+
+#include <cassert>
+#include <deque>
+
+#include "screen/backend.h"
+
+namespace kepla::screen {
+
+namespace {
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(std::vector<int> keys) : script_(keys.begin(), keys.end()) {}
+
+  void present() override {}
+
+  int read_key(KeyWait wait) override {
+    if (wait == KeyWait::poll && idle_polls_ < kIdlePolls) {
+      ++idle_polls_;
+      return 0;
+    }
+    if (script_.empty()) throw ScriptExhausted();
+    idle_polls_ = 0;
+    int key = script_.front();
+    script_.pop_front();
+    return key;
+  }
+
+  void bell() override { ++bells_; }
+
+  std::deque<int> script_;
+  int idle_polls_ = 0;
+  int bells_ = 0;
+};
+
+HeadlessBackend& headless() {
+  auto* b = dynamic_cast<HeadlessBackend*>(current_backend());
+  // Pushing keys needs the headless backend: a programmer's mistake otherwise.
+  assert(b != nullptr);
+  return *b;
+}
+
+}  // namespace
+
+void use_headless_backend(std::vector<int> keys) {
+  use_backend(std::make_unique<HeadlessBackend>(std::move(keys)));
+}
+
+void push_keys(std::initializer_list<int> keys) {
+  for (int k : keys) headless().script_.push_back(k);
+}
+
+void push_keys(const std::vector<int>& keys) {
+  for (int k : keys) headless().script_.push_back(k);
+}
+
+void push_text(std::string_view text) {
+  for (char c : text) headless().script_.push_back(static_cast<unsigned char>(c));
+}
+
+std::size_t pending_script_keys() {
+  auto* b = dynamic_cast<HeadlessBackend*>(current_backend());
+  return b ? b->script_.size() : 0;
+}
+
+int bell_count() {
+  auto* b = dynamic_cast<HeadlessBackend*>(current_backend());
+  return b ? b->bells_ : 0;
+}
+
+}  // namespace kepla::screen

@@ -1,0 +1,239 @@
+#include "screen/terminal/terminal_backend.h"
+
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "screen/backend.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+
+// curses last: its macros must not reach the runtime's own headers.
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace kepla::screen {
+
+namespace {
+
+// Whether curses owns the terminal: the exit and signal paths end it once.
+volatile std::sig_atomic_t g_curses_active = 0;
+
+void end_curses() {
+  if (g_curses_active) {
+    g_curses_active = 0;
+    endwin();
+  }
+}
+
+void on_fatal_signal(int sig) {
+  end_curses();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The terminal's colour number of a runtime colour (0-7 of the PC order:
+// black, blue, green, cyan, red, magenta, brown, white).
+constexpr std::array<short, 8> kAnsiOfPc = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool locale_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend() {
+    std::setlocale(LC_ALL, "");
+    if (!locale_is_utf8()) std::setlocale(LC_ALL, "C.UTF-8");
+    initscr();
+    g_curses_active = 1;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    if (has_colors()) start_color();
+    many_colours_ = has_colors() && COLORS >= 16;
+    const char* term = std::getenv("TERM");
+    linux_console_ = term && std::strncmp(term, "linux", 5) == 0;
+    find_extended_keys();
+    for (int sig : kFatalSignals) std::signal(sig, on_fatal_signal);
+    static bool exit_hook = false;
+    if (!exit_hook) {
+      std::atexit(end_curses);
+      exit_hook = true;
+    }
+    invalidate();
+  }
+
+  ~TerminalBackend() override {
+    end_curses();
+    for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+  }
+
+  void present() override {
+    if (too_small()) {
+      if (!showing_message_) {
+        erase();
+        std::string message = "KEPLA needs a terminal of at least 80 columns and 25 rows";
+        mvaddnstr(0, 0, message.c_str(), COLS);
+        curs_set(0);
+        refresh();
+        showing_message_ = true;
+      }
+      return;
+    }
+    if (showing_message_) {
+      showing_message_ = false;
+      invalidate();
+    }
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        Cell cell = cell_at(r, c);
+        Cell& shown = shown_[static_cast<std::size_t>(r * kColumns + c)];
+        if (shown_valid_ && shown == cell) continue;
+        draw_cell(r, c, cell);
+        shown = cell;
+      }
+    }
+    shown_valid_ = true;
+    curs_set(cursor_shown() ? 1 : 0);
+    move(cursor_row(), cursor_col());
+    refresh();
+  }
+
+  int read_key(KeyWait wait) override {
+    wtimeout(stdscr, wait == KeyWait::poll ? 10 : -1);
+    for (;;) {
+      wint_t ch = 0;
+      int kind = wget_wch(stdscr, &ch);
+      if (kind == ERR) {
+        if (wait == KeyWait::poll) return 0;
+        continue;
+      }
+      if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+        invalidate();
+        present();
+        if (wait == KeyWait::poll) return 0;
+        continue;
+      }
+      // Keys typed while the screen cannot be read are not meant.
+      if (too_small()) {
+        if (wait == KeyWait::poll) return 0;
+        continue;
+      }
+      int code = kind == KEY_CODE_YES ? decode_function(static_cast<int>(ch)) : decode_char(ch);
+      if (code != 0) return code;
+      if (wait == KeyWait::poll) return 0;
+    }
+  }
+
+  void bell() override { beep(); }
+
+ private:
+  static bool too_small() { return LINES < kRows || COLS < kColumns; }
+
+  void invalidate() {
+    shown_valid_ = false;
+    clearok(stdscr, TRUE);
+  }
+
+  void find_extended_keys() {
+    // Ctrl with arrows and paging keys: extended key names whose codes
+    // ncurses gives out per terminal description.
+    const std::pair<const char*, int> names[] = {
+        {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight}, {"kPRV5", kCtrlPgUp},
+        {"kNXT5", kCtrlPgDn}, {"kHOM5", kCtrlHome},  {"kEND5", kCtrlEnd}};
+    for (const auto& [name, code] : names) {
+      char* sequence = tigetstr(name);
+      if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+      int key = key_defined(sequence);
+      if (key > 0) extended_[key] = code;
+    }
+  }
+
+  int decode_function(int key) const {
+    if (auto it = extended_.find(key); it != extended_.end()) return it->second;
+    switch (key) {
+      case KEY_UP: return kUp;
+      case KEY_DOWN: return kDown;
+      case KEY_LEFT: return kLeft;
+      case KEY_RIGHT: return kRight;
+      case KEY_PPAGE: return kPgUp;
+      case KEY_NPAGE: return kPgDn;
+      case KEY_HOME: case KEY_A1: case KEY_FIND: return kHome;
+      case KEY_END: case KEY_C1: case KEY_SELECT: return kEnd;
+      case KEY_IC: return kIns;
+      case KEY_DC: return kDel;
+      case KEY_BACKSPACE: return kBackspace;
+      case KEY_ENTER: return kEnter;
+      case KEY_BTAB: return kTab;
+      default: break;
+    }
+    if (key >= KEY_F(1) && key <= KEY_F(24)) {
+      int n = key - KEY_F0;
+      if (n <= 10) return function_key(n);
+      // The Linux console sends Shift+F1..F10 as F11..F20; xterm, tmux and
+      // screen send them as F13..F22.
+      if (linux_console_) return n <= 20 ? function_key(n - 10, true) : 0;
+      if (n <= 12) return function_key(n);
+      return n <= 22 ? function_key(n - 12, true) : 0;
+    }
+    return 0;
+  }
+
+  static int decode_char(wint_t ch) {
+    if (ch == 127) return kBackspace;
+    if (ch == '\n') return kEnter;
+    return static_cast<int>(ch);
+  }
+
+  void draw_cell(int row, int col, const Cell& cell) {
+    attr_t attrs = A_NORMAL;
+    int pair = 0;
+    if (has_colors()) {
+      int fg = kAnsiOfPc[cell.colour.foreground & 7];
+      int bg = kAnsiOfPc[cell.colour.background & 7];
+      if (many_colours_) {
+        if (cell.colour.foreground & 8) fg += 8;
+        if (cell.colour.background & 8) bg += 8;
+      } else if (cell.colour.foreground & 8) {
+        attrs |= A_BOLD;
+      }
+      pair = alloc_pair(fg, bg);
+      if (pair < 0) pair = 0;
+    } else if (cell.colour.background != 0) {
+      attrs |= A_REVERSE;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(cell.glyph < 32 ? U' ' : cell.glyph), 0};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, static_cast<short>(pair & 0x7FFF), &pair);
+    mvadd_wch(row, col, &cc);
+  }
+
+  std::array<Cell, kRows * kColumns> shown_{};
+  bool shown_valid_ = false;
+  bool showing_message_ = false;
+  bool many_colours_ = false;
+  bool linux_console_ = false;
+  std::map<int, int> extended_;
+};
+
+}  // namespace
+
+bool use_terminal_backend() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  use_backend(std::make_unique<TerminalBackend>());
+  return true;
+}
+
+}  // namespace kepla::screen
