@@ -1,0 +1,128 @@
+#include "engine/errors.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace kepla::engine {
+
+namespace {
+
+struct Message {
+  int code;
+  std::string_view text;
+};
+
+// %s marks a slot filled from the caller's parts.
+constexpr Message kMessages[] = {
+    {kUniqueViolated, "unique constraint (%s.%s) violated"},
+    {kResourceBusy, "resource busy and acquire with NOWAIT specified"},
+    {kFeatureNotEnabled, "feature not enabled: %s"},
+    {kInternal, "internal error code, arguments: [%s]"},
+    {kInvalidSql, "invalid SQL statement"},
+    {kInvalidDatatype, "invalid datatype"},
+    {kMissingLeftParen, "missing left parenthesis"},
+    {kMissingRightParen, "missing right parenthesis"},
+    {kLengthTooLong, "specified length too long for its datatype"},
+    {kInvalidCharacter, "invalid character"},
+    {kMissingSelect, "missing SELECT keyword"},
+    {kFromNotFound, "FROM keyword not found where expected"},
+    {kMissingInto, "missing INTO keyword"},
+    {kMissingValues, "missing VALUES keyword"},
+    {kMissingSet, "missing SET keyword"},
+    {kMissingComma, "missing comma"},
+    {kIndexNotFound, "specified index does not exist"},
+    {kColumnCountMismatch, "too many values"},
+    {kDuplicateColumn, "duplicate column name"},
+    {kSpaceNotFound, "space definition '%s' does not exist"},
+    {kNotGroupBy, "not a GROUP BY expression"},
+    {kInvalidPrivilege, "missing or invalid privilege"},
+    {kNoRowidHere, "cannot select ROWID from view with DISTINCT, GROUP BY, etc."},
+    {kDuplicateKeys, "cannot CREATE UNIQUE INDEX; duplicate keys found"},
+    {kTooManyObjects, "maximum number of objects reached in space %s"},
+    {kPrecisionRange, "numeric precision specifier is out of range (1 to 38)"},
+    {kViewNotUpdatable, "data manipulation operation not legal on this view"},
+    {kInvalidTableName, "invalid table name"},
+    {kInvalidColumnName, "invalid column name"},
+    {kMissingKeyword, "missing keyword"},
+    {kColumnAmbiguous, "column ambiguously defined"},
+    {kMissingOption, "missing or invalid option"},
+    {kNotProperlyEnded, "SQL command not properly ended"},
+    {kMissingExpression, "missing expression"},
+    {kTableNotFound, "table or view does not exist"},
+    {kNameInUse, "name is already used by an existing object"},
+    {kIdentifierTooLong, "identifier is too long"},
+    {kMissingPassword, "missing or invalid password(s)"},
+    {kFetchOutOfSequence, "fetch out of sequence"},
+    {kVariableNotBound, "not all variables bound"},
+    {kNotConnected, "not logged on"},
+    {kCancelled, "user requested cancel of current operation"},
+    {kLogonDenied, "invalid username/password; logon denied"},
+    {kInsufficientPrivileges, "insufficient privileges"},
+    {kDatabaseUnavailable, "ORACLE not available"},
+    {kBadBindPosition, "illegal variable name/number"},
+    {kNoConnect, "user %s lacks CONNECT privilege; logon denied"},
+    {kNotNull, "mandatory (NOT NULL) column is missing or NULL during insert"},
+    {kValueTooLarge, "inserted value too large for column"},
+    {kNoDataFound, "no data found"},
+    {kPrecision, "value larger than specified precision allows for this column"},
+    {kFileCorrupt, "ORACLE data block corrupted (file # %s, block # %s)"},
+    {kDiskFull, "unable to extend table %s"},
+    {kInvalidNumber, "invalid number"},
+    {kUserNotFound, "user '%s' does not exist"},
+};
+
+std::string fill(std::string_view pattern, const std::string& part1, const std::string& part2) {
+  std::string out;
+  const std::string* parts[] = {&part1, &part2};
+  int next = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
+      const std::string& part = next < 2 ? *parts[next] : part2;
+      ++next;
+      if (part.empty()) {
+        // Leave the slot out with a quote or bracket around it and a dot or
+        // blank before it, so "user '%s' does not exist" reads "user does
+        // not exist" and "(%s.%s)" collapses cleanly.
+        if (!out.empty() && (out.back() == '\'' || out.back() == '(' || out.back() == '.'))
+          out.pop_back();
+        if (i + 2 < pattern.size() && (pattern[i + 2] == '\'' || pattern[i + 2] == ')')) {
+          if (!out.empty() && out.back() == ' ') out.pop_back();
+          i += 2;
+        } else {
+          ++i;
+        }
+        continue;
+      }
+      out += part;
+      ++i;
+      continue;
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
+std::string prefix(int code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "ORA-%05d: ", code);
+  return text;
+}
+
+}  // namespace
+
+std::string oracle_message(int code, const std::string& part1, const std::string& part2) {
+  if (code < 0) code = -code;
+  for (const Message& m : kMessages)
+    if (m.code == code) return prefix(code) + fill(m.text, part1, part2);
+  return prefix(code) + "Message " + std::to_string(code) + " not found";
+}
+
+std::string oracle_message(int code) { return oracle_message(code, {}, {}); }
+
+Error make_error(int code) { return Error{code, oracle_message(code)}; }
+
+Error make_error(int code, const std::string& part1, const std::string& part2) {
+  return Error{code, oracle_message(code, part1, part2)};
+}
+
+}  // namespace kepla::engine

@@ -1,0 +1,79 @@
+// Oracle error numbers and their messages, as every driver reports them.
+// It only names errors; which failure gets which number is each driver's
+// business (the SQLite driver decides that in sqlite/native_error.cpp).
+#pragma once
+
+#include <string>
+
+#include "engine/driver.h"
+
+namespace kepla::engine {
+
+// Error numbers the engine reports (positive, as Oracle numbers them).
+inline constexpr int kUniqueViolated = 1;
+inline constexpr int kResourceBusy = 54;
+inline constexpr int kInvalidSql = 900;
+inline constexpr int kInvalidTableName = 903;
+inline constexpr int kInvalidColumnName = 904;
+inline constexpr int kMissingExpression = 936;
+inline constexpr int kMissingKeyword = 905;
+inline constexpr int kColumnAmbiguous = 918;
+inline constexpr int kMissingOption = 922;
+inline constexpr int kNotProperlyEnded = 933;
+inline constexpr int kTableNotFound = 942;
+inline constexpr int kNameInUse = 955;
+inline constexpr int kMissingPassword = 988;
+inline constexpr int kFetchOutOfSequence = 1002;
+inline constexpr int kVariableNotBound = 1008;
+inline constexpr int kCancelled = 1013;
+inline constexpr int kLogonDenied = 1017;
+inline constexpr int kInsufficientPrivileges = 1031;
+inline constexpr int kNoConnect = 1045;
+inline constexpr int kNotConnected = 1012;
+inline constexpr int kIdentifierTooLong = 972;
+inline constexpr int kValueTooLarge = 1401;
+inline constexpr int kNotNull = 1400;
+inline constexpr int kNoDataFound = 1403;
+inline constexpr int kPrecision = 1438;
+inline constexpr int kInvalidNumber = 1722;
+inline constexpr int kUserNotFound = 1918;
+inline constexpr int kBadBindPosition = 1036;
+inline constexpr int kInternal = 600;
+inline constexpr int kDatabaseUnavailable = 1034;
+inline constexpr int kFileCorrupt = 1578;
+inline constexpr int kDiskFull = 1653;
+inline constexpr int kFeatureNotEnabled = 439;
+inline constexpr int kInvalidCharacter = 911;
+inline constexpr int kMissingSelect = 928;
+inline constexpr int kFromNotFound = 923;
+inline constexpr int kMissingInto = 925;
+inline constexpr int kMissingValues = 926;
+inline constexpr int kMissingSet = 927;
+inline constexpr int kMissingComma = 917;
+inline constexpr int kIndexNotFound = 1418;
+inline constexpr int kMissingLeftParen = 906;
+inline constexpr int kMissingRightParen = 907;
+inline constexpr int kInvalidDatatype = 902;
+inline constexpr int kDuplicateColumn = 957;
+inline constexpr int kLengthTooLong = 910;
+inline constexpr int kNotGroupBy = 979;
+inline constexpr int kColumnCountMismatch = 947;
+inline constexpr int kInvalidPrivilege = 990;
+inline constexpr int kSpaceNotFound = 959;
+inline constexpr int kPrecisionRange = 1727;
+inline constexpr int kViewNotUpdatable = 1732;
+inline constexpr int kNoRowidHere = 1446;
+inline constexpr int kDuplicateKeys = 1452;
+inline constexpr int kTooManyObjects = 1658;
+
+// "ORA-00942: table or view does not exist" for 942. A number without a
+// message of its own gets "ORA-nnnnn: " and a general text. Messages whose
+// Oracle text has a %s slot get the parts given in parts, in order; a slot
+// without a part is left out with its quotes or brackets.
+std::string oracle_message(int code);
+std::string oracle_message(int code, const std::string& part1, const std::string& part2 = {});
+
+// make_error (driver.h) with the parts of oracle_message.
+Error make_error(int code, const std::string& part1, const std::string& part2 = {});
+
+}  // namespace kepla::engine

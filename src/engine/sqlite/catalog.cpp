@@ -1,0 +1,234 @@
+#include "engine/sqlite/catalog.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/errors.h"
+#include "engine/sqlite/database.h"
+#include "engine/sqlite/native_error.h"
+
+namespace kepla::engine::sqlite {
+
+namespace {
+
+// A prepared statement finalized on scope exit.
+class Query {
+ public:
+  Query(sqlite3* db, const char* sql) : db_(db) { rc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  ~Query() { sqlite3_finalize(st_); }
+  Query& bind(int i, const std::string& v) {
+    sqlite3_bind_text(st_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Query& bind(int i, int v) {
+    sqlite3_bind_int(st_, i, v);
+    return *this;
+  }
+  Query& bind_null(int i) {
+    sqlite3_bind_null(st_, i);
+    return *this;
+  }
+  bool row() {
+    if (rc_ != SQLITE_OK && rc_ != SQLITE_ROW) return false;
+    rc_ = sqlite3_step(st_);
+    return rc_ == SQLITE_ROW;
+  }
+  // Runs to the end; the mapped failure, if any.
+  Error run() {
+    if (rc_ == SQLITE_OK) rc_ = sqlite3_step(st_);
+    if (rc_ == SQLITE_DONE || rc_ == SQLITE_ROW) return {};
+    return oracle_error(db_, rc_);
+  }
+  std::string text(int i) {
+    const unsigned char* t = sqlite3_column_text(st_, i);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
+  int integer(int i) { return sqlite3_column_int(st_, i); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+  int rc_;
+};
+
+struct DictionaryView {
+  const char* name;
+  const char* storage;
+  int id;
+};
+constexpr std::array<DictionaryView, 5> kDictionary{{
+    {"SYSUSERLIST", "kepla_dict_sysuserlist", 1},
+    {"TABLE_AUDIT", "kepla_dict_table_audit", 2},
+    {"SYSINDEXES", "kepla_dict_sysindexes", 3},
+    {"SPACES", "kepla_dict_spaces", 4},
+    {"VIEWS", "kepla_dict_views", 5},
+}};
+
+ObjectType type_of(std::string_view t) {
+  if (t == "VIEW") return ObjectType::kView;
+  if (t == "INDEX") return ObjectType::kIndex;
+  return ObjectType::kTable;
+}
+
+const char* type_name(ObjectType t) {
+  switch (t) {
+    case ObjectType::kView: return "VIEW";
+    case ObjectType::kIndex: return "INDEX";
+    default: return "TABLE";
+  }
+}
+
+}  // namespace
+
+std::optional<ObjectInfo> Catalog::find_object(const std::string& owner, const std::string& name) {
+  Query q(db_,
+          "SELECT objid, type, table_objid, rowid_file FROM kepla_objects WHERE owner = ?1 AND name = ?2");
+  q.bind(1, owner).bind(2, name);
+  if (!q.row()) return std::nullopt;
+  ObjectInfo o;
+  o.id = q.integer(0);
+  o.owner = owner;
+  o.name = name;
+  o.type = type_of(q.text(1));
+  o.table_id = q.integer(2);
+  o.storage = owner + "." + name;
+  int file = q.integer(3);
+  o.rowid_file = file ? file : o.id;
+  o.hidden_rowid = o.type == ObjectType::kView && file != 0;
+  return o;
+}
+
+std::optional<ObjectInfo> Catalog::find_dictionary(const std::string& name) {
+  for (const DictionaryView& d : kDictionary) {
+    if (name == d.name) {
+      ObjectInfo o;
+      o.id = d.id;
+      o.name = name;
+      o.type = ObjectType::kDictionary;
+      o.storage = d.storage;
+      o.rowid_file = d.id;
+      return o;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<UserInfo> Catalog::find_user(const std::string& name) {
+  Query q(db_,
+          "SELECT userid, username, password, connectauth, resourceauth, dbaauth FROM kepla_users "
+          "WHERE username = ?1");
+  q.bind(1, name);
+  if (!q.row()) return std::nullopt;
+  UserInfo u;
+  u.id = q.integer(0);
+  u.name = q.text(1);
+  u.password_hash = q.text(2);
+  u.connect = q.text(3) == "Y";
+  u.resource = q.text(4) == "Y";
+  u.dba = q.text(5) == "Y";
+  return u;
+}
+
+bool Catalog::space_exists(const std::string& name) {
+  Query q(db_, "SELECT 1 FROM kepla_spaces WHERE sname = ?1");
+  q.bind(1, name);
+  return q.row();
+}
+
+std::vector<std::string> Catalog::columns(const std::string& storage) {
+  std::vector<std::string> out;
+  Query q(db_, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+  q.bind(1, storage);
+  while (q.row()) {
+    std::string c = q.text(0);
+    if (c != kHiddenRowid) out.push_back(c);
+  }
+  return out;
+}
+
+Error Catalog::next_object_id(int& id) {
+  Query q(db_, "SELECT max(objid) FROM kepla_objects");
+  id = kFirstObjectId;
+  if (q.row() && q.integer(0) >= kFirstObjectId) id = q.integer(0) + 1;
+  if (id <= kMaxObjectId) return {};
+  // The highest id is taken: look for a gap left by a dropped object.
+  Query gap(db_,
+            "SELECT a.objid + 1 FROM kepla_objects AS a WHERE a.objid + 1 <= 65535 AND NOT EXISTS "
+            "(SELECT 1 FROM kepla_objects AS b WHERE b.objid = a.objid + 1) LIMIT 1");
+  if (gap.row()) {
+    id = gap.integer(0);
+    return {};
+  }
+  return make_error(kTooManyObjects, "SYSTEM");
+}
+
+Error Catalog::add_object(const ObjectInfo& object, const std::string& space, const std::string& uniqueness,
+                          const std::string& view_text) {
+  Query q(db_,
+          "INSERT INTO kepla_objects(objid, owner, name, type, space, table_objid, uniqueness, rowid_file, "
+          "viewtext) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  q.bind(1, object.id).bind(2, object.owner).bind(3, object.name).bind(4, std::string(type_name(object.type)));
+  if (space.empty()) q.bind_null(5); else q.bind(5, space);
+  if (object.table_id) q.bind(6, object.table_id); else q.bind_null(6);
+  if (uniqueness.empty()) q.bind_null(7); else q.bind(7, uniqueness);
+  if (object.hidden_rowid) q.bind(8, object.rowid_file); else q.bind_null(8);
+  if (object.type == ObjectType::kView) q.bind(9, view_text); else q.bind_null(9);
+  return q.run();
+}
+
+Error Catalog::add_index_column(int index_id, int position, const std::string& column,
+                                const std::string& order) {
+  Query q(db_, "INSERT INTO kepla_index_columns VALUES (?1, ?2, ?3, ?4)");
+  q.bind(1, index_id).bind(2, position).bind(3, column).bind(4, order);
+  return q.run();
+}
+
+std::vector<std::string> Catalog::index_storages(int table_id) {
+  std::vector<std::string> out;
+  Query q(db_, "SELECT owner || '.' || name FROM kepla_objects WHERE type = 'INDEX' AND table_objid = ?1");
+  q.bind(1, table_id);
+  while (q.row()) out.push_back(q.text(0));
+  return out;
+}
+
+Error Catalog::remove_object(const ObjectInfo& object) {
+  {
+    Query q(db_,
+            "DELETE FROM kepla_index_columns WHERE objid = ?1 OR objid IN "
+            "(SELECT objid FROM kepla_objects WHERE type = 'INDEX' AND table_objid = ?1)");
+    q.bind(1, object.id);
+    if (Error e = q.run()) return e;
+  }
+  Query q(db_, "DELETE FROM kepla_objects WHERE objid = ?1 OR (type = 'INDEX' AND table_objid = ?1)");
+  q.bind(1, object.id);
+  return q.run();
+}
+
+Error Catalog::grant(const std::string& user, const std::string& hash, bool connect, bool resource, bool dba) {
+  if (!hash.empty()) {
+    Query q(db_,
+            "INSERT INTO kepla_users(username, password) VALUES (?1, ?2) "
+            "ON CONFLICT(username) DO UPDATE SET password = excluded.password");
+    q.bind(1, user).bind(2, hash);
+    if (Error e = q.run()) return e;
+  }
+  Query q(db_,
+          "UPDATE kepla_users SET connectauth = CASE WHEN ?2 THEN 'Y' ELSE connectauth END, "
+          "resourceauth = CASE WHEN ?3 THEN 'Y' ELSE resourceauth END, "
+          "dbaauth = CASE WHEN ?4 THEN 'Y' ELSE dbaauth END WHERE username = ?1");
+  q.bind(1, user).bind(2, connect ? 1 : 0).bind(3, resource ? 1 : 0).bind(4, dba ? 1 : 0);
+  return q.run();
+}
+
+Error Catalog::revoke(const std::string& user, bool connect, bool resource, bool dba) {
+  Query q(db_,
+          "UPDATE kepla_users SET connectauth = CASE WHEN ?2 THEN 'N' ELSE connectauth END, "
+          "resourceauth = CASE WHEN ?3 THEN 'N' ELSE resourceauth END, "
+          "dbaauth = CASE WHEN ?4 THEN 'N' ELSE dbaauth END WHERE username = ?1");
+  q.bind(1, user).bind(2, connect ? 1 : 0).bind(3, resource ? 1 : 0).bind(4, dba ? 1 : 0);
+  return q.run();
+}
+
+}  // namespace kepla::engine::sqlite

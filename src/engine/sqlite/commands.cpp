@@ -1,0 +1,435 @@
+#include "engine/sqlite/commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/errors.h"
+#include "engine/sqlite/native_error.h"
+#include "engine/sqlite/password.h"
+#include "engine/sqlite/translator.h"
+
+namespace kepla::engine::sqlite {
+
+namespace {
+
+constexpr int kMaxCharLength = 255;
+constexpr int kMaxPrecision = 38;
+
+// Reads tokens in order; every helper leaves the position after what it read.
+class Reader {
+ public:
+  explicit Reader(const std::vector<Token>& t) : t_(t) {}
+  const Token& peek(std::size_t ahead = 0) const {
+    std::size_t at = std::min(i_ + ahead, t_.size() - 1);
+    return t_[at];
+  }
+  bool word(std::string_view w) {
+    if (!peek().is_word(w)) return false;
+    ++i_;
+    return true;
+  }
+  bool punct(std::string_view p) {
+    if (!peek().is_punct(p)) return false;
+    ++i_;
+    return true;
+  }
+  bool at_end() const { return peek().kind == TokenKind::kEnd; }
+  std::size_t position() const { return i_; }
+  void skip() { ++i_; }
+
+  // An identifier; err_code when the token is not one.
+  Error identifier(std::string& name, int err_code) {
+    const Token& k = peek();
+    if (k.kind == TokenKind::kQuotedName) {
+      name = k.text;
+    } else if (k.kind == TokenKind::kWord && !reserved_word(k.upper)) {
+      name = k.upper;
+    } else {
+      return make_error(err_code);
+    }
+    if (name.size() > 30) return make_error(kIdentifierTooLong);
+    if (!valid_identifier(name)) return make_error(err_code);
+    ++i_;
+    return {};
+  }
+  // [owner.]name
+  Error object_name(std::string& owner, std::string& name, int err_code) {
+    if (Error e = identifier(name, err_code)) return e;
+    if (punct(".")) {
+      owner = name;
+      if (Error e = identifier(name, err_code)) return e;
+    }
+    return {};
+  }
+  Error integer(int& value) {
+    const Token& k = peek();
+    if (k.kind != TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos ||
+        k.text.size() > 6)
+      return make_error(kInvalidNumber);
+    value = std::stoi(k.text);
+    ++i_;
+    return {};
+  }
+
+ private:
+  const std::vector<Token>& t_;
+  std::size_t i_ = 0;
+};
+
+Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
+  if (!r.punct("(")) return make_error(kMissingLeftParen);
+  do {
+    ColumnDef c;
+    if (Error e = r.identifier(c.name, kInvalidColumnName)) return e;
+    const Token& type = r.peek();
+    if (type.is_word("CHAR") || type.is_word("VARCHAR") || type.is_word("VARCHAR2")) {
+      c.type = "CHAR";
+      c.length = 1;
+    } else if (type.is_word("NUMBER")) {
+      c.type = "NUMBER";
+    } else if (type.is_word("DATE")) {
+      c.type = "DATE";
+    } else if (type.is_word("LONG")) {
+      c.type = "LONG";
+    } else {
+      return make_error(kInvalidDatatype);
+    }
+    r.skip();
+    if ((c.type == "CHAR" || c.type == "NUMBER") && r.punct("(")) {
+      if (Error e = r.integer(c.length)) return e;
+      if (c.type == "NUMBER" && r.punct(",")) {
+        bool negative = r.punct("-");
+        if (Error e = r.integer(c.scale)) return e;
+        if (negative) c.scale = -c.scale;
+      }
+      if (!r.punct(")")) return make_error(kMissingRightParen);
+      if (c.type == "CHAR" && (c.length < 1 || c.length > kMaxCharLength)) return make_error(kLengthTooLong);
+      if (c.type == "NUMBER" && (c.length < 1 || c.length > kMaxPrecision)) return make_error(kPrecisionRange);
+      if (c.type == "NUMBER" && (c.scale < -84 || c.scale > 127)) return make_error(kPrecisionRange);
+    }
+    if (r.word("NOT")) {
+      if (!r.word("NULL")) return make_error(kMissingKeyword);
+      c.not_null = true;
+    } else {
+      r.word("NULL");
+    }
+    for (const ColumnDef& other : columns)
+      if (other.name == c.name) return make_error(kDuplicateColumn);
+    columns.push_back(c);
+  } while (r.punct(","));
+  if (!r.punct(")")) return make_error(kMissingRightParen);
+  return {};
+}
+
+Error parse_rights(Reader& r, Command& c) {
+  do {
+    if (r.word("CONNECT")) c.connect = true;
+    else if (r.word("RESOURCE")) c.resource = true;
+    else if (r.word("DBA")) c.dba = true;
+    else return make_error(kInvalidPrivilege);
+  } while (r.punct(","));
+  return {};
+}
+
+std::string number_literal(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  std::string s = text;
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+
+std::string column_sql(const ColumnDef& c) {
+  std::string name = quote_name(c.name);
+  std::string sql = name + " ";
+  if (c.type == "CHAR") {
+    sql += "CHAR(" + std::to_string(c.length) + ") COLLATE RTRIM";
+  } else if (c.type == "NUMBER") {
+    sql += c.length ? "NUMBER(" + std::to_string(c.length) + "," + std::to_string(c.scale) + ")" : "NUMBER";
+  } else if (c.type == "DATE") {
+    sql += "DATE";
+  } else {
+    sql += "LONG TEXT";
+  }
+  if (c.not_null) sql += " NOT NULL";
+  if (c.type == "CHAR")
+    sql += std::string(" CONSTRAINT ") + kCheckLength + " CHECK (length(" + name + ") <= " +
+           std::to_string(c.length) + ")";
+  if (c.type == "NUMBER") {
+    sql += std::string(" CONSTRAINT ") + kCheckNumber + " CHECK (typeof(" + name +
+           ") IN ('integer', 'real', 'null'))";
+    if (c.length)
+      sql += std::string(" CONSTRAINT ") + kCheckPrecision + " CHECK (" + name + " IS NULL OR abs(round(" +
+             name + ", " + std::to_string(std::max(c.scale, 0)) + ")) < " +
+             number_literal(std::pow(10.0, c.length - c.scale)) + ")";
+  }
+  return sql;
+}
+
+Error exec(Session& s, const std::string& sql) { return s.db.exec(sql.c_str()); }
+
+// The owner an object name stands for and whether the user may create in
+// that schema (needs RESOURCE in one's own, DBA in another's).
+Error creation_owner(Session& s, const Command& c, std::string& owner) {
+  owner = c.owner.empty() ? s.user : c.owner;
+  if (owner != s.user) {
+    if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+    if (!s.catalog.find_user(owner)) return make_error(kUserNotFound, owner);
+  } else if (!s.rights.resource && !s.rights.dba) {
+    return make_error(kInsufficientPrivileges);
+  }
+  if (s.catalog.find_object(owner, c.name) || Catalog::find_dictionary(c.name)) return make_error(kNameInUse);
+  return {};
+}
+
+Error create_table(Session& s, const Command& c) {
+  std::string owner;
+  if (Error e = creation_owner(s, c, owner)) return e;
+  std::string space = c.space;
+  if (!space.empty() && !s.catalog.space_exists(space)) return make_error(kSpaceNotFound, space);
+  if (space.empty()) space = "SYSTEM";
+  ObjectInfo o;
+  if (Error e = s.catalog.next_object_id(o.id)) return e;
+  o.owner = owner;
+  o.name = c.name;
+  o.type = ObjectType::kTable;
+  o.storage = owner + "." + c.name;
+  std::string sql = "CREATE TABLE " + quote_name(o.storage) + " (";
+  std::string rounding;
+  std::string needs;
+  for (std::size_t i = 0; i < c.columns.size(); ++i) {
+    const ColumnDef& col = c.columns[i];
+    sql += (i ? ", " : "") + column_sql(col);
+    if (col.type == "NUMBER" && col.length) {
+      std::string name = quote_name(col.name);
+      rounding += std::string(rounding.empty() ? "" : ", ") + name + " = round(" + name + ", " +
+                  std::to_string(std::max(col.scale, 0)) + ")";
+      needs += std::string(needs.empty() ? "" : " OR ") + "typeof(" + name + ") = 'real'";
+    }
+  }
+  sql += ")";
+  if (Error e = exec(s, sql)) return e;
+  if (!rounding.empty()) {
+    // Values are stored rounded to their column's scale, as Oracle stores them.
+    for (const char* event : {"INSERT", "UPDATE"}) {
+      std::string trigger = quote_name(o.storage + ":round_" + event);
+      std::string body = "UPDATE " + quote_name(o.storage) + " SET " + rounding +
+                         " WHERE rowid = NEW.rowid AND (" + needs + ");";
+      if (Error e = exec(s, "CREATE TRIGGER " + trigger + " AFTER " + event + " ON " + quote_name(o.storage) +
+                                " BEGIN " + body + " END"))
+        return e;
+    }
+  }
+  return s.catalog.add_object(o, space, "", "");
+}
+
+Error create_view(Session& s, const Command& c) {
+  std::string owner;
+  if (Error e = creation_owner(s, c, owner)) return e;
+  Translation t;
+  TranslateContext context{s.catalog, owner, s.rights.dba};
+  if (Error e = translate(c.query, 0, c.query.size() - 1, context, TranslateMode::kView, t)) return e;
+  if (t.placeholder_count) return make_error(kInvalidSql);
+  ObjectInfo o;
+  if (Error e = s.catalog.next_object_id(o.id)) return e;
+  o.owner = owner;
+  o.name = c.name;
+  o.type = ObjectType::kView;
+  o.storage = owner + "." + c.name;
+  o.hidden_rowid = t.single_table;
+  o.rowid_file = t.single_table ? t.rowid_file : o.id;
+  std::string sql = "CREATE VIEW " + quote_name(o.storage);
+  if (!c.view_columns.empty()) {
+    sql += " (";
+    for (const std::string& col : c.view_columns) sql += quote_name(col) + ", ";
+    if (t.single_table) sql += quote_name(kHiddenRowid) + ", ";
+    sql.resize(sql.size() - 2);
+    sql += ")";
+  }
+  sql += " AS " + t.sql;
+  if (Error e = exec(s, sql)) return e;
+  // SQLite checks a view's query only when it is used: use it once now.
+  if (Error e = exec(s, "SELECT * FROM " + quote_name(o.storage) + " LIMIT 0")) return e;
+  return s.catalog.add_object(o, "", "", c.view_text);
+}
+
+Error create_index(Session& s, const Command& c) {
+  std::string owner;
+  if (Error e = creation_owner(s, c, owner)) return e;
+  std::string table_owner = c.table_owner.empty() ? s.user : c.table_owner;
+  auto table = s.catalog.find_object(table_owner, c.table_name);
+  if (!table || table->type != ObjectType::kTable) return make_error(kTableNotFound);
+  if (table_owner != s.user && !s.rights.dba) return make_error(kInsufficientPrivileges);
+  ObjectInfo o;
+  if (Error e = s.catalog.next_object_id(o.id)) return e;
+  o.owner = owner;
+  o.name = c.name;
+  o.type = ObjectType::kIndex;
+  o.storage = owner + "." + c.name;
+  o.table_id = table->id;
+  std::string sql = std::string("CREATE ") + (c.unique ? "UNIQUE " : "") + "INDEX " + quote_name(o.storage) +
+                    " ON " + quote_name(table->storage) + " (";
+  for (std::size_t i = 0; i < c.index_columns.size(); ++i)
+    sql += (i ? ", " : "") + quote_name(c.index_columns[i].first) + " " + c.index_columns[i].second;
+  sql += ")";
+  int rc = sqlite3_exec(s.db.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_CONSTRAINT_UNIQUE) return make_error(kDuplicateKeys);
+  if (rc != SQLITE_OK) return oracle_error(s.db.handle(), rc);
+  if (Error e = s.catalog.add_object(o, c.space, c.unique ? "UNIQUE" : "NON UNIQUE", "")) return e;
+  for (std::size_t i = 0; i < c.index_columns.size(); ++i)
+    if (Error e = s.catalog.add_index_column(o.id, static_cast<int>(i + 1), c.index_columns[i].first,
+                                             c.index_columns[i].second))
+      return e;
+  return {};
+}
+
+Error drop(Session& s, const Command& c) {
+  std::string owner = c.owner.empty() ? s.user : c.owner;
+  ObjectType wanted = c.kind == kKindDropTable ? ObjectType::kTable
+                      : c.kind == kKindDropView ? ObjectType::kView
+                                                : ObjectType::kIndex;
+  auto o = s.catalog.find_object(owner, c.name);
+  if (!o || o->type != wanted) return make_error(wanted == ObjectType::kIndex ? kIndexNotFound : kTableNotFound);
+  if (owner != s.user && !s.rights.dba) return make_error(kInsufficientPrivileges);
+  const char* what = wanted == ObjectType::kTable ? "TABLE" : wanted == ObjectType::kView ? "VIEW" : "INDEX";
+  if (Error e = exec(s, std::string("DROP ") + what + " " + quote_name(o->storage))) return e;
+  return s.catalog.remove_object(*o);
+}
+
+Error grant(Session& s, const Command& c) {
+  if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+  auto existing = s.catalog.find_user(c.grantee);
+  if (!existing && !c.has_password) return make_error(kUserNotFound, c.grantee);
+  std::string hash;
+  if (c.has_password) {
+    hash = hash_password(c.password);
+    if (hash.empty()) return make_error(kInternal, "password hash");
+  }
+  return s.catalog.grant(c.grantee, hash, c.connect, c.resource, c.dba);
+}
+
+Error revoke(Session& s, const Command& c) {
+  if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+  if (!s.catalog.find_user(c.grantee)) return make_error(kUserNotFound, c.grantee);
+  // SYSTEM keeps its logon and DBA right: without it nobody could grant again.
+  if (c.grantee == "SYSTEM" && (c.connect || c.dba)) return make_error(kInsufficientPrivileges);
+  return s.catalog.revoke(c.grantee, c.connect, c.resource, c.dba);
+}
+
+}  // namespace
+
+bool is_command(const Tokens& tokens) {
+  const Token& first = tokens.tokens.front();
+  for (std::string_view w : {"CREATE", "DROP", "GRANT", "REVOKE", "COMMIT", "ROLLBACK"})
+    if (first.is_word(w)) return true;
+  return false;
+}
+
+Error parse_command(const Tokens& tokens, std::string_view sql, Command& c) {
+  Reader r(tokens.tokens);
+  if (r.word("COMMIT") || r.word("ROLLBACK")) {
+    c.kind = tokens.tokens.front().is_word("COMMIT") ? kKindCommit : kKindRollback;
+    r.word("WORK");
+  } else if (r.word("GRANT")) {
+    c.kind = kKindGrant;
+    if (Error e = parse_rights(r, c)) return e;
+    if (!r.word("TO")) return make_error(kMissingKeyword);
+    if (Error e = r.identifier(c.grantee, kMissingOption)) return e;
+    if (r.word("IDENTIFIED")) {
+      if (!r.word("BY")) return make_error(kMissingKeyword);
+      const Token& k = r.peek();
+      if (k.kind == TokenKind::kWord || k.kind == TokenKind::kNumber) c.password = k.upper;
+      else if (k.kind == TokenKind::kQuotedName) c.password = k.text;
+      else return make_error(kMissingPassword);
+      if (c.password.empty() || c.password.size() > 30) return make_error(kMissingPassword);
+      c.has_password = true;
+      r.skip();
+    }
+  } else if (r.word("REVOKE")) {
+    c.kind = kKindRevoke;
+    if (Error e = parse_rights(r, c)) return e;
+    if (!r.word("FROM")) return make_error(kMissingKeyword);
+    if (Error e = r.identifier(c.grantee, kMissingOption)) return e;
+  } else if (r.word("DROP")) {
+    if (r.word("TABLE")) c.kind = kKindDropTable;
+    else if (r.word("VIEW")) c.kind = kKindDropView;
+    else if (r.word("INDEX")) c.kind = kKindDropIndex;
+    else return make_error(kInvalidSql);
+    if (Error e = r.object_name(c.owner, c.name, c.kind == kKindDropIndex ? kIndexNotFound : kInvalidTableName))
+      return e;
+  } else if (r.word("CREATE")) {
+    if (r.word("TABLE")) {
+      c.kind = kKindCreateTable;
+      if (Error e = r.object_name(c.owner, c.name, kInvalidTableName)) return e;
+      if (Error e = parse_columns(r, c.columns)) return e;
+      if (r.word("SPACE"))
+        if (Error e = r.identifier(c.space, kSpaceNotFound)) return e;
+    } else if (r.word("VIEW")) {
+      c.kind = kKindCreateView;
+      if (Error e = r.object_name(c.owner, c.name, kInvalidTableName)) return e;
+      if (r.punct("(")) {
+        do {
+          std::string col;
+          if (Error e = r.identifier(col, kInvalidColumnName)) return e;
+          c.view_columns.push_back(col);
+        } while (r.punct(","));
+        if (!r.punct(")")) return make_error(kMissingRightParen);
+      }
+      if (!r.word("AS")) return make_error(kMissingKeyword);
+      if (!r.peek().is_word("SELECT")) return make_error(kMissingSelect);
+      std::size_t from = r.position();
+      c.query.assign(tokens.tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.tokens.end());
+      std::size_t text_begin = tokens.tokens[from].offset;
+      std::string_view text = sql.substr(text_begin);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' ||
+                               text.back() == '\t'))
+        text.remove_suffix(1);
+      c.view_text = std::string(text);
+      return {};
+    } else {
+      c.unique = r.word("UNIQUE");
+      if (!r.word("INDEX")) return make_error(kInvalidSql);
+      c.kind = kKindCreateIndex;
+      if (Error e = r.object_name(c.owner, c.name, kInvalidTableName)) return e;
+      if (!r.word("ON")) return make_error(kMissingKeyword);
+      if (Error e = r.object_name(c.table_owner, c.table_name, kInvalidTableName)) return e;
+      if (!r.punct("(")) return make_error(kMissingLeftParen);
+      do {
+        std::string col;
+        if (Error e = r.identifier(col, kInvalidColumnName)) return e;
+        std::string order = r.word("DESC") ? "DESC" : (r.word("ASC"), "ASC");
+        c.index_columns.emplace_back(col, order);
+      } while (r.punct(","));
+      if (!r.punct(")")) return make_error(kMissingRightParen);
+      if (r.word("SPACE"))
+        if (Error e = r.identifier(c.space, kSpaceNotFound)) return e;
+    }
+  } else {
+    return make_error(kInvalidSql);
+  }
+  if (r.peek().is_punct(";")) return make_error(kInvalidCharacter);
+  if (!r.at_end()) return make_error(kNotProperlyEnded);
+  return {};
+}
+
+Error run_command(Session& s, const Command& c) {
+  switch (c.kind) {
+    case kKindCommit: return s.commit();
+    case kKindRollback: return s.rollback();
+    default: break;
+  }
+  if (Error e = s.ddl_begin()) return e;
+  Error outcome;
+  switch (c.kind) {
+    case kKindCreateTable: outcome = create_table(s, c); break;
+    case kKindCreateView: outcome = create_view(s, c); break;
+    case kKindCreateIndex: outcome = create_index(s, c); break;
+    case kKindGrant: outcome = grant(s, c); break;
+    case kKindRevoke: outcome = revoke(s, c); break;
+    default: outcome = drop(s, c); break;
+  }
+  return s.ddl_end(outcome);
+}
+
+}  // namespace kepla::engine::sqlite

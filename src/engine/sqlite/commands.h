@@ -1,0 +1,52 @@
+// The statements the engine carries out itself instead of handing them to
+// SQLite: CREATE/DROP TABLE, VIEW and INDEX, GRANT and REVOKE, COMMIT and
+// ROLLBACK. Each is parsed from tokens into a Command at prepare time and
+// carried out, with the user's rights checked, at execute time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/driver.h"
+#include "engine/sqlite/session.h"
+#include "engine/sqlite/tokenizer.h"
+
+namespace kepla::engine::sqlite {
+
+struct ColumnDef {
+  std::string name;
+  std::string type;  // CHAR, NUMBER, DATE, LONG
+  int length = 0;    // CHAR n, NUMBER precision (0: not given)
+  int scale = 0;
+  bool not_null = false;
+};
+
+struct Command {
+  int kind = 0;  // one of the kKind constants of session.h
+  std::string owner, name;  // the object (owner empty: the current user)
+  std::vector<ColumnDef> columns;
+  std::string space;
+  // CREATE VIEW: the query tokens, the optional column names, its text as typed.
+  std::vector<Token> query;
+  std::vector<std::string> view_columns;
+  std::string view_text;
+  // CREATE INDEX.
+  bool unique = false;
+  std::string table_owner, table_name;
+  std::vector<std::pair<std::string, std::string>> index_columns;  // name, "ASC"/"DESC"
+  // GRANT / REVOKE.
+  std::string grantee, password;
+  bool has_password = false;
+  bool connect = false, resource = false, dba = false;
+};
+
+// True when the statement starting at tokens[0] is one of these commands.
+bool is_command(const Tokens& tokens);
+
+// Parses sql's tokens into command; the Oracle error for a malformed one.
+Error parse_command(const Tokens& tokens, std::string_view sql, Command& command);
+
+// Carries out command for session's user.
+Error run_command(Session& session, const Command& command);
+
+}  // namespace kepla::engine::sqlite

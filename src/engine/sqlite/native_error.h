@@ -1,0 +1,23 @@
+// The one place where SQLite's result codes and messages become Oracle
+// error numbers and messages. Everything else in the SQLite driver reports
+// failures through oracle_error().
+#pragma once
+
+#include <sqlite3.h>
+
+#include "engine/driver.h"
+
+namespace kepla::engine::sqlite {
+
+// The Oracle error for result code rc (extended codes included) of a call on
+// db, reading db's last message for the detail (constraint names, unknown
+// columns). Requires rc to be a failure code (not SQLITE_OK, ROW or DONE).
+Error oracle_error(sqlite3* db, int rc);
+
+// Names of the CHECK constraints the driver puts on columns, so that their
+// failures map to the Oracle number they stand for.
+inline constexpr const char* kCheckNumber = "ORA01722";     // value must be a number
+inline constexpr const char* kCheckPrecision = "ORA01438";  // NUMBER(p,s) range
+inline constexpr const char* kCheckLength = "ORA01401";     // CHAR(n) length
+
+}  // namespace kepla::engine::sqlite

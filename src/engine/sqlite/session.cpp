@@ -1,0 +1,386 @@
+#include "engine/sqlite/session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "engine/errors.h"
+#include "engine/sqlite/commands.h"
+#include "engine/sqlite/native_error.h"
+#include "engine/sqlite/tokenizer.h"
+#include "engine/sqlite/translator.h"
+
+namespace kepla::engine::sqlite {
+
+Error Session::refresh_rights() {
+  auto found = catalog.find_user(user);
+  if (!found) return make_error(kLogonDenied);
+  rights = *found;
+  if (!rights.connect) return make_error(kNoConnect, user);
+  return {};
+}
+
+Error Session::begin_write() {
+  if (in_transaction || setup) return {};
+  if (Error e = db.exec("BEGIN IMMEDIATE")) return e;
+  in_transaction = true;
+  return {};
+}
+
+Error Session::after_change() {
+  if (!autocommit) return {};
+  return commit();
+}
+
+Error Session::commit() {
+  if (setup || !in_transaction) return {};
+  Error e = db.exec("COMMIT");
+  if (!e || sqlite3_get_autocommit(db.handle())) in_transaction = false;
+  return e;
+}
+
+Error Session::rollback() {
+  if (setup || !in_transaction) return {};
+  Error e = db.exec("ROLLBACK");
+  in_transaction = !sqlite3_get_autocommit(db.handle());
+  return e;
+}
+
+Error Session::ddl_begin() {
+  if (setup) return {};
+  if (Error e = commit()) return e;
+  return begin_write();
+}
+
+Error Session::ddl_end(Error outcome) {
+  if (setup) return outcome;
+  if (outcome) {
+    rollback();
+    return outcome;
+  }
+  return commit();
+}
+
+namespace {
+
+// A cell's number with NUMBER's precision: integers as they are, other
+// values to 15 significant digits (integral results become integers).
+Cell number_cell(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  double rounded = std::strtod(text, nullptr);
+  if (std::floor(rounded) == rounded && std::fabs(rounded) < 9.2e18)
+    return static_cast<std::int64_t>(rounded);
+  return rounded;
+}
+
+std::optional<DateTime> parse_date(const char* text) {
+  DateTime d;
+  int n = std::sscanf(text, "%d-%d-%d %d:%d:%d", &d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second);
+  if (n < 3) return std::nullopt;
+  if (n < 6) d.hour = d.minute = d.second = 0;
+  return d;
+}
+
+ColumnInfo describe(sqlite3_stmt* st, int i, ItemHint hint) {
+  ColumnInfo c;
+  c.name = sqlite3_column_name(st, i);
+  const char* decl = sqlite3_column_decltype(st, i);
+  std::string type = decl ? decl : "";
+  for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (hint == ItemHint::kRowid) {
+    c.type = 11;
+    c.size = 18;
+  } else if (type.rfind("CHAR", 0) == 0) {
+    c.type = 1;
+    c.size = 1;
+    std::sscanf(type.c_str(), "CHAR(%d)", &c.size);
+  } else if (type.rfind("NUMBER", 0) == 0 || type == "INTEGER") {
+    c.type = 2;
+    c.size = 22;
+    std::sscanf(type.c_str(), "NUMBER(%d,%d)", &c.precision, &c.scale);
+  } else if (type == "DATE") {
+    c.type = 12;
+    c.size = 7;
+  } else if (type.rfind("LONG", 0) == 0) {
+    c.type = 8;
+    c.size = 0;
+  } else if (hint == ItemHint::kNumber) {
+    c.type = 2;
+    c.size = 22;
+  } else {
+    c.type = 1;
+    c.size = 255;
+  }
+  const char* table = sqlite3_column_table_name(st, i);
+  const char* origin = sqlite3_column_origin_name(st, i);
+  if (table && origin) {
+    int not_null = 0;
+    if (sqlite3_table_column_metadata(sqlite3_db_handle(st), nullptr, table, origin, nullptr, nullptr,
+                                      &not_null, nullptr, nullptr) == SQLITE_OK)
+      c.nullable = !not_null;
+  }
+  return c;
+}
+
+class SqlStatement final : public Statement {
+ public:
+  SqlStatement(Session& session, sqlite3_stmt* st, Translation t, int kind)
+      : session_(session), st_(st), t_(std::move(t)), kind_(kind) {
+    binds_.resize(t_.positions.empty() ? 0 : static_cast<std::size_t>(*std::max_element(t_.positions.begin(), t_.positions.end())));
+    bound_.assign(binds_.size(), false);
+    if (kind_ == kKindSelect) {
+      int n = sqlite3_column_count(st_) - (t_.has_address ? 1 : 0);
+      for (int i = 0; i < n; ++i)
+        columns_.push_back(describe(st_, i, i < static_cast<int>(t_.hints.size()) ? t_.hints[static_cast<std::size_t>(i)] : ItemHint::kNone));
+    }
+  }
+  ~SqlStatement() override { sqlite3_finalize(st_); }
+
+  int kind() const override { return kind_; }
+  int placeholder_count() const override { return t_.placeholder_count; }
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+
+  Error bind(int position, Cell value) override {
+    if (std::find(t_.positions.begin(), t_.positions.end(), position) == t_.positions.end())
+      return make_error(kBadBindPosition);
+    binds_[static_cast<std::size_t>(position - 1)] = std::move(value);
+    bound_[static_cast<std::size_t>(position - 1)] = true;
+    return {};
+  }
+
+  Error execute() override {
+    cancel();
+    rows_ = 0;
+    if (Error e = session_.refresh_rights()) return e;
+    for (int p : t_.positions)
+      if (!bound_[static_cast<std::size_t>(p - 1)]) return make_error(kVariableNotBound);
+    for (int p : t_.positions) apply_bind(p, binds_[static_cast<std::size_t>(p - 1)]);
+    if (kind_ == kKindSelect) {
+      int rc = sqlite3_step(st_);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Error e = oracle_error(session_.db.handle(), rc);
+        sqlite3_reset(st_);
+        return e;
+      }
+      open_ = true;
+      pending_ = rc == SQLITE_ROW;
+      return {};
+    }
+    if (Error e = session_.begin_write()) return e;
+    int rc = sqlite3_step(st_);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      Error e = oracle_error(session_.db.handle(), rc);
+      sqlite3_reset(st_);
+      // A failure that ended the transaction (rather than the statement)
+      // leaves nothing open.
+      if (sqlite3_get_autocommit(session_.db.handle())) session_.in_transaction = false;
+      return e;
+    }
+    rows_ = sqlite3_changes64(session_.db.handle());
+    sqlite3_reset(st_);
+    return session_.after_change();
+  }
+
+  Error fetch(Row& row, bool& end) override {
+    end = false;
+    if (!open_) return make_error(kFetchOutOfSequence);
+    if (!pending_) {
+      end = true;
+      return {};
+    }
+    int n = static_cast<int>(columns_.size());
+    row.cells.assign(static_cast<std::size_t>(n), Cell{});
+    for (int i = 0; i < n; ++i) row.cells[static_cast<std::size_t>(i)] = cell(i);
+    row.has_address = false;
+    if (t_.has_address) {
+      const unsigned char* text = sqlite3_column_text(st_, n);
+      auto address = text ? parse_rowid(reinterpret_cast<const char*>(text)) : std::nullopt;
+      if (address) {
+        row.has_address = true;
+        row.address = *address;
+      }
+    }
+    ++rows_;
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+      pending_ = true;
+    } else {
+      pending_ = false;
+      if (rc != SQLITE_DONE) {
+        // The row already read is delivered; the failure ends the query.
+        Error e = oracle_error(session_.db.handle(), rc);
+        sqlite3_reset(st_);
+        open_ = false;
+        return e;
+      }
+    }
+    return {};
+  }
+
+  std::int64_t rows_processed() const override { return rows_; }
+
+  void cancel() override {
+    sqlite3_reset(st_);
+    open_ = false;
+    pending_ = false;
+  }
+
+ private:
+  void apply_bind(int position, const Cell& value) {
+    if (std::holds_alternative<std::monostate>(value)) {
+      sqlite3_bind_null(st_, position);
+    } else if (auto* i = std::get_if<std::int64_t>(&value)) {
+      sqlite3_bind_int64(st_, position, *i);
+    } else if (auto* d = std::get_if<double>(&value)) {
+      sqlite3_bind_double(st_, position, *d);
+    } else if (auto* s = std::get_if<std::string>(&value)) {
+      // Oracle treats the empty text as NULL.
+      if (s->empty()) sqlite3_bind_null(st_, position);
+      else sqlite3_bind_text(st_, position, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    } else if (auto* dt = std::get_if<DateTime>(&value)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", dt->year, dt->month, dt->day, dt->hour,
+                    dt->minute, dt->second);
+      sqlite3_bind_text(st_, position, text, -1, SQLITE_TRANSIENT);
+    }
+  }
+
+  Cell cell(int i) {
+    const ColumnInfo& c = columns_[static_cast<std::size_t>(i)];
+    int type = sqlite3_column_type(st_, i);
+    if (type == SQLITE_NULL) return {};
+    auto text = [&] {
+      const unsigned char* t = sqlite3_column_text(st_, i);
+      return std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
+    };
+    switch (c.type) {
+      case 2:
+        if (type == SQLITE_INTEGER) return static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+        if (type == SQLITE_FLOAT) return number_cell(sqlite3_column_double(st_, i));
+        {
+          std::string t = text();
+          char* end = nullptr;
+          double v = std::strtod(t.c_str(), &end);
+          if (end && *end == '\0' && !t.empty()) return number_cell(v);
+          return t;
+        }
+      case 12: {
+        std::string t = text();
+        if (auto d = parse_date(t.c_str())) return *d;
+        return t;
+      }
+      default:
+        if (type == SQLITE_FLOAT) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st_, i));
+          return std::string(buf);
+        }
+        return text();
+    }
+  }
+
+  Session& session_;
+  sqlite3_stmt* st_;
+  Translation t_;
+  int kind_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<Cell> binds_;
+  std::vector<bool> bound_;
+  bool open_ = false;
+  bool pending_ = false;
+  std::int64_t rows_ = 0;
+};
+
+class CommandStatement final : public Statement {
+ public:
+  CommandStatement(Session& session, Command command) : session_(session), command_(std::move(command)) {}
+  int kind() const override { return command_.kind; }
+  int placeholder_count() const override { return 0; }
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Error bind(int, Cell) override { return make_error(kBadBindPosition); }
+  Error execute() override {
+    rows_ = 0;
+    if (Error e = session_.refresh_rights()) return e;
+    return run_command(session_, command_);
+  }
+  Error fetch(Row&, bool& end) override {
+    end = true;
+    return make_error(kFetchOutOfSequence);
+  }
+  std::int64_t rows_processed() const override { return rows_; }
+  void cancel() override {}
+
+ private:
+  Session& session_;
+  Command command_;
+  std::vector<ColumnInfo> columns_;
+  std::int64_t rows_ = 0;
+};
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(std::unique_ptr<Session> session) : s_(std::move(session)) {}
+  ~SqliteConnection() override {
+    // Work not committed when the logon ends is rolled back, as in Oracle.
+    s_->rollback();
+  }
+
+  Error prepare(std::string_view sql, std::unique_ptr<Statement>& statement) override {
+    return prepare_statement(*s_, sql, statement);
+  }
+
+  Error commit() override { return s_->commit(); }
+  Error rollback() override { return s_->rollback(); }
+  Error set_autocommit(bool on) override {
+    s_->autocommit = on;
+    return on ? s_->commit() : Error{};
+  }
+  void interrupt() override { sqlite3_interrupt(s_->db.handle()); }
+  const std::string& user() const override { return s_->user; }
+
+ private:
+  std::unique_ptr<Session> s_;
+};
+
+}  // namespace
+
+Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<Statement>& statement) {
+  statement.reset();
+  Tokens tokens = tokenize(sql);
+  if (!tokens.ok) return make_error(kInvalidCharacter);
+  if (tokens.tokens.size() == 1) return make_error(kInvalidSql);
+  if (Error e = session.refresh_rights()) return e;
+  if (is_command(tokens)) {
+    Command command;
+    if (Error e = parse_command(tokens, sql, command)) return e;
+    statement = std::make_unique<CommandStatement>(session, std::move(command));
+    return {};
+  }
+  const Token& first = tokens.tokens.front();
+  int kind = first.is_word("SELECT")   ? kKindSelect
+             : first.is_word("INSERT") ? kKindInsert
+             : first.is_word("UPDATE") ? kKindUpdate
+             : first.is_word("DELETE") ? kKindDelete
+                                       : 0;
+  if (!kind) return make_error(kInvalidSql);
+  Translation t;
+  TranslateContext context{session.catalog, session.user, session.rights.dba};
+  if (Error e = translate(tokens.tokens, 0, tokens.tokens.size() - 1, context, TranslateMode::kStatement, t))
+    return e;
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v3(session.db.handle(), t.sql.c_str(), static_cast<int>(t.sql.size()),
+                              SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (rc != SQLITE_OK) return oracle_error(session.db.handle(), rc);
+  statement = std::make_unique<SqlStatement>(session, st, std::move(t), kind);
+  return {};
+}
+
+std::unique_ptr<Connection> make_connection(std::unique_ptr<Session> session) {
+  return std::make_unique<SqliteConnection>(std::move(session));
+}
+
+}  // namespace kepla::engine::sqlite

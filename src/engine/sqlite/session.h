@@ -1,0 +1,74 @@
+// One logon to the embedded engine: its database handle, user, rights and
+// transaction state, and the Connection and Statement of driver.h over
+// them. Queries and data changes go through the translator; DDL and rights
+// statements through commands.h.
+//
+// Transactions follow Oracle: the first change opens a write transaction
+// (BEGIN IMMEDIATE, so two writers never deadlock), which lasts until
+// commit or rollback; DDL commits what is open and then commits itself.
+// With autocommit on, every successful change is committed at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/driver.h"
+#include "engine/sqlite/catalog.h"
+#include "engine/sqlite/database.h"
+
+namespace kepla::engine::sqlite {
+
+// Statement kinds (the parsed statement's function code).
+inline constexpr int kKindCreateTable = 1;
+inline constexpr int kKindInsert = 3;
+inline constexpr int kKindSelect = 4;
+inline constexpr int kKindUpdate = 5;
+inline constexpr int kKindDropView = 7;
+inline constexpr int kKindDropTable = 8;
+inline constexpr int kKindDelete = 9;
+inline constexpr int kKindCreateView = 10;
+inline constexpr int kKindCreateIndex = 20;
+inline constexpr int kKindDropIndex = 21;
+inline constexpr int kKindGrant = 28;
+inline constexpr int kKindRevoke = 29;
+inline constexpr int kKindCommit = 54;
+inline constexpr int kKindRollback = 55;
+
+class Session {
+ public:
+  Database db;
+  Catalog catalog{nullptr};
+  std::string user;
+  UserInfo rights;
+  bool autocommit = false;
+  bool in_transaction = false;
+  // While the database is being set up, everything runs in one enclosing
+  // transaction and DDL does not commit.
+  bool setup = false;
+
+  // Reads the user's rights afresh; ORA-01045 when CONNECT was taken away
+  // meanwhile, ORA-01017 when the user is gone.
+  Error refresh_rights();
+
+  // Opens the write transaction when none is open.
+  Error begin_write();
+  // After a change: commits when autocommit is on.
+  Error after_change();
+  Error commit();
+  Error rollback();
+
+  // DDL steps: commit what is open and begin the DDL's own transaction;
+  // then commit it (ok) or roll it back (failed), returning the outcome.
+  Error ddl_begin();
+  Error ddl_end(Error outcome);
+};
+
+// Parses sql for session's user into statement (which must not outlive
+// session). The Oracle error when it cannot be parsed or names objects the
+// user may not reach.
+Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<Statement>& statement);
+
+// A connection over a session whose user is logged on.
+std::unique_ptr<Connection> make_connection(std::unique_ptr<Session> session);
+
+}  // namespace kepla::engine::sqlite
