@@ -2,7 +2,7 @@
 // arrays, and describing its select list.
 //
 // Values travel as texts: character data as fetched, numbers and dates in
-// Oracle's internal forms (access/convert turns them into values). The
+// Oracle's internal forms (the conversions of convert/ turn them into values). The
 // receiving texts must come pre-sized: a target receives as many bytes of
 // its slot as its own length (at most the slot), and a target that is not a
 // text receives nothing. The layer neither trims nor pads.

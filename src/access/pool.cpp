@@ -270,6 +270,8 @@ std::size_t pool_bytes_in_use() {
   return used;
 }
 
+std::size_t pool_requests() { return pool.requests; }
+
 void pool_inject_failure(std::size_t nth, bool repeat) {
   pool.requests = 0;
   pool.fail_nth = nth;

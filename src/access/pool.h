@@ -56,7 +56,7 @@ struct PoolBlock {
 std::uint8_t* pool_get(std::size_t n);
 
 // Give back the n bytes at address, as taken with pool_get(n); their first
-// byte becomes a space. An address outside every block, a range that runs
+// byte becomes a space. n 0 gives back nothing. An address outside every block, a range that runs
 // past its block or overlaps free memory, or a free-range record that the
 // full bookkeeping area cannot supply records -104 (record_own_error); the
 // pool's accounting is then unchanged.
@@ -70,6 +70,7 @@ void pool_release_all();
 const PoolBlock* pool_first_block();
 std::size_t pool_bookkeeping_used();  // bytes charged, first block record included
 std::size_t pool_bytes_in_use();      // sum over blocks of size - available
+std::size_t pool_requests();          // pool_get calls since the last pool_inject_failure
 
 // Test hook: with nth >= 1 the nth pool_get from now fails as if the system
 // refused memory; with repeat, every nth request from now on fails. nth 0
