@@ -55,7 +55,7 @@ std::string message_for_code(int code) {
   }
   for (const Message& message : kClientMessages) {
     if (message.code == number) {
-      char prefix[16];
+      char prefix[24];
       std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", number);
       return prefix + std::string(message.text);
     }

@@ -44,7 +44,7 @@ int encode_varnum(std::int64_t value, std::uint8_t* out) {
   const bool negative = value < 0;
   std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  std::uint8_t reversed[10];  // base-100 digits, least significant first
+  std::uint8_t reversed[10] = {};  // base-100 digits, least significant first
   int count = 0;
   while (magnitude != 0) {
     reversed[count++] = static_cast<std::uint8_t>(magnitude % 100);
@@ -53,7 +53,7 @@ int encode_varnum(std::int64_t value, std::uint8_t* out) {
   const int exponent = count - 1;
   int low = 0;
   while (reversed[low] == 0) ++low;
-  std::uint8_t digits[10];
+  std::uint8_t digits[10] = {};
   int used = 0;
   for (int i = count - 1; i >= low; --i) digits[used++] = reversed[i];
   return write_form(negative, exponent, digits, used, out);
