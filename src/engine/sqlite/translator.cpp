@@ -454,7 +454,14 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     const Token& last = t_[expr_end - 1];
     bool simple_name = expr_end - a == 1 || (expr_end - a >= 3 && t_[expr_end - 2].is_punct(".") &&
                                              (expr_end - a == 3 || (expr_end - a == 5 && t_[a + 3].is_punct("."))));
+    bool arithmetic = false;
+    for (std::size_t m = a; m < expr_end; ++m) {
+      if (t_[m].is_punct("(")) m = match_[m];
+      else if (t_[m].is_punct("+") || t_[m].is_punct("-") || t_[m].is_punct("*") || t_[m].is_punct("/"))
+        arithmetic = true;
+    }
     if (simple_name && last.is_word("ROWID")) hint = ItemHint::kRowid;
+    else if (arithmetic) hint = ItemHint::kNumber;
     else if (t_[a].kind == TokenKind::kNumber) hint = ItemHint::kNumber;
     else if (t_[a].kind == TokenKind::kWord && a + 1 < expr_end && t_[a + 1].is_punct("(")) {
       const FunctionName* f = find_function(t_[a].upper);
