@@ -254,6 +254,11 @@ class FieldEditor {
     if (!editable(f_, pos_)) return false;
     char32_t admitted = admit(f_.mask[static_cast<std::size_t>(pos_)], c, number);
     if (admitted == 0) return false;
+    // A number typed from the field's start replaces the one shown.
+    if (number && !typed_ && pos_ == first_position(f_)) {
+      for (std::size_t k : slots(f_)) buffer_[k] = U' ';
+    }
+    typed_ = true;
     if (state().insert_mode) {
       std::vector<std::size_t> s = slots(f_);
       auto it = std::find(s.begin(), s.end(), static_cast<std::size_t>(pos_));
@@ -271,6 +276,7 @@ class FieldEditor {
   std::u32string buffer_;
   int pos_;
   int offset_ = 0;
+  bool typed_ = false;
 };
 
 }  // namespace

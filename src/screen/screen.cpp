@@ -156,6 +156,7 @@ void put_text(int row, int col, std::string_view text, Colour colour) {
 }
 
 void say(int row, int col, std::string_view text) {
+  if (row < 0 || row >= kRows) return;
   std::u32string g = glyphs_of(text);
   put_glyphs(row, col, g, standard());
   set_cursor_position(row, col + static_cast<int>(g.size()));
@@ -166,7 +167,7 @@ std::string picture_text(const value::Value& value, std::string_view mask) {
 }
 
 void say_picture(int row, int col, const value::Value& value, std::string_view mask) {
-  if (value.is_nil()) return;
+  if (value.is_nil() || row < 0 || row >= kRows) return;
   std::u32string g = picture_glyphs(value, mask);
   put_glyphs(row, col, g, standard());
   set_cursor_position(row, col + static_cast<int>(g.size()));
