@@ -66,6 +66,9 @@ Error Session::ddl_end(Error outcome) {
 
 namespace {
 
+// The CHAR size described for an item whose type SQLite does not know.
+constexpr std::int32_t kUndeclaredSize = 255;
+
 // A cell's number with NUMBER's precision: integers as they are, other
 // values to 15 significant digits (integral results become integers).
 Cell number_cell(double v) {
@@ -113,7 +116,7 @@ ColumnInfo describe(sqlite3_stmt* st, int i, ItemHint hint) {
     c.size = 22;
   } else {
     c.type = 1;
-    c.size = 255;
+    c.size = kUndeclaredSize;
   }
   const char* table = sqlite3_column_table_name(st, i);
   const char* origin = sqlite3_column_origin_name(st, i);
@@ -274,6 +277,11 @@ class SqlStatement final : public Statement {
         return t;
       }
       default:
+        // An item whose type SQLite does not declare (MIN, MAX, NVL over
+        // numbers) keeps its numbers as numbers.
+        if (c.size == kUndeclaredSize && type == SQLITE_INTEGER)
+          return static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+        if (c.size == kUndeclaredSize && type == SQLITE_FLOAT) return number_cell(sqlite3_column_double(st_, i));
         if (type == SQLITE_FLOAT) {
           char buf[64];
           std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st_, i));

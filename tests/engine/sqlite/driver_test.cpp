@@ -1,4 +1,13 @@
+// The SQLite driver through driver.h: NUMBER precision at the driver level,
+// no clear passwords in the file, and committed work surviving kill -9.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "engine/driver.h"
 #include "engine/sqlite/scratch_database.h"
@@ -6,12 +15,184 @@
 namespace kepla::engine {
 namespace {
 
-TEST(Driver, LogsOnToTheSeededDatabase) {
+std::unique_ptr<Connection> logon(const char* user, const char* password) {
+  std::unique_ptr<Connection> c;
+  Error e = connect(user, password, c);
+  EXPECT_FALSE(e) << e.text;
+  return c;
+}
+
+Error run(Connection& c, const std::string& sql, std::vector<Cell> binds = {}) {
+  std::unique_ptr<Statement> st;
+  if (Error e = c.prepare(sql, st)) return e;
+  for (std::size_t i = 0; i < binds.size(); ++i)
+    if (Error e = st->bind(static_cast<int>(i + 1), binds[i])) return e;
+  return st->execute();
+}
+
+std::vector<Row> rows(Connection& c, const std::string& sql) {
+  std::unique_ptr<Statement> st;
+  std::vector<Row> out;
+  Error e = c.prepare(sql, st);
+  if (!e) e = st->execute();
+  EXPECT_FALSE(e) << e.text;
+  if (e) return out;
+  while (true) {
+    Row row;
+    bool end = false;
+    e = st->fetch(row, end);
+    EXPECT_FALSE(e) << e.text;
+    if (e || end) break;
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST(Driver, NumbersRoundTripWithOraclePrecision) {
   test_support::ScratchDatabase scratch;
+  auto c = logon("scott", "tiger");
+  ASSERT_FALSE(run(*c, "CREATE TABLE N(V NUMBER)"));
+  struct Case {
+    Cell in;
+    Cell out;
+  };
+  const Case cases[] = {
+      {std::int64_t{0}, std::int64_t{0}},
+      {std::int64_t{999999999999999999}, std::int64_t{999999999999999999}},
+      {std::int64_t{-999999999999999999}, std::int64_t{-999999999999999999}},
+      {1.5, 1.5},
+      {-0.001, -0.001},
+      {1.0 / 3.0, 0.333333333333333},
+      {123456789.123456789, 123456789.123457},
+      {1e100, 1e100},
+      {2.0, std::int64_t{2}},
+      {Cell{}, Cell{}},
+  };
+  for (const Case& k : cases) {
+    ASSERT_FALSE(run(*c, "DELETE FROM N"));
+    ASSERT_FALSE(run(*c, "INSERT INTO N VALUES (:1)", {k.in}));
+    auto got = rows(*c, "SELECT V FROM N");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].cells[0], k.out);
+    EXPECT_TRUE(got[0].has_address);
+  }
+}
+
+TEST(Driver, NumberColumnsRoundToScaleAndRejectPrecision) {
+  test_support::ScratchDatabase scratch;
+  auto c = logon("scott", "tiger");
+  ASSERT_FALSE(run(*c, "CREATE TABLE N(V NUMBER(5,2))"));
+  ASSERT_FALSE(run(*c, "INSERT INTO N VALUES (:1)", {999.994}));
+  EXPECT_EQ(run(*c, "INSERT INTO N VALUES (:1)", {999.996}).code, 1438);
+  EXPECT_EQ(run(*c, "INSERT INTO N VALUES (:1)", {std::string("x")}).code, 1722);
+  auto got = rows(*c, "SELECT V FROM N");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].cells[0], Cell{999.99});
+}
+
+TEST(Driver, DatesRoundTrip) {
+  test_support::ScratchDatabase scratch;
+  auto c = logon("scott", "tiger");
+  ASSERT_FALSE(run(*c, "CREATE TABLE D(V DATE)"));
+  DateTime when{1992, 11, 30, 15, 17, 0};
+  ASSERT_FALSE(run(*c, "INSERT INTO D VALUES (:1)", {when}));
+  auto got = rows(*c, "SELECT V FROM D");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].cells[0], Cell{when});
+}
+
+TEST(Driver, PasswordsAreNeverStoredInClear) {
+  test_support::ScratchDatabase scratch;
+  setenv("KEPLA_SYSTEM_PASSWORD", "ZEBRA77", 1);
+  {
+    auto c = logon("system", "zebra77");
+    ASSERT_FALSE(run(*c, "GRANT CONNECT TO alice IDENTIFIED BY SECRETWORD42"));
+  }
+  std::string bytes;
+  for (const char* suffix : {"", "-wal"}) {
+    std::ifstream in(scratch.path() + suffix, std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(bytes.empty());
+  for (const char* clear : {"SECRETWORD42", "secretword42", "ZEBRA77", "TIGER"})
+    EXPECT_EQ(bytes.find(clear), std::string::npos) << clear;
+  EXPECT_NE(bytes.find("$argon2id$"), std::string::npos);
+  EXPECT_FALSE(logon("alice", "secretword42") == nullptr);
+}
+
+TEST(Driver, PostgresqlUriIsRefusedClearly) {
+  test_support::ScratchDatabase scratch;
+  setenv("KEPLA_DATABASE", "postgresql://localhost/kepla", 1);
   std::unique_ptr<Connection> c;
   Error e = connect("scott", "tiger", c);
-  ASSERT_FALSE(e) << e.text;
-  EXPECT_EQ(c->user(), "SCOTT");
+  EXPECT_EQ(e.code, 1034);
+  EXPECT_NE(e.text.find("PostgreSQL"), std::string::npos);
+  EXPECT_EQ(c, nullptr);
+}
+
+TEST(Driver, WithoutDemoOnlySystemExists) {
+  test_support::ScratchDatabase scratch;
+  setenv("KEPLA_DEMO", "0", 1);
+  setenv("KEPLA_SYSTEM_PASSWORD", "Sesame", 1);
+  std::unique_ptr<Connection> c;
+  EXPECT_EQ(connect("scott", "tiger", c).code, 1017);
+  EXPECT_EQ(connect("system", "manager", c).code, 1017);
+  auto system = logon("SYSTEM", "sesame");
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(rows(*system, "SELECT USERNAME FROM SYSUSERLIST").size(), 1u);
+}
+
+// A child process inserts rows, committing each and reporting it through a
+// pipe; it is killed with SIGKILL mid-stream. The file must then pass the
+// integrity check and hold every row reported committed.
+TEST(Driver, KillDuringInsertsLosesNoCommittedRow) {
+  test_support::ScratchDatabase scratch;
+  {
+    auto c = logon("scott", "tiger");
+    ASSERT_FALSE(run(*c, "CREATE TABLE K(N NUMBER NOT NULL, PAD CHAR(200))"));
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    std::unique_ptr<Connection> c;
+    if (connect("scott", "tiger", c)) _exit(2);
+    for (std::int64_t n = 1;; ++n) {
+      if (run(*c, "INSERT INTO K VALUES (:1, :2)", {n, std::string(150, 'x')})) _exit(3);
+      if (n % 3 == 0) {
+        if (c->commit()) _exit(4);
+        if (write(fds[1], &n, sizeof n) != sizeof n) _exit(5);
+      }
+    }
+  }
+  close(fds[1]);
+  std::int64_t committed = 0, n = 0;
+  while (committed < 60 && read(fds[0], &n, sizeof n) == sizeof n) committed = n;
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  while (read(fds[0], &n, sizeof n) == sizeof n) committed = n;
+  close(fds[0]);
+  ASSERT_GE(committed, 60);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratch.path().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  auto c = logon("scott", "tiger");
+  auto got = rows(*c, "SELECT COUNT(*), MIN(N), MAX(N) FROM K");
+  ASSERT_EQ(got.size(), 1u);
+  std::int64_t count = std::get<std::int64_t>(got[0].cells[0]);
+  EXPECT_GE(count, committed);
+  EXPECT_EQ(got[0].cells[1], Cell{std::int64_t{1}});
+  EXPECT_EQ(got[0].cells[2], Cell{count});
 }
 
 }  // namespace
