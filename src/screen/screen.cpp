@@ -20,6 +20,7 @@ struct ScreenState {
   int cursor_row = 0;
   int cursor_col = 0;
   bool cursor_shown = true;
+  std::uint64_t generation = 0;
 };
 
 ScreenState& state() {
@@ -33,6 +34,10 @@ Cell& cell(int row, int col) { return state().cells[static_cast<std::size_t>(row
 
 Colour standard() { return state().spec.pairs[kStandard]; }
 
+// Note a change of what the screen shows, for backends that redraw only
+// after changes.
+void touch() { ++state().generation; }
+
 // The rectangle clipped to the screen; false when nothing of it is left.
 bool clip(int& top, int& left, int& bottom, int& right) {
   top = std::max(top, 0);
@@ -43,6 +48,7 @@ bool clip(int& top, int& left, int& bottom, int& right) {
 }
 
 void blank_rows(int top, int left, int bottom, int right) {
+  touch();
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) cell(r, c) = Cell{U' ', standard()};
   }
@@ -144,6 +150,7 @@ const ColourSpec& current_colour() { return state().spec; }
 
 void put_glyphs(int row, int col, std::u32string_view glyphs, Colour colour) {
   if (row < 0 || row >= kRows) return;
+  touch();
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     int c = col + static_cast<int>(i);
     if (c >= kColumns) break;
@@ -186,6 +193,7 @@ void scroll_region(int top, int left, int bottom, int right, int n) {
     blank_rows(top, left, bottom, right);
     return;
   }
+  touch();
   if (n > 0) {
     for (int r = top; r <= bottom - n; ++r) {
       for (int c = left; c <= right; ++c) cell(r, c) = cell(r + n, c);
@@ -207,6 +215,7 @@ void draw_box(int top, int left, int bottom, int right, int kind) {
   const char32_t horizontal = dbl ? U'═' : U'─';
   const char32_t vertical = dbl ? U'║' : U'│';
   Colour colour = standard();
+  touch();
   auto put = [&](int r, int c, char32_t g) {
     if (inside(r, c)) cell(r, c) = Cell{g, colour};
   };
@@ -254,6 +263,7 @@ void restore_screen(int top, int left, int bottom, int right, const ScreenImage&
   if (image.empty() || !clip(t, l, b, r)) return;
   // Cells flow through the rectangle as given, so that the part cut off by
   // the screen's edge keeps its place in the image.
+  touch();
   const std::vector<Cell>& cells = image.cells();
   std::size_t k = 0;
   for (int row = top; row <= bottom && k < cells.size(); ++row) {
@@ -267,13 +277,19 @@ void restore_screen(const ScreenImage& image) {
   restore_screen(0, 0, image.rows() - 1, image.columns() - 1, image);
 }
 
-void set_cursor(int shown) { state().cursor_shown = shown != 0; }
+void set_cursor(int shown) {
+  state().cursor_shown = shown != 0;
+  touch();
+}
 bool cursor_shown() { return state().cursor_shown; }
 
 void set_cursor_position(int row, int col) {
   state().cursor_row = std::clamp(row, 0, kRows - 1);
   state().cursor_col = std::clamp(col, 0, kColumns - 1);
+  touch();
 }
+
+std::uint64_t screen_generation() { return state().generation; }
 int cursor_row() { return state().cursor_row; }
 int cursor_col() { return state().cursor_col; }
 
@@ -305,6 +321,7 @@ void reset_screen() {
   s.cursor_row = 0;
   s.cursor_col = 0;
   s.cursor_shown = true;
+  touch();
 }
 
 }  // namespace kepla::screen

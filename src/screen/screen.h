@@ -138,6 +138,10 @@ std::string cell_colour(int row, int col);
 // The cell itself (a blank W/N cell outside the screen).
 Cell cell_at(int row, int col);
 
+// A number that changes whenever a cell, the cursor or its visibility
+// changes: a backend with nothing new to show skips its redraw.
+std::uint64_t screen_generation();
+
 // Write cells directly: the glyphs of text in the given colour at row, col,
 // clipped, without moving the cursor. For the runtime's own facilities.
 void put_text(int row, int col, std::string_view text, Colour colour);

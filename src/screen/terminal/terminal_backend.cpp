@@ -49,6 +49,10 @@ bool locale_is_utf8() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// How long poll_key waits for input: long enough that a polling loop costs
+// no CPU to speak of, short enough that nobody notices.
+constexpr int kPollMilliseconds = 20;
+
 class TerminalBackend : public Backend {
  public:
   TerminalBackend() {
@@ -96,6 +100,8 @@ class TerminalBackend : public Backend {
       showing_message_ = false;
       invalidate();
     }
+    if (shown_valid_ && shown_generation_ == screen_generation()) return;
+    shown_generation_ = screen_generation();
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kColumns; ++c) {
         Cell cell = cell_at(r, c);
@@ -112,7 +118,11 @@ class TerminalBackend : public Backend {
   }
 
   int read_key(KeyWait wait) override {
-    wtimeout(stdscr, wait == KeyWait::poll ? 10 : -1);
+    int timeout = wait == KeyWait::poll ? kPollMilliseconds : -1;
+    if (timeout != timeout_) {
+      wtimeout(stdscr, timeout);
+      timeout_ = timeout;
+    }
     for (;;) {
       wint_t ch = 0;
       int kind = wget_wch(stdscr, &ch);
@@ -222,10 +232,12 @@ class TerminalBackend : public Backend {
 
   std::array<Cell, kRows * kColumns> shown_{};
   bool shown_valid_ = false;
+  std::uint64_t shown_generation_ = 0;
   bool showing_message_ = false;
   bool many_colours_ = false;
   bool linux_console_ = false;
   std::map<int, int> extended_;
+  int timeout_ = -2;
 };
 
 }  // namespace
