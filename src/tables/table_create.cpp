@@ -1,0 +1,250 @@
+#include "tables/table_create.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "browse/list_query.h"
+#include "browse/working_variable.h"
+#include "screen/choice_list.h"
+#include "screen/form.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "shell/confirm_box.h"
+#include "shell/error_box.h"
+#include "shell/substitution.h"
+#include "shell/window.h"
+#include "value/variables.h"
+
+namespace kepla::tables {
+
+using browse::all_blank;
+using browse::trimmed;
+using browse::variable_text;
+using value::blanks;
+using value::Value;
+
+namespace {
+
+constexpr int kFirstFieldRow = 9;
+constexpr int kLastFieldRow = 18;
+constexpr int kNameWidth = 30;
+constexpr int kInvalidName = -5;
+
+// The variables of the form.
+struct CreateForm {
+  Value& T_TABLE;
+  Value& T_FIELD;
+  Value& T_TYPE;
+  Value& T_INT;
+  Value& T_MANT;
+  Value& T_NULL;
+  Value& T_FLDEF;
+  Value& T_SPACE;
+  Value& T_ROW;
+  Value& T_ELEM;
+};
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The numeric value of a digits field; blanks are 0.
+long digits_value(std::string_view text) { return std::strtol(trimmed(text).c_str(), nullptr, 10); }
+
+void draw_form() {
+  shell::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
+  shell::window_title(4, 34, "Add Table", screen::kSingleLine);
+  screen::say(5, 21, "Table:");
+  screen::say(6, 21, "Field");
+  screen::say(6, 35, "Type");
+  screen::say(6, 40, "Length");
+  screen::say(6, 50, "Null (Y/N)");
+  screen::draw_box(7, 21, 7, 25, screen::kSingleLine);
+  screen::draw_box(7, 35, 7, 38, screen::kSingleLine);
+  screen::draw_box(7, 40, 7, 45, screen::kSingleLine);
+  screen::draw_box(7, 50, 7, 59, screen::kSingleLine);
+  screen::say(19, 21, "Space:");
+}
+
+void reset_row(CreateForm& f) {
+  f.T_FIELD = Value(blanks(kNameWidth));
+  f.T_TYPE = Value(blanks(1));
+  f.T_INT = Value(blanks(4));
+  f.T_MANT = Value(blanks(4));
+  f.T_NULL = Value("Y");
+}
+
+// The field rows, until Esc ends them; every accepted row joins T_FLDEF.
+void read_field_rows(CreateForm& f) {
+  const auto type_is_valid = [&f] {
+    const std::string& t = f.T_TYPE.text();
+    return t == "C" || t == "D" || t == "N" || t == "L";
+  };
+  for (;;) {
+    if (f.T_ROW.number() > kLastFieldRow) {
+      screen::scroll_region(kFirstFieldRow, 21, kLastFieldRow, 59, 1);
+      f.T_ROW = Value(kLastFieldRow);
+    }
+    const int row = static_cast<int>(f.T_ROW.number());
+    screen::form_field(row, 21, f.T_FIELD, "@S10");
+    screen::form_field(row, 36, f.T_TYPE, "!", type_is_valid);
+    screen::read_form();
+    if (screen::last_key() == screen::kEsc) return;
+    const std::string type(f.T_TYPE.text_or_empty());
+    if (type != "D" && type != "L") {
+      screen::form_field(row, 40, f.T_INT, "9999");
+      if (type != "C") {
+        screen::say(row, 44, ",");
+        screen::form_field(row, 45, f.T_MANT, "9999");
+      }
+      screen::read_form();
+    }
+    screen::form_field(row, 55, f.T_NULL, "Y");
+    screen::read_form();
+    if (screen::last_key() == screen::kEsc) return;
+    if (!is_plain_name(f.T_FIELD.text_or_empty())) {
+      access::O_ERRWRITE(kInvalidName, "Invalid Field Name");
+      shell::KEP_ERROR();
+      continue;
+    }
+    const std::string definition =
+        field_definition(f.T_FIELD.text_or_empty(), f.T_TYPE.text_or_empty(),
+                         f.T_INT.text_or_empty(), f.T_MANT.text_or_empty(),
+                         f.T_NULL.text_or_empty());
+    f.T_FLDEF = Value(f.T_FLDEF.is_text() ? f.T_FLDEF.text() + "," + definition : definition);
+    reset_row(f);
+    f.T_ROW = Value(f.T_ROW.number() + 1);
+  }
+}
+
+// True when the list holds an item the pick list can show.
+bool has_items(const Value& list) {
+  return list.is_array() && list.array() && !list.array()->empty() &&
+         list.array()->front().is_text() && !list.array()->front().text().empty();
+}
+
+// The space chooser: runs until a space is chosen. With no space listed
+// there is nothing to choose and the space stays blank.
+void choose_space(CreateForm& f) {
+  const Value* spaces = value::program_variables().find("A_SNAME");
+  if (!spaces || !has_items(*spaces)) return;
+  const screen::ScreenImage KEP_SCR4 = screen::save_screen(6, 25, 20, 59);
+  screen::set_colour(variable_text("P_COLSHADE"));
+  screen::clear_region(7, 26, 15, 59);
+  screen::set_colour(variable_text("P_COLAWIND"));
+  screen::clear_region(6, 25, 14, 57);
+  screen::draw_box(6, 25, 14, 57, screen::kSingleLine);
+  shell::window_title(6, 37, "Space", screen::kSingleLine);
+  int chosen = 0;
+  while (chosen == 0) chosen = screen::choice_list(7, 26, 13, 56, spaces->array());
+  f.T_SPACE = (*spaces->array())[static_cast<std::size_t>(chosen) - 1];
+  screen::restore_screen(6, 25, 20, 59, KEP_SCR4);
+}
+
+std::string create_statement(const CreateForm& f) {
+  std::string statement = "CREATE TABLE " + shell::substitute("&t_table") + "(" +
+                          shell::substitute("&t_fldef") + ")";
+  if (!all_blank(f.T_SPACE.text_or_empty())) statement += "SPACE " + shell::substitute("&t_space");
+  return statement;
+}
+
+bool is_empty_entry(const Value& entry) { return !entry.is_text() || all_blank(entry.text()); }
+
+// The new table joins the lists at the first entry that is empty or sorts
+// after it (or at the end); returns that position.
+std::size_t insert_table(const CreateForm& f) {
+  value::Variables& variables = value::program_variables();
+  Value* names = variables.find("TNAME");
+  Value* creators = variables.find("TABL_CREA");
+  if (!names || !names->is_array() || !names->array() || !creators || !creators->is_array() ||
+      !creators->array()) {
+    return 1;
+  }
+  value::ArrayData& list = *names->array();
+  const std::string& table = f.T_TABLE.text();
+  std::size_t at = 1;
+  while (at <= list.size() && !is_empty_entry(list[at - 1]) && list[at - 1].text() <= table) ++at;
+  value::array_insert(list, at, Value(table));
+  value::array_insert(*creators->array(), at, Value(variable_text("M_USERID")));
+  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
+    *listed = Value(listed->number() + 1);
+  }
+  return at;
+}
+
+}  // namespace
+
+std::string field_definition(std::string_view name, std::string_view type,
+                             std::string_view length, std::string_view decimals,
+                             std::string_view nullable) {
+  std::string definition = trimmed(name);
+  const std::string scale = digits_value(decimals) != 0 ? "," + trimmed(decimals) : "";
+  if (type == "C") {
+    definition += " CHAR(" + trimmed(length) + ")";
+  } else if (type == "N") {
+    definition += " NUMBER(" + trimmed(length) + scale + ")";
+  } else if (type == "D") {
+    definition += " DATE";
+  } else if (type == "L") {
+    definition += " LONG";
+  } else {
+    definition += " CHAR(" + trimmed(length) + scale + ")";
+  }
+  if (nullable == "N") definition += " NOT NULL";
+  return definition;
+}
+
+bool is_plain_name(std::string_view text) {
+  const std::string name = trimmed(text);
+  if (name.empty() || name.size() > kNameWidth || !is_letter(name.front())) return false;
+  for (char c : name) {
+    if (!is_letter(c) && !is_digit(c) && c != '_' && c != '$' && c != '#') return false;
+  }
+  return true;
+}
+
+std::size_t TABLE_INS() {
+  value::ScreenScope scope;
+  value::Variables& variables = value::program_variables();
+  const screen::ScreenImage KEP_SCR3 = screen::save_screen();
+  const std::string TAB_COL = screen::set_colour();
+  CreateForm f{variables.declare("T_TABLE", Value(blanks(kNameWidth))),
+               variables.declare("T_FIELD", Value(blanks(kNameWidth))),
+               variables.declare("T_TYPE", Value(blanks(1))),
+               variables.declare("T_INT", Value(blanks(4))),
+               variables.declare("T_MANT", Value(blanks(4))),
+               variables.declare("T_NULL", Value("Y")),
+               variables.declare("T_FLDEF"),
+               variables.declare("T_SPACE", Value(blanks(kNameWidth))),
+               variables.declare("T_ROW", Value(kFirstFieldRow)),
+               variables.declare("T_ELEM", Value(1))};
+
+  draw_form();
+  screen::set_colour(variable_text("P_COLWINP"));
+  screen::form_field(5, 28, f.T_TABLE, std::string(kNameWidth, '!'));
+  screen::read_form();
+  read_field_rows(f);
+  choose_space(f);
+  screen::say_picture(19, 28, f.T_SPACE, std::string(kNameWidth, '!'));
+
+  if (shell::confirm_box(" Hit Enter to Create", "   Esc to Ignore    ", 11) == screen::kEnter) {
+    if (!is_plain_name(f.T_TABLE.text_or_empty())) {
+      access::O_ERRWRITE(kInvalidName, "Invalid Table Name");
+      shell::KEP_ERROR();
+    } else {
+      access::O_INSTRU(create_statement(f));
+      if (access::O_ERRNO().number_or_zero() != 0) {
+        shell::KEP_ERROR();
+      } else {
+        f.T_ELEM = Value(static_cast<double>(insert_table(f)));
+      }
+    }
+  }
+  screen::restore_screen(KEP_SCR3);
+  screen::set_colour(TAB_COL);
+  return browse::list_length(f.T_ELEM);
+}
+
+}  // namespace kepla::tables

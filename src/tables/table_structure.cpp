@@ -1,0 +1,183 @@
+#include "tables/table_structure.h"
+
+#include <string>
+
+#include "access/cursor.h"
+#include "access/fetch.h"
+#include "browse/list_query.h"
+#include "browse/working_variable.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "shell/status_line.h"
+#include "shell/substitution.h"
+#include "shell/window.h"
+#include "value/variables.h"
+
+namespace kepla::tables {
+
+using browse::element_text;
+using browse::kShortCursor;
+using browse::trimmed;
+using browse::variable_text;
+using browse::working_variable;
+using value::blanks;
+using value::make_array;
+using value::Value;
+
+namespace {
+
+constexpr int kFirstRow = 10;
+constexpr int kLastRow = 18;
+constexpr int kMarkerColumn = 12;
+
+// The four column arrays of the description.
+struct Columns {
+  Value& A_DBSIZE;
+  Value& A_FLSIZE;
+  Value& A_FLTYPE;
+  Value& A_FLNAME;
+};
+
+const Value& element(const Value& list, std::size_t pos) {
+  static const Value kNil;
+  if (!list.is_array() || !list.array() || pos < 1 || pos > list.array()->size()) return kNil;
+  return (*list.array())[pos - 1];
+}
+
+void draw_viewer() {
+  // The shadow of this window lies one row lower and one column further
+  // left, so it is drawn here rather than by shell::draw_window.
+  screen::set_colour(variable_text("P_COLSHADE"));
+  screen::clear_region(8, 9, 20, 53);
+  screen::set_colour(variable_text("P_COLAWIND"));
+  screen::clear_region(7, 10, 19, 54);
+  screen::draw_box(7, 10, 19, 54, screen::kSingleLine);
+  shell::window_title(7, 25, "Description", screen::kSingleLine);
+  screen::clear_region(kFirstRow, 12, kLastRow, 53);
+  screen::say(8, 11, "Field Name");
+  screen::say(8, 34, "Data");
+  screen::say(8, 41, "Fetch");
+  screen::say(8, 49, "Field");
+  screen::say(9, 34, "Length");
+  screen::say(9, 41, "Length");
+  screen::say(9, 49, "Type");
+}
+
+void column_line(const Columns& c, std::size_t column, int row) {
+  screen::say_picture(row, 13, element(c.A_FLNAME, column), std::string(20, 'X'));
+  screen::say_picture(row, 34, element(c.A_DBSIZE, column), "9999");
+  screen::say_picture(row, 41, element(c.A_FLSIZE, column), "9999");
+  screen::say_picture(row, 49, element(c.A_FLTYPE, column), "X");
+}
+
+int next_key() {
+  int key = screen::poll_key();
+  while (key == screen::kNoKey) key = screen::poll_key();
+  return key;
+}
+
+// The marker loop over the described columns, until Esc.
+void walk_columns(const Columns& c, std::size_t columns, Value& CNT, Value& T_ROW, Value& P_KEY2) {
+  std::size_t at = 1;
+  int row = kFirstRow;
+  for (;;) {
+    screen::say(row, kMarkerColumn, ">");
+    const int key = next_key();
+    P_KEY2 = Value(key);
+    if (key == screen::kEsc) return;
+    if (key == screen::kDown) {
+      if (at + 1 > columns) continue;
+      ++at;
+      ++row;
+      if (row == kLastRow + 1) {
+        screen::scroll_region(kFirstRow, 12, kLastRow, 53, 1);
+        row = kLastRow;
+        screen::say(kLastRow - 1, kMarkerColumn, " ");
+      } else {
+        screen::say(row - 1, kMarkerColumn, " ");
+      }
+    } else if (key == screen::kUp) {
+      if (at < 2) continue;
+      --at;
+      --row;
+      if (row == kFirstRow - 1) {
+        screen::scroll_region(kFirstRow, 12, kLastRow, 53, -1);
+        screen::say(kFirstRow + 1, kMarkerColumn, " ");
+        row = kFirstRow;
+      } else {
+        screen::say(row + 1, kMarkerColumn, " ");
+      }
+    } else {
+      continue;
+    }
+    CNT = Value(static_cast<double>(at));
+    T_ROW = Value(row);
+    column_line(c, at, row);
+    screen::say(row, kMarkerColumn, ">");
+  }
+}
+
+// Steps shared by both viewers, for the table owner.table; release_columns
+// tells whether the four column arrays are released at the end.
+bool show_structure(const std::string& owner, const std::string& table, bool release_columns) {
+  value::ScreenScope scope;
+  value::Variables& variables = value::program_variables();
+  Value& M_NUMFLD = variables.declare("M_NUMFLD", Value(0));
+  variables.declare("TAB_NAME", Value(trimmed(owner) + "." + trimmed(table)));
+  Value& CNT = variables.declare("CNT", Value(1));
+  Value& T_ROW = variables.declare("T_ROW", Value(kFirstRow));
+  Value& P_KEY2 = variables.declare("P_KEY2", Value(0));
+  Columns c{working_variable("A_DBSIZE"), working_variable("A_FLSIZE"),
+            working_variable("A_FLTYPE"), working_variable("A_FLNAME")};
+  shell::KEP_STATUS("Wait");
+
+  const std::string statement = shell::substitute("SELECT * FROM &tab_name");
+  access::O_CRCURS(kShortCursor, statement, 1);
+  M_NUMFLD = access::O_NUMFLD(kShortCursor);
+  access::O_CLCURS(kShortCursor);
+  const std::size_t columns = browse::list_length(M_NUMFLD);
+  if (columns == 0) {
+    shell::KEP_STATUS();
+    return true;
+  }
+
+  c.A_DBSIZE = Value(make_array(columns, Value(0)));
+  c.A_FLSIZE = Value(make_array(columns, Value(0)));
+  c.A_FLTYPE = Value(make_array(columns, Value(blanks(1))));
+  c.A_FLNAME = Value(make_array(columns, Value(blanks(20))));
+  access::O_CRCURS(kShortCursor, statement, 1);
+  access::O_FTCURS(kShortCursor, 0);
+  access::O_DESCFL(kShortCursor, c.A_DBSIZE, c.A_FLSIZE, c.A_FLTYPE, c.A_FLNAME);
+  access::O_CLCURS(kShortCursor);
+
+  shell::KEP_STATUS();
+  const screen::ScreenImage KEP_SCR2 = screen::save_screen();
+  const std::string colour = screen::set_colour();
+  draw_viewer();
+  for (std::size_t column = 1; column <= columns && column <= kLastRow - kFirstRow + 1; ++column) {
+    column_line(c, column, kFirstRow + static_cast<int>(column) - 1);
+  }
+  walk_columns(c, columns, CNT, T_ROW, P_KEY2);
+
+  screen::restore_screen(KEP_SCR2);
+  screen::set_colour(colour);
+  if (release_columns) {
+    for (Value* list : {&c.A_DBSIZE, &c.A_FLSIZE, &c.A_FLTYPE, &c.A_FLNAME}) *list = Value();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TBL_SHOW(std::size_t k) {
+  return show_structure(element_text("TABL_CREA", k), element_text("TNAME", k), true);
+}
+
+bool TABL_SHOW(std::size_t k) {
+  const value::Value* record = value::program_variables().find("TABL_REC");
+  const std::size_t owner_at = record ? browse::list_length(*record) : 0;
+  return show_structure(element_text("USER_COL", owner_at), element_text("TNAME", k), false);
+}
+
+}  // namespace kepla::tables
