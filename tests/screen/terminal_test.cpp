@@ -27,13 +27,17 @@ class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Start the probe in a session of the given size.
+  void start(int columns, int rows) {
     session_ = "kepla_probe_" + std::to_string(::getpid());
     tmux_ = "tmux -L " + session_ + " ";
-    std::string start = tmux_ + "-f /dev/null new-session -d -x 80 -y 25 -s " + session_ +
-                        " -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 '" +
-                        std::string(TERMINAL_PROBE_PATH) + "'";
-    ASSERT_EQ(std::system(start.c_str()), 0);
-    ASSERT_TRUE(wait_for("READY"));
+    std::string command = tmux_ + "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+                          std::to_string(rows) + " -s " + session_ +
+                          " -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 '" +
+                          std::string(TERMINAL_PROBE_PATH) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
   void TearDown() override {
@@ -59,6 +63,8 @@ class TerminalTest : public ::testing::Test {
 };
 
 TEST_F(TerminalTest, GlyphsColoursAndKeysComeThrough) {
+  start(80, 25);
+  ASSERT_TRUE(wait_for("READY"));
   std::string screen = capture();
   EXPECT_NE(screen.find("┌──────────────────┐"), std::string::npos) << screen;
   EXPECT_NE(screen.find("╔═══"), std::string::npos) << screen;
@@ -76,6 +82,18 @@ TEST_F(TerminalTest, GlyphsColoursAndKeysComeThrough) {
   ASSERT_TRUE(wait_for("DONE")) << capture();
   screen = capture();
   EXPECT_NE(screen.find("-2 -3 22 7 5 24 19 4 3 18 1 6 -19 26 2 13 27"), std::string::npos) << screen;
+  send("q");
+}
+
+TEST_F(TerminalTest, SmallTerminalShowsAMessageUntilResized) {
+  start(60, 20);
+  ASSERT_TRUE(wait_for("needs a terminal of at least 80 columns and 25 rows")) << capture();
+  EXPECT_EQ(capture().find("READY"), std::string::npos);
+  std::system((tmux_ + "resize-window -t " + session_ + " -x 80 -y 25").c_str());
+  ASSERT_TRUE(wait_for("READY")) << capture();
+  EXPECT_NE(capture().find("↑ ↓ → √"), std::string::npos);
+  send("Escape");
+  ASSERT_TRUE(wait_for("DONE"));
   send("q");
 }
 
