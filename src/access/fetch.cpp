@@ -143,6 +143,9 @@ void O_FTCURS(CallFrame& frame) {
   if (!cursor) return;
   std::optional<std::int64_t> delivered = fetch_batch(cursor);
   if (!delivered) return;
+  // The describes below set the area's return code: the fetch's own code
+  // is the one recorded.
+  std::int16_t fetch_code = oracle::area_return_code(cursor->cursor_area);
   std::int64_t rows = oracle::area_rows_processed(cursor->cursor_area);
   ColumnBlock* column = cursor->first_column;
   for (int k = 2; column && k <= frame.count(); ++k, column = column->next) {
@@ -158,7 +161,7 @@ void O_FTCURS(CallFrame& frame) {
   }
   cursor->last_rows = *delivered;
   cursor->total_rows = rows;
-  record_oracle_status(cursor->cursor_area);
+  record_oracle_code(fetch_code);
 }
 
 void O_FTCURSA(CallFrame& frame) {
@@ -166,6 +169,7 @@ void O_FTCURSA(CallFrame& frame) {
   if (!cursor) return;
   std::optional<std::int64_t> delivered = fetch_batch(cursor);
   if (!delivered) return;
+  std::int16_t fetch_code = oracle::area_return_code(cursor->cursor_area);
   std::int64_t rows = oracle::area_rows_processed(cursor->cursor_area);
   ColumnBlock* column = cursor->first_column;
   for (std::size_t i = 1; column && i <= frame.array_length(2); ++i, column = column->next) {
@@ -175,7 +179,7 @@ void O_FTCURSA(CallFrame& frame) {
   }
   cursor->last_rows = *delivered;
   cursor->total_rows = rows;
-  record_oracle_status(cursor->cursor_area);
+  record_oracle_code(fetch_code);
 }
 
 void O_READTOT(CallFrame& frame) {

@@ -102,9 +102,12 @@ std::string_view own_error_message(int code) {
 }
 
 void record_oracle_status(const std::uint8_t* area) {
+  record_oracle_code(oracle::area_return_code(area));
+}
+
+void record_oracle_code(int code) {
   LdaBlock* logon = state().current_logon;
   if (!logon) return;
-  std::int16_t code = oracle::area_return_code(area);
   std::memset(logon->error_text, ' ', kErrorTextSize);
   logon->error_number = code;
   if (code != 0) {

@@ -54,6 +54,10 @@ std::string_view own_error_message(int code);
 // message for it. With no logon, nothing happens.
 void record_oracle_status(const std::uint8_t* area);
 
+// Record an Oracle return code kept from an earlier call, as
+// record_oracle_status would have recorded it then.
+void record_oracle_code(int code);
+
 // Record one of the layer's own codes with its message. With no logon,
 // nothing happens.
 void record_own_error(int code);

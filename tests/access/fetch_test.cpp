@@ -169,9 +169,9 @@ TEST_F(FetchTest, NameflGivesTheItemNamesCutToTheElements) {
   Array names = make_array({Value(blanks(10)), Value(blanks(3)), Value(blanks(10)),
                             Value("past the end")});
   O_NAMEFL("KEPLA", names);
-  EXPECT_EQ((*names)[0].text(), "DEPTNO");
+  EXPECT_EQ((*names)[0].text(), "DEPTNO    ");  // the library blank-pads names
   EXPECT_EQ((*names)[1].text(), "DNA");
-  EXPECT_EQ((*names)[2].text(), "LOC");
+  EXPECT_EQ((*names)[2].text(), "LOC       ");
   EXPECT_EQ((*names)[3].text(), "past the end");
   O_CLCURS("KEPLA");
 }

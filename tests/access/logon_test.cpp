@@ -232,7 +232,8 @@ TEST_F(LogonTest, LogoutMakesTheFirstRemainingLogonCurrentAndTheLastTakesThePool
   logon_scott();
   LdaBlock* scott = state().current_logon;
   O_CONECT("SYSTEM", "MANAGER");
-  O_CRCURS("KEPLA", "SELECT * FROM DEPT", 1);
+  O_CRCURS("KEPLA", "SELECT * FROM SCOTT.DEPT", 1);
+  EXPECT_EQ(errno_(), 0) << errmess();
   O_LOGOUT();
   EXPECT_EQ(state().current_logon, scott);
   EXPECT_EQ(state().first_logon, scott);
