@@ -28,13 +28,16 @@ double read_decimal(std::string_view text) {
   return v;
 }
 
-// The shortest decimal digits that read back as a (a > 0, finite), with
-// trailing zeros removed, and the power of ten of the first digit.
+// Decimal digits without trailing zeros, and the power of ten of the first.
 struct Decimal {
   std::string digits;
   int power = 0;
 };
 
+// The digits of a (a > 0, finite): the shortest that read back as a, or,
+// when significant is above 0, a rounded to that many digits. The shortest
+// digits are the number the application holds (0.1, not the binary
+// 0.1000000000000000055511...), and they need at most 10 base-100 digits.
 Decimal decimal_of(double a, int significant) {
   char buffer[64];
   std::to_chars_result r =
