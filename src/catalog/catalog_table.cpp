@@ -1,0 +1,200 @@
+#include "catalog/catalog_table.h"
+
+#include <string>
+#include <string_view>
+
+#include "access/control.h"
+#include "access/cursor.h"
+#include "access/fetch.h"
+#include "access/logon.h"
+#include "convert/number_form.h"
+#include "shell/error_box.h"
+#include "shell/state.h"
+#include "shell/status_line.h"
+#include "shell/substitution.h"
+#include "shell/text.h"
+#include "value/variables.h"
+
+namespace kepla::catalog {
+
+using access::O_CLCURS;
+using access::O_COMMIT;
+using access::O_CRCURS;
+using access::O_CUBNDN;
+using access::O_CUEXEC;
+using access::O_ERRNO;
+using access::O_FTCURS;
+using access::O_INSTRU;
+using access::O_ROLLBK;
+using shell::KEP_ERROR;
+using shell::KEP_STATUS;
+using value::Value;
+
+namespace {
+
+Value& variable(std::string_view name) { return value::program_variables().at(name); }
+
+value::ArrayData& array(std::string_view name) { return *variable(name).array(); }
+
+bool failed() { return O_ERRNO().number_or_zero() != 0; }
+
+// The default table name and column name of each catalog row; the column
+// name of row 19 is not set by the creation.
+struct DefaultRow {
+  std::string_view table;
+  std::string_view column;
+};
+constexpr int kUnsetColumnRow = 19;
+constexpr DefaultRow kDefaults[shell::kCatalogRows] = {
+    {"SYSUSERLIST", "XXXXXXXXXXXX"}, {"SYSUSERLIST", "Username    "},
+    {"SYSUSERLIST", "Connectauth "}, {"SYSUSERLIST", "Resourceauth"},
+    {"SYSUSERLIST", "DbaAuth     "}, {"TABLE_AUDIT", "XXXXXXXXXXXX"},
+    {"TABLE_AUDIT", "Creator     "}, {"TABLE_AUDIT", "Tname       "},
+    {"TABLE_AUDIT", "Tabletype   "}, {"SYSINDEXES ", "XXXXXXXXXXXX"},
+    {"SYSINDEXES ", "Tname       "}, {"SYSINDEXES ", "Iname       "},
+    {"SYSINDEXES ", "Icreator    "}, {"SYSINDEXES ", "Iorder      "},
+    {"SYSINDEXES ", "Indextype   "}, {"SYSINDEXES ", "Colnames    "},
+    {"SPACES     ", "XXXXXXXXXXXX"}, {"SPACES     ", "Sname       "},
+    {"VIEWS      ", ""},             {"VIEWS      ", "Viewtext    "},
+    {"VIEWS      ", "Viewname    "}};
+
+// Catalog names set from a header row (trimmed owner "." trimmed table).
+struct TableName {
+  std::string_view name;
+  int row;
+};
+constexpr TableName kTableNames[] = {{"USER_TABLE", 1},
+                                     {"AUDIT_TABL", 6},
+                                     {"INDEX_TABL", 10},
+                                     {"SPACE_TABL", 17},
+                                     {"VIEW_TABLE", 19}};
+
+// Catalog names set from the column-name element of a row, as read.
+struct ColumnName {
+  std::string_view name;
+  int row;
+};
+constexpr ColumnName kColumnNames[] = {
+    {"USER_COL1", 2},   {"USER_COL2", 3},   {"USER_COL3", 4},   {"USER_COL4", 5},
+    {"AUDIT_COL1", 7},  {"AUDIT_COL2", 8},  {"AUDIT_COL3", 9},  {"INDEX_COL1", 11},
+    {"INDEX_COL2", 12}, {"INDEX_COL3", 13}, {"INDEX_COL4", 14}, {"INDEX_COL5", 15},
+    {"INDEX_COL6", 16}, {"SPACE_COL1", 18}, {"VIEW_COL1", 20},  {"VIEW_COL2", 21}};
+
+// The insert steps shared by the creation and the rebuild: one array insert
+// of every element of the three arrays, through the cursor "KEPLA_INSERT".
+// M_INVAR must hold the placeholder list. Each failing step is shown by
+// KEP_ERROR and the next one still runs. Returns whether every step
+// succeeded.
+bool insert_rows() {
+  const Value owners = variable("A_OWNER");
+  const Value tables = variable("A_TABLE");
+  const Value columns = variable("A_COL");
+  bool ok = true;
+  auto step_done = [&ok] {
+    if (failed()) ok = false;
+    KEP_ERROR();
+  };
+  O_CRCURS(shell::upper("Kepla_Insert"),
+           "INSERT INTO Kepla_Catalog VALUES(" + shell::substitute("&m_invar") + ")", 0);
+  step_done();
+  variable("A_BIND_VAL") = value::make_array(3, Value("C"));
+  O_CUBNDN("KEPLA_INSERT", owners, tables, columns, variable("A_BIND_VAL"));
+  step_done();
+  O_CUEXEC("KEPLA_INSERT", owners, tables, columns);
+  step_done();
+  O_CLCURS("KEPLA_INSERT");
+  return ok;
+}
+
+// The working variables of the creation and the rebuild, for the length
+// of one call.
+class WorkingVariables {
+ public:
+  WorkingVariables() {
+    value::program_variables().declare("M_TABCONT", Value(""));
+    value::program_variables().declare("M_INVAR", Value(""));
+    value::program_variables().declare("A_BIND_VAL");
+  }
+
+ private:
+  value::ScreenScope scope_;
+};
+
+}  // namespace
+
+void check_catalog() {
+  KEP_STATUS("......Checking Kepla Catalog");
+  O_CRCURS("KEPLA", "SELECT  COUNT(Rowid) FROM Kepla_Catalog ", 1);
+  O_FTCURS("KEPLA", value::ref(variable("OISCAT")));
+  O_CLCURS("KEPLA");
+  convert::O_ORCLPNUM(variable("OISCAT"), value::ref(variable("ISCAT")));
+  KEP_STATUS();
+}
+
+bool CAT_CREATE() {
+  WorkingVariables working;
+  KEP_STATUS("....... Creating Catalog Table");
+  value::ArrayData& owners = array("A_OWNER");
+  value::ArrayData& tables = array("A_TABLE");
+  value::ArrayData& columns = array("A_COL");
+  const Value user_id = variable("M_USERID");
+  for (int row = 1; row <= shell::kCatalogRows; ++row) {
+    owners[row - 1] = user_id;
+    tables[row - 1] = Value(kDefaults[row - 1].table);
+    if (row != kUnsetColumnRow) columns[row - 1] = Value(kDefaults[row - 1].column);
+  }
+  O_INSTRU("DROP TABLE Kepla_Catalog");
+  variable("M_TABCONT") = Value("OWNER  Char(20),Table_Name  Char(20),Col_Name  Char(20)");
+  O_INSTRU("CREATE TABLE Kepla_Catalog(" + shell::substitute("&m_tabcont") + ")");
+  KEP_ERROR();
+  variable("M_INVAR") = Value(":1,:2,:3");
+  KEP_STATUS(".......Creating Rows");
+  insert_rows();
+  KEP_STATUS();
+  O_COMMIT();
+  return true;
+}
+
+bool CAT_READ() {
+  KEP_STATUS("...... Reading Catalog");
+  const Value owners = variable("A_OWNER");
+  const Value tables = variable("A_TABLE");
+  const Value columns = variable("A_COL");
+  O_CRCURS("KEPLA", "SELECT  Owner, Table_name, Col_name FROM KEPLA_CATALOG ",
+           static_cast<double>(owners.array()->size()));
+  O_FTCURS("KEPLA", owners, tables, columns);
+  O_CLCURS("KEPLA");
+  KEP_ERROR();
+  const value::ArrayData& a_owner = *owners.array();
+  const value::ArrayData& a_table = *tables.array();
+  const value::ArrayData& a_col = *columns.array();
+  for (const ColumnName& c : kColumnNames) variable(c.name) = a_col[c.row - 1];
+  for (const TableName& t : kTableNames) {
+    variable(t.name) = Value(std::string(shell::trim(a_owner[t.row - 1].text_or_empty())) + "." +
+                             std::string(shell::trim(a_table[t.row - 1].text_or_empty())));
+  }
+  KEP_STATUS();
+  return true;
+}
+
+void rebuild_catalog() {
+  WorkingVariables working;
+  KEP_STATUS("........Re Constructing Kepla Catalog");
+  O_INSTRU("DELETE FROM Kepla_catalog");
+  bool ok = !failed();
+  if (ok) {
+    variable("M_INVAR") = Value(":1,:2,:3");
+    ok = insert_rows();
+  } else {
+    KEP_ERROR();
+  }
+  KEP_STATUS();
+  if (ok) {
+    O_COMMIT();
+  } else {
+    O_ROLLBK();
+  }
+  CAT_READ();
+}
+
+}  // namespace kepla::catalog

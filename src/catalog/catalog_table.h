@@ -1,0 +1,42 @@
+// The catalog table Kepla_Catalog: 21 rows naming the dictionary tables and
+// columns the screens read. This module counts its rows (the check),
+// creates it with the defaults, reads it into the catalog arrays A_OWNER,
+// A_TABLE, A_COL and the catalog names (USER_TABLE, AUDIT_COL1, ...), and
+// rewrites it from the arrays (the rebuild).
+//
+// All of them work on the program-wide variables (shell/state.h), which
+// must be declared, through the access layer's current logon, and report
+// progress with KEP_STATUS and failures with KEP_ERROR. None reads keys
+// except through KEP_ERROR's wait for Esc.
+#pragma once
+
+namespace kepla::catalog {
+
+// Shows "......Checking Kepla Catalog", counts the rows of Kepla_Catalog
+// into OISCAT (which must hold 22 blanks beforehand) and, converted, into
+// ISCAT, then clears the status line. A missing table leaves ISCAT at 0
+// and its error in the error state; the callers clear it (O_ERRCLEAR) and
+// create the catalog.
+void check_catalog();
+
+// Fills the arrays with the defaults (every owner M_USERID, element 19 of
+// A_COL left as it is), drops and creates Kepla_Catalog, writes the 21 rows
+// in one array insert and commits. Failures of the creation and of the
+// insert are shown by KEP_ERROR, and the procedure goes on. Returns true.
+bool CAT_CREATE();
+
+// Reads up to 21 rows into the arrays (elements beyond the last row become
+// blanks) and sets the catalog names from them: the column names as read,
+// the table names as trimmed owner "." trimmed table name of the header
+// rows 1, 6, 10, 17 and 19. A failed read is shown by KEP_ERROR; the names
+// are then set from the arrays as they stand. Returns true.
+bool CAT_READ();
+
+// Rewrites Kepla_Catalog from the arrays as the user left them and reads
+// it back (CAT_READ). The delete and the insert are one transaction: when
+// the delete or any insert step fails, its error is shown, the work is
+// rolled back and the table keeps its previous rows, so the user's catalog
+// is never lost; otherwise the new rows are committed.
+void rebuild_catalog();
+
+}  // namespace kepla::catalog

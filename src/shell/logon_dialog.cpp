@@ -1,0 +1,105 @@
+#include "shell/logon_dialog.h"
+
+#include <string>
+#include <string_view>
+
+#include "access/logon.h"
+#include "screen/form.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "shell/bell.h"
+#include "shell/error_box.h"
+#include "shell/status_line.h"
+#include "shell/substitution.h"
+#include "shell/text.h"
+#include "shell/window.h"
+#include "value/variables.h"
+
+namespace kepla::shell {
+
+using value::Value;
+
+namespace {
+
+constexpr std::string_view kAsterisks = "*****************************";
+constexpr std::string_view kUserIdPicture = "!!!!!!!!!!!!!!!!!!!!";
+constexpr int kAttempts = 3;
+
+Value& variable(std::string_view name) { return value::program_variables().at(name); }
+
+void draw_logon_box() {
+  draw_window(10, 20, 14, 60, substitute("&p_colasel."), screen::kSingleLine);
+  window_title(10, 36, "LOGIN", screen::kSingleLine);
+  screen::say(12, 21, "User id :");
+  screen::say(13, 21, "Password:");
+}
+
+// The character a key code stands for in a password: the code modulo 256.
+char password_character(int code) { return static_cast<char>(((code % 256) + 256) % 256); }
+
+// Reads the password key by key into M_PASSWORD. Returns false on
+// Shift+F10, true on Enter.
+bool read_password() {
+  Value& password = variable("M_PASSWORD");
+  Value& last = variable("M_ENTER");
+  password = Value("");
+  for (;;) {
+    const int key = screen::wait_key();
+    last = Value(key);
+    std::string& typed = password.text();
+    const int length = static_cast<int>(typed.size());
+    switch (key) {
+      case screen::kF3:
+        BELL_SET();
+        break;
+      case screen::kBackspace:
+      case screen::kLeft:
+        if (length > 0) {
+          typed.pop_back();
+          screen::say(13, 30 + length - 1, "*");
+        } else {
+          screen::say(13, 30, "*");
+        }
+        break;
+      case screen::kShiftF10:
+        return false;
+      case screen::kEnter:
+        return true;
+      default:
+        typed.push_back(password_character(key));
+        screen::say(13, 29 + length + 1, " ");
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+LogonOutcome run_logon_dialog() {
+  draw_logon_box();
+  Value& tries = variable("M_TRIES");
+  while (tries.number_or_zero() <= kAttempts) {
+    screen::set_colour(substitute("&p_colerrme."));
+    screen::form_field(12, 30, variable("M_USERID"), kUserIdPicture);
+    screen::read_form();
+    screen::set_colour(substitute("&p_colasel."));
+    screen::say(13, 30, kAsterisks);
+    variable("M_PASSWORD") = Value("");
+    screen::set_cursor(0);
+    if (!read_password()) return LogonOutcome::no_logon;
+
+    access::O_LOGON(std::string(trim(upper(variable("M_USERID").text_or_empty()))),
+                    std::string(trim(upper(variable("M_PASSWORD").text_or_empty()))));
+    if (access::O_ERRNO().number_or_zero() == 0) return LogonOutcome::logged_on;
+    KEP_ERROR();
+    access::O_LOGOUT();
+    variable("M_PASSWORD") = Value("");
+    screen::say(13, 30, kAsterisks);
+    tries = Value(tries.number_or_zero() + 1);
+  }
+  KEP_STATUS("Invalid Logon Attempt", "Y");
+  return LogonOutcome::refused;
+}
+
+}  // namespace kepla::shell

@@ -1,0 +1,78 @@
+#include "shell/main_menu.h"
+
+#include <string_view>
+
+#include "access/logon.h"
+#include "catalog/catalog_menu.h"
+#include "screen/keys.h"
+#include "screen/menu.h"
+#include "screen/screen.h"
+#include "shell/confirm_box.h"
+#include "shell/substitution.h"
+#include "tables/tables_screen.h"
+#include "value/variables.h"
+
+namespace kepla::shell {
+
+using value::Value;
+
+namespace {
+
+Value& variable(std::string_view name) { return value::program_variables().at(name); }
+
+void files_menu() {
+  screen::set_colour(substitute("&p_colpull."));
+  screen::clear_region(1, 16, 6, 31);
+  screen::draw_box(1, 16, 6, 31, screen::kSingleLine);
+  screen::menu_prompt(2, 17, "    Tables   ");
+  screen::menu_prompt(3, 17, "    Views    ");
+  screen::menu_prompt(4, 17, "   Synonyms  ");
+  screen::menu_prompt(5, 17, "  Definitions");
+  switch (screen::menu_choose(variable("MEN_VAR1"))) {
+    case 1: tables::O_DBU21(); break;
+    // Views (O_DBU22) is not part of this build yet: like Synonyms and
+    // Definitions, it leads back to the main menu.
+    default: break;
+  }
+}
+
+void leave_program() {
+  screen::set_colour("W/N,W/N");
+  access::O_LOGOUT("C");
+  screen::clear_region(0, 0, 24, 79);
+  screen::set_cursor_position(0, 0);
+  screen::set_cursor(1);
+  screen::clear_region(0, 0, 24, 79);
+  screen::set_cursor(1);
+}
+
+}  // namespace
+
+bool confirm_exit() {
+  return confirm_box(" Hit Enter to Exit  ", "   Esc to Restart   ") == screen::kEnter;
+}
+
+void main_menu() {
+  for (;;) {
+    screen::restore_screen(screen::ScreenImage::from_text(variable("KEP_SCR").text_or_empty()));
+    screen::set_colour(substitute("&p_colbar."));
+    screen::menu_prompt(0, 0, "     Users      ");
+    screen::menu_prompt(0, 16, "     Files      ");
+    screen::menu_prompt(0, 32, "    Catalog     ");
+    switch (screen::menu_choose(variable("MEN_VAR"))) {
+      // Users (O_DBU11) is not part of this build yet: the item leads back
+      // to the main menu.
+      case 1: break;
+      case 2: files_menu(); break;
+      case 3: catalog::O_DBU31(); break;
+      default:
+        if (confirm_exit()) {
+          leave_program();
+          return;
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace kepla::shell

@@ -1,0 +1,40 @@
+#include "shell/ora_dbu.h"
+
+#include <string_view>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "catalog/catalog_table.h"
+#include "screen/dates.h"
+#include "screen/screen.h"
+#include "shell/frame.h"
+#include "shell/logon_dialog.h"
+#include "shell/main_menu.h"
+#include "shell/publicdec.h"
+#include "shell/state.h"
+#include "value/variables.h"
+
+namespace kepla::shell {
+
+ProgramEnd ORA_DBU() {
+  screen::set_date_format("dd/mm/yy");
+  declare_program_state();
+  PUBLICDEC();
+  SCRDRAW("Main", "N");
+  if (run_logon_dialog() == LogonOutcome::refused) return ProgramEnd::logon_refused;
+  access::O_SETLONG(1024);
+  SCRDRAW("Main");
+  value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
+
+  catalog::check_catalog();
+  if (value::program_variables().at("ISCAT").number_or_zero() == 0) {
+    access::O_ERRCLEAR();
+    catalog::CAT_CREATE();
+  }
+  catalog::CAT_READ();
+
+  main_menu();
+  return ProgramEnd::exit_confirmed;
+}
+
+}  // namespace kepla::shell

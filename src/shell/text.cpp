@@ -1,0 +1,34 @@
+#include "shell/text.h"
+
+#include "screen/input.h"
+#include "screen/keys.h"
+
+namespace kepla::shell {
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string pad_cut(std::string_view text, std::size_t width) {
+  std::string result(text.substr(0, width));
+  result.resize(width, ' ');
+  return result;
+}
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+void wait_for_esc() {
+  while (screen::wait_key() != screen::kEsc) {
+  }
+}
+
+}  // namespace kepla::shell

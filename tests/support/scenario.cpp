@@ -1,0 +1,122 @@
+#include "support/scenario.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "access/logon.h"
+#include "access/pool.h"
+#include "access/state.h"
+#include "catalog/catalog_table.h"
+#include "screen/backend.h"
+#include "screen/dates.h"
+#include "screen/form.h"
+#include "screen/headless/headless_backend.h"
+#include "screen/input.h"
+#include "screen/menu.h"
+#include "screen/screen.h"
+#include "shell/publicdec.h"
+#include "shell/state.h"
+#include "shell/status_line.h"
+#include "shell/text.h"
+#include "value/variables.h"
+
+namespace kepla::testing {
+
+void ScenarioTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("kepla_scenario_") + std::to_string(::getpid()) + "_" +
+                     info->test_suite_name() + "_" + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  directory_ = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(directory_);
+  std::filesystem::create_directories(directory_);
+  ::setenv("KEPLA_DATABASE", (directory_ / "kepla.db").c_str(), 1);
+  release_logons();
+
+  screen::use_headless_backend();
+  screen::reset_input();
+  screen::reset_menu();
+  screen::reset_form();
+  screen::set_date_format("dd/mm/yy");
+
+  value::program_variables().clear();
+  shell::declare_program_state();
+  shell::PUBLICDEC();
+  status_messages_.clear();
+  shell::set_status_observer(
+      [this](std::string_view message) { status_messages_.emplace_back(message); });
+}
+
+void ScenarioTest::TearDown() {
+  shell::set_status_observer({});
+  release_logons();
+  screen::reset_input();
+  screen::reset_menu();
+  screen::reset_form();
+  screen::use_backend(nullptr);
+  value::program_variables().clear();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void ScenarioTest::release_logons() {
+  access::pool_inject_failure(0);
+  for (int i = 0; i < 100 && access::state().current_logon; ++i) access::O_LOGOUT("R");
+  access::AccessState& s = access::state();
+  s.first_logon = nullptr;
+  s.current_logon = nullptr;
+  s.first_cursor = nullptr;
+  s.last_cursor = nullptr;
+  access::pool_release_all();
+}
+
+void ScenarioTest::start_again() {
+  release_logons();
+  screen::reset_input();
+  value::program_variables().clear();
+  shell::declare_program_state();
+  shell::PUBLICDEC();
+  status_messages_.clear();
+}
+
+void ScenarioTest::log_on(std::string_view user, std::string_view password) {
+  access::O_LOGON(std::string(user), std::string(password));
+  ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0) << access::O_ERRMESS().text_or_empty();
+  variable("M_USERID") = value::Value(shell::pad_cut(shell::upper(user), 20));
+  open_catalog();
+}
+
+void ScenarioTest::open_catalog() {
+  catalog::check_catalog();
+  if (variable("ISCAT").number_or_zero() == 0) {
+    access::O_ERRCLEAR();
+    catalog::CAT_CREATE();
+  }
+  catalog::CAT_READ();
+}
+
+void ScenarioTest::keys(std::initializer_list<int> codes) { screen::push_keys(codes); }
+
+void ScenarioTest::type(std::string_view text) { screen::push_text(text); }
+
+std::string ScenarioTest::row_text(int row) { return screen::screen_text(row); }
+
+std::string ScenarioTest::text_at(int row, int col, int length) {
+  return screen::screen_text(row, col, length);
+}
+
+std::string ScenarioTest::colour_at(int row, int col) { return screen::cell_colour(row, col); }
+
+value::Value& ScenarioTest::variable(std::string_view name) {
+  return value::program_variables().at(name);
+}
+
+value::Value& ScenarioTest::element(std::string_view array, int k) {
+  return (*variable(array).array())[static_cast<std::size_t>(k - 1)];
+}
+
+}  // namespace kepla::testing
