@@ -1,0 +1,264 @@
+// Speed of the client library over the embedded engine: fetching a large
+// table through ora_fetch_n against raw sqlite3_step over the same rows in
+// the same file, one row by ROWID, and a logon.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "access/oracle.h"
+#include "engine/client/number_form.h"
+
+namespace {
+
+using namespace kepla::oracle;
+
+constexpr int kRows = 1'000'000;
+constexpr int kBatch = 200;
+constexpr int kNumberSlot = 22;
+constexpr int kNameSlot = 20;
+constexpr const char* kQuery = "SELECT ID, NAME, AMOUNT FROM BENCH_ROWS";
+
+using CursorArea = std::array<std::uint8_t, kCursorAreaSize>;
+
+void check(const std::uint8_t* area, const char* what) {
+  if (area_return_code(area) != 0) {
+    char text[71] = {};
+    ora_error_text(area_return_code(area), text);
+    throw std::runtime_error(std::string(what) + ": " + text);
+  }
+}
+
+void parse(CursorArea& cursor, std::uint8_t* logon, const std::string& sql) {
+  ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
+  check(cursor.data(), "open");
+  ora_parse(cursor.data(), sql.data(), static_cast<int>(sql.size()));
+  check(cursor.data(), sql.c_str());
+}
+
+// One database for the whole run: a temporary file holding BENCH_ROWS with
+// kRows rows (ID, a 20-character NAME, an AMOUNT with a fraction), filled
+// through ora_execute_n, and a logon on it.
+class BenchDatabase {
+ public:
+  static BenchDatabase& instance() {
+    static BenchDatabase database;
+    return database;
+  }
+
+  std::uint8_t* logon() { return logon_.data(); }
+  const std::string& path() const { return path_; }
+
+ private:
+  BenchDatabase() {
+    std::string pattern = std::filesystem::temp_directory_path() / "kepla-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    dir_ = pattern;
+    path_ = (dir_ / "bench.db").string();
+    setenv("KEPLA_DATABASE", path_.c_str(), 1);
+    setenv("KEPLA_DEMO", "0", 1);
+    setenv("KEPLA_SYSTEM_PASSWORD", "MANAGER", 1);
+    ora_log_on(logon_.data(), "SYSTEM", 6, "MANAGER", 7, 0);
+    check(logon_.data(), "logon");
+    fill();
+  }
+
+  ~BenchDatabase() {
+    ora_log_off(logon_.data());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  void fill() {
+    CursorArea create{};
+    parse(create, logon(), "CREATE TABLE BENCH_ROWS (ID NUMBER, NAME CHAR(20), AMOUNT NUMBER(10,2))");
+    ora_execute(create.data());
+    check(create.data(), "create");
+    ora_close_cursor(create.data());
+
+    ora_autocommit_off(logon());
+    constexpr int kChunk = 1000;
+    std::vector<std::uint8_t> ids(kChunk * kNumberSlot), names(kChunk * kNameSlot),
+        amounts(kChunk * kNumberSlot);
+    CursorArea insert{};
+    parse(insert, logon(), "INSERT INTO BENCH_ROWS VALUES (:1, :2, :3)");
+    ora_bind_by_number(insert.data(), 1, ids.data(), kNumberSlot, kTypeVarNum, -1, nullptr, -1,
+                       0, 0);
+    ora_bind_by_number(insert.data(), 2, names.data(), kNameSlot, kTypeCharacter, -1, nullptr,
+                       -1, 0, 0);
+    ora_bind_by_number(insert.data(), 3, amounts.data(), kNumberSlot, kTypeVarNum, -1, nullptr,
+                       -1, 0, 0);
+    for (int first = 0; first < kRows; first += kChunk) {
+      for (int i = 0; i < kChunk; ++i) {
+        const int id = first + i;
+        kepla::engine::encode_varnum(std::int64_t{id}, &ids[i * kNumberSlot]);
+        std::string name = "NAME " + std::to_string(id);
+        name.resize(kNameSlot, ' ');
+        std::memcpy(&names[i * kNameSlot], name.data(), kNameSlot);
+        kepla::engine::encode_varnum((id % 100000) / 4.0, &amounts[i * kNumberSlot]);
+      }
+      ora_execute_n(insert.data(), kChunk, 0);
+      check(insert.data(), "insert");
+    }
+    ora_close_cursor(insert.data());
+    ora_commit(logon());
+    check(logon(), "commit");
+    ora_autocommit_on(logon());
+  }
+
+  std::filesystem::path dir_;
+  std::string path_;
+  std::array<std::uint8_t, kLogonAreaSize> logon_{};
+};
+
+void BM_FetchN(benchmark::State& state) {
+  BenchDatabase& database = BenchDatabase::instance();
+  std::vector<std::uint8_t> ids(kBatch * kNumberSlot), names(kBatch * kNameSlot),
+      amounts(kBatch * kNumberSlot);
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    CursorArea cursor{};
+    parse(cursor, database.logon(), kQuery);
+    ora_define(cursor.data(), 1, ids.data(), kNumberSlot, kTypeVarNum, 2, nullptr, nullptr,
+               nullptr);
+    ora_define(cursor.data(), 2, names.data(), kNameSlot, kTypeCharacter, 2, nullptr, nullptr,
+               nullptr);
+    ora_define(cursor.data(), 3, amounts.data(), kNumberSlot, kTypeVarNum, 2, nullptr, nullptr,
+               nullptr);
+    ora_execute(cursor.data());
+    check(cursor.data(), "execute");
+    do {
+      ora_fetch_n(cursor.data(), kBatch);
+      benchmark::DoNotOptimize(ids.data());
+    } while (area_return_code(cursor.data()) == 0);
+    if (area_return_code(cursor.data()) != kEndOfRows) check(cursor.data(), "fetch");
+    rows += area_rows_processed(cursor.data());
+    ora_close_cursor(cursor.data());
+  }
+  if (rows != static_cast<std::int64_t>(state.iterations()) * kRows) {
+    state.SkipWithError("not every row came");
+  }
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_FetchN)->Unit(benchmark::kMillisecond);
+
+// The same rows straight from SQLite: the table's storage in the same file,
+// every value read out.
+void BM_RawSqliteStep(benchmark::State& state) {
+  BenchDatabase& database = BenchDatabase::instance();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot open the database file");
+    sqlite3_close(db);
+    return;
+  }
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT ID, NAME, AMOUNT FROM \"SYSTEM.BENCH_ROWS\"", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      break;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+      benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(statement, 1));
+      benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
+      ++rows;
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond);
+
+std::string rowid_of_row(std::uint8_t* logon, int id) {
+  CursorArea cursor{};
+  parse(cursor, logon, "SELECT ROWID FROM BENCH_ROWS WHERE ID = " + std::to_string(id));
+  std::uint8_t rowid[18];
+  ora_define(cursor.data(), 1, rowid, 18, kTypeCharacter, 2, nullptr, nullptr, nullptr);
+  ora_execute(cursor.data());
+  ora_fetch(cursor.data());
+  check(cursor.data(), "rowid");
+  ora_close_cursor(cursor.data());
+  return std::string(reinterpret_cast<char*>(rowid), 18);
+}
+
+// One row by ROWID on a cursor kept parsed, as a browser re-reads rows:
+// execute with the bound ROWID and fetch.
+void BM_RowByRowid(benchmark::State& state) {
+  BenchDatabase& database = BenchDatabase::instance();
+  std::string key = rowid_of_row(database.logon(), kRows / 2);
+  CursorArea cursor{};
+  parse(cursor, database.logon(), "SELECT * FROM BENCH_ROWS WHERE ROWID = :1");
+  std::uint8_t id[kNumberSlot], name[kNameSlot], amount[kNumberSlot];
+  ora_define(cursor.data(), 1, id, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+  ora_define(cursor.data(), 2, name, kNameSlot, kTypeCharacter, 2, nullptr, nullptr, nullptr);
+  ora_define(cursor.data(), 3, amount, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+  ora_bind_by_number(cursor.data(), 1, reinterpret_cast<std::uint8_t*>(key.data()), 18,
+                     kTypeCharacter, -1, nullptr, -1, 0, 0);
+  for (auto _ : state) {
+    ora_execute(cursor.data());
+    ora_fetch(cursor.data());
+    if (area_return_code(cursor.data()) != 0) {
+      state.SkipWithError("row not found");
+      break;
+    }
+    benchmark::DoNotOptimize(name);
+  }
+  ora_close_cursor(cursor.data());
+}
+BENCHMARK(BM_RowByRowid)->Unit(benchmark::kMicrosecond);
+
+// The same with the whole cursor life: open, parse, define, bind, execute,
+// fetch, close.
+void BM_RowByRowidFreshCursor(benchmark::State& state) {
+  BenchDatabase& database = BenchDatabase::instance();
+  std::string key = rowid_of_row(database.logon(), kRows / 3);
+  const std::string sql = "SELECT * FROM BENCH_ROWS WHERE ROWID = :1";
+  std::uint8_t id[kNumberSlot], name[kNameSlot], amount[kNumberSlot];
+  for (auto _ : state) {
+    CursorArea cursor{};
+    parse(cursor, database.logon(), sql);
+    ora_define(cursor.data(), 1, id, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+    ora_define(cursor.data(), 2, name, kNameSlot, kTypeCharacter, 2, nullptr, nullptr, nullptr);
+    ora_define(cursor.data(), 3, amount, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+    ora_bind_by_number(cursor.data(), 1, reinterpret_cast<std::uint8_t*>(key.data()), 18,
+                       kTypeCharacter, -1, nullptr, -1, 0, 0);
+    ora_execute(cursor.data());
+    ora_fetch(cursor.data());
+    if (area_return_code(cursor.data()) != 0) {
+      state.SkipWithError("row not found");
+      break;
+    }
+    ora_close_cursor(cursor.data());
+    benchmark::DoNotOptimize(name);
+  }
+}
+BENCHMARK(BM_RowByRowidFreshCursor)->Unit(benchmark::kMicrosecond);
+
+// A logon and log off: the password check is the slow password hash.
+void BM_Logon(benchmark::State& state) {
+  BenchDatabase::instance();
+  for (auto _ : state) {
+    std::array<std::uint8_t, kLogonAreaSize> logon{};
+    ora_log_on(logon.data(), "SYSTEM", 6, "MANAGER", 7, 0);
+    if (area_return_code(logon.data()) != 0) {
+      state.SkipWithError("logon failed");
+      break;
+    }
+    ora_log_off(logon.data());
+  }
+}
+BENCHMARK(BM_Logon)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
