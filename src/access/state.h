@@ -21,8 +21,8 @@
 
 namespace kepla::access {
 
-// Bytes of the 70-character error text, and the width used for LONG items
-// until the first logon sets it.
+// The width used for LONG items until the first logon sets it, and the
+// slot width of a row address.
 inline constexpr std::int64_t kDefaultLongSize = 1024;
 inline constexpr int kRowIdWidth = 18;
 
@@ -137,8 +137,8 @@ std::optional<std::size_t> checked_product(std::size_t width, std::size_t rows);
 // The 4 bytes at cursor-area bytes 16-19, as an int32 in host order.
 std::int32_t area_cursor_number(const std::uint8_t* cursor_area);
 
-// The cursor that the first open cursor whose name begins with given, and
-// the one before it in the chain (null for the first).
+// The first open cursor whose name begins with given (null when none), and
+// through previous the one before it in the chain (null for the first).
 CursorBlock* find_cursor(std::string_view given, CursorBlock** previous = nullptr);
 
 }  // namespace kepla::access
