@@ -1,6 +1,7 @@
 // Speed of the client library over the embedded engine: fetching a large
-// table through ora_fetch_n against raw sqlite3_step over the same rows in
-// the same file, one row by ROWID, and a logon.
+// table through ora_fetch_n against the driver interface alone and against
+// raw sqlite3_step over the same rows in the same file, one row by ROWID,
+// and a logon.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "access/oracle.h"
 #include "engine/client/number_form.h"
+#include "engine/driver.h"
 
 namespace {
 
@@ -148,6 +151,33 @@ void BM_FetchN(benchmark::State& state) {
   state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_FetchN)->Unit(benchmark::kMillisecond);
+
+// The same query through the driver interface alone, below the client
+// library: what ora_fetch_n adds is the difference.
+void BM_DriverFetch(benchmark::State& state) {
+  BenchDatabase::instance();
+  std::unique_ptr<kepla::engine::Connection> connection;
+  if (kepla::engine::connect("SYSTEM", "MANAGER", connection)) {
+    state.SkipWithError("logon failed");
+    return;
+  }
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    std::unique_ptr<kepla::engine::Statement> statement;
+    if (connection->prepare(kQuery, statement) || statement->execute()) {
+      state.SkipWithError("query failed");
+      break;
+    }
+    kepla::engine::Row row;
+    bool end = false;
+    while (!statement->fetch(row, end) && !end) {
+      benchmark::DoNotOptimize(row.cells.data());
+      ++rows;
+    }
+  }
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_DriverFetch)->Unit(benchmark::kMillisecond);
 
 // The same rows straight from SQLite: the table's storage in the same file,
 // every value read out.
