@@ -165,7 +165,7 @@ TEST_F(KeplaEndToEnd, LogOnWalkTheMenusAndExit) {
   ASSERT_TRUE(kepla.wait_for(" User Details ", 2)) << kepla.dump();
   kepla.keys({"Down", "Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(kepla.wait_for("┤View Table├", 2)) << kepla.dump();
-  EXPECT_TRUE(kepla.wait_for("View Name:VIEWNAME", 11)) << kepla.dump();
+  EXPECT_TRUE(kepla.wait_for("View Name:VIEWNAME", 10)) << kepla.dump();
   kepla.keys({"Escape"});
   ASSERT_TRUE(kepla.wait_for("     Views    ", 6)) << kepla.dump();
   kepla.keys({"Escape"});
@@ -193,7 +193,9 @@ TEST_F(KeplaEndToEnd, ThreeWrongPasswordsEndTheProgram) {
     ASSERT_TRUE(kepla.wait_for("invalid username/password", 24)) << kepla.dump();
     EXPECT_TRUE(kepla.wait_for(" .... Hit Esc", 24));
     kepla.keys({"Escape"});
-    if (attempt < 3) ASSERT_TRUE(kepla.wait_for("Main│Status:", 24)) << kepla.dump();
+    if (attempt < 3) {
+      ASSERT_TRUE(kepla.wait_for("Main│Status:", 24)) << kepla.dump();
+    }
   }
   ASSERT_TRUE(kepla.wait_for("Invalid Logon Attempt", 24)) << kepla.dump();
   EXPECT_TRUE(kepla.wait_for(" .... Hit Esc", 24));
