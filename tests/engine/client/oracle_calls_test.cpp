@@ -189,6 +189,48 @@ TEST_F(OracleCalls, CursorsOfALogonEndWithIt) {
   EXPECT_EQ(area_return_code(second.data()), -1012);
 }
 
+TEST_F(OracleCalls, CopyOfAnOpenAreaIsNotTheCursor) {
+  Area cursor{};
+  ASSERT_EQ(open_and_parse(cursor, "SELECT USERNAME FROM SYSUSERLIST"), 0);
+  Area copy = cursor;
+  ora_execute(copy.data());
+  EXPECT_EQ(area_return_code(copy.data()), -1001);
+  ora_execute(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), 0);
+  // Opening again on the same area starts a new cursor there.
+  ora_open_cursor(cursor.data(), logon_.data(), -1, -1, 1, -1, -1);
+  EXPECT_EQ(area_return_code(cursor.data()), 0);
+  ora_fetch(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), -1002);
+  ora_close_cursor(cursor.data());
+}
+
+TEST_F(OracleCalls, CallsOutOfOrderGiveOracleCodes) {
+  must_run("CREATE TABLE ORDERLY (N NUMBER)");
+  Area cursor{};
+  ora_open_cursor(cursor.data(), logon_.data(), -1, -1, 1, -1, -1);
+  ora_execute(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), -1003);
+  std::uint8_t slot[kSlot];
+  ora_define(cursor.data(), 1, slot, kSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+  EXPECT_EQ(area_return_code(cursor.data()), -1003);
+  const std::string insert = "INSERT INTO ORDERLY VALUES (1)";
+  ora_parse(cursor.data(), insert.data(), static_cast<int>(insert.size()));
+  ora_execute(cursor.data());
+  EXPECT_EQ(area_rows_processed(cursor.data()), 1);
+  ora_fetch(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), -1002);
+  const std::string query = "SELECT N FROM ORDERLY";
+  ora_parse(cursor.data(), query.data(), static_cast<int>(query.size()));
+  ora_define(cursor.data(), 2, slot, kSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+  EXPECT_EQ(area_return_code(cursor.data()), -1007);
+  ora_define(cursor.data(), 1, slot, kSlot, 99, 2, nullptr, nullptr, nullptr);
+  EXPECT_EQ(area_return_code(cursor.data()), -932);
+  ora_fetch(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), -1002);
+  ora_close_cursor(cursor.data());
+}
+
 TEST_F(OracleCalls, StatementKinds) {
   struct Case {
     const char* sql;
