@@ -164,6 +164,9 @@ bool INDX_SHOW(std::size_t p) {
   if (!v.CREA_CNT.is_text()) v.CREA_CNT = Value(blanks(kCountWidth));
   if (!v.A_ICOL.is_array()) v.A_ICOL = Value(make_array(1, Value(blanks(30))));
 
+  // The screen is saved before "Wait" is shown, so that leaving the viewer
+  // does not bring the message back onto the status line.
+  const screen::ScreenImage KEP_SCR3 = screen::save_screen();
   KEP_STATUS("Wait");
   count_rows(substitute("SELECT DISTINCT COUNT(&Index_col2)") + " FROM " +
                  variable_text("INDEX_TABL") + " WHERE " + table_condition(v, "&Index_col1   = ") +
@@ -175,7 +178,6 @@ bool INDX_SHOW(std::size_t p) {
     return true;
   }
 
-  const screen::ScreenImage KEP_SCR3 = screen::save_screen();
   v.A_INAME = Value(make_array(count, Value(blanks(30))));
   v.A_ICREA = Value(make_array(count, Value(blanks(30))));
   v.A_IORDER = Value(make_array(count, Value(blanks(4))));
