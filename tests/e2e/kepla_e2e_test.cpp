@@ -54,7 +54,7 @@ class KeplaSession {
   explicit KeplaSession(const fs::path& database) {
     name_ = "kepla_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++);
     const char* binary_dir = std::getenv("KEPLA_BINARY_DIR");
-    const fs::path binary = fs::path(binary_dir ? binary_dir : ".") / "kepla";
+    const fs::path binary = binary_dir ? fs::path(binary_dir) / "kepla" : fs::path(KEPLA_PROGRAM);
     const std::string program = "env TERM=tmux-256color LANG=C.UTF-8 KEPLA_DATABASE=" +
                                 quoted(database.string()) + " " + quoted(binary.string()) +
                                 "; echo KEPLA_ENDED $?; sleep 600";
