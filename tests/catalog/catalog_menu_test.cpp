@@ -1,0 +1,152 @@
+// The Catalog menu on a real database: its messages, the pull-down, the
+// five definition screens and their forms, and the rebuild on leaving.
+#include "catalog/catalog_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/control.h"
+#include "screen/headless/headless_backend.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "shell/frame.h"
+#include "support/scenario.h"
+
+namespace kepla::catalog {
+namespace {
+
+using namespace screen;
+
+std::string pad(std::string_view text, std::size_t width) {
+  std::string s(text);
+  s.resize(width, ' ');
+  return s;
+}
+
+class CatalogMenuTest : public testing::ScenarioTest {
+ protected:
+  void SetUp() override {
+    ScenarioTest::SetUp();
+    log_on("scott", "tiger");
+    shell::SCRDRAW("Main");
+    clear_status_messages();
+  }
+};
+
+TEST_F(CatalogMenuTest, EnteringAndLeavingAtOnceChecksRebuildsAndReads) {
+  const ScreenImage before = save_screen();
+  keys({kEsc});
+  EXPECT_TRUE(O_DBU31());
+  EXPECT_EQ(status_messages(),
+            (std::vector<std::string>{"......Checking Kepla Catalog", "...... Reading Catalog",
+                                      "........Re Constructing Kepla Catalog",
+                                      "...... Reading Catalog"}));
+  EXPECT_EQ(save_screen(), before);
+  EXPECT_EQ(variable("VIEW_COL2").text(), pad("Viewname", 12));
+}
+
+TEST_F(CatalogMenuTest, AUserWithoutCatalogGetsItCreatedBeforeThePullDown) {
+  access::O_INSTRU("DROP TABLE Kepla_Catalog");
+  clear_status_messages();
+  EXPECT_THROW(O_DBU31(), ScriptExhausted);
+  EXPECT_EQ(status_messages(),
+            (std::vector<std::string>{"......Checking Kepla Catalog", "....... Creating Catalog Table",
+                                      ".......Creating Rows"}));
+  EXPECT_EQ(text_at(2, 33, 14), " User Details ");
+}
+
+TEST_F(CatalogMenuTest, PullDownItemsAndColours) {
+  EXPECT_THROW(O_DBU31(), ScriptExhausted);
+  EXPECT_EQ(text_at(1, 32, 16), "┌──────────────┐");
+  const char* items[] = {" User Details ", " Table Owners ", "    Indexes   ", "  Space Defs. ",
+                         "     Views    "};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(text_at(2 + k, 33, 14), items[k]);
+  EXPECT_EQ(text_at(7, 32, 16), "└──────────────┘");
+  EXPECT_EQ(colour_at(2, 33), "GR+/G");
+  EXPECT_EQ(colour_at(3, 33), "B+/W");
+}
+
+struct Screen {
+  int item;
+  const char* title;
+  int last_row;
+  std::vector<std::string> labels;
+  int field_col;
+  std::vector<std::string> fields;  // owner, table, columns as shown
+};
+
+TEST_F(CatalogMenuTest, DefinitionScreensShowTheirGroup) {
+  const Screen screens[] = {
+      {1, "┤User Table├", 13, {"User Name:", "Connect  :", "Resource :", "Dba      :"}, 20,
+       {"SCOTT", "SYSUSERLIST", "USERNAME", "CONNECTAUTH", "RESOURCEAUTH", "DBAAUTH"}},
+      {2, "┤Audit Table├", 12, {"Creator  :", "Tab Name :", "Tab Type :"}, 20,
+       {"SCOTT", "TABLE_AUDIT", "CREATOR", "TNAME", "TABLETYPE"}},
+      {3, "┤Index Table├", 15,
+       {"Tab Name :", "Idx Name :", "Idx Owner:", "Idx Order:", "Idx Type :", "Idx Cols :"}, 20,
+       {"SCOTT", "SYSINDEXES", "TNAME", "INAME", "ICREATOR", "IORDER", "INDEXTYPE", "COLNAMES"}},
+      {4, "┤Space Table├", 10, {"Space Name:"}, 21, {"SCOTT", "SPACES", "SNAME"}},
+      {5, "┤View Table├", 11, {"View Text:", "View Name:"}, 20,
+       {"SCOTT", "VIEWS", "VIEWTEXT", "VIEWNAME"}},
+  };
+  for (const Screen& s : screens) {
+    shell::SCRDRAW("Main");
+    variable("MEN_VAR1") = value::Value(s.item);
+    keys({kEnter});
+    EXPECT_THROW(O_DBU31(), ScriptExhausted);
+    EXPECT_EQ(text_at(2, 33, static_cast<int>(std::string(s.title).size()) - 4), s.title);
+    EXPECT_EQ(text_at(2, 9, 1), "┌");
+    EXPECT_EQ(text_at(s.last_row, 69, 1), "┘") << s.title;
+    EXPECT_EQ(colour_at(2, 9), "B+/W");
+    EXPECT_EQ(colour_at(s.last_row + 1, 70), "N/N") << "shadow";
+    EXPECT_EQ(colour_at(s.last_row + 1, 9), "N/BG") << "shadow starts one column right";
+    EXPECT_EQ(text_at(4, 10, 10), "Owner    :");
+    EXPECT_EQ(text_at(5, 10, 10), "Table    :");
+    EXPECT_EQ(text_at(7, 10, 7), "Columns");
+    EXPECT_EQ(text_at(8, 10, 7), "-------");
+    for (std::size_t k = 0; k < s.labels.size(); ++k) {
+      EXPECT_EQ(text_at(9 + static_cast<int>(k), 10, static_cast<int>(s.labels[k].size())),
+                s.labels[k]);
+    }
+    EXPECT_EQ(text_at(4, s.field_col, 20), pad(s.fields[0], 20));
+    EXPECT_EQ(text_at(5, s.field_col, 30), pad(s.fields[1], 30));
+    for (std::size_t k = 2; k < s.fields.size(); ++k) {
+      EXPECT_EQ(text_at(7 + static_cast<int>(k), s.field_col, 30), pad(s.fields[k], 30)) << s.title;
+    }
+    EXPECT_EQ(colour_at(5, s.field_col + 29), "B+/W") << "field in the unselected colour";
+    EXPECT_EQ(colour_at(4, s.field_col), "B+/BG") << "field being edited";
+    start_again();
+    log_on("scott", "tiger");
+  }
+}
+
+TEST_F(CatalogMenuTest, TypedLettersAreStoredInCapitalsAndReachViewCol2) {
+  variable("MEN_VAR1") = value::Value(5);
+  keys({kEnter, kEnter, kEnter, kEnter});
+  type("view_name");
+  for (int i = 0; i < 21; ++i) keys({kDel});
+  keys({kEnter, kEsc});
+  EXPECT_TRUE(O_DBU31());
+  EXPECT_EQ(variable("VIEW_COL2").text(), pad("VIEW_NAME", 20));
+  EXPECT_EQ(variable("MEN_VAR1").number(), 0);
+  start_again();
+  log_on("scott", "tiger");
+  EXPECT_EQ(variable("VIEW_COL2").text(), pad("VIEW_NAME", 20));
+}
+
+TEST_F(CatalogMenuTest, EscInADefinitionScreenKeepsTheFieldsAlreadyLeft) {
+  variable("MEN_VAR1") = value::Value(2);
+  keys({kEnter, kEnter});
+  type("x");
+  keys({kEnter});
+  type("y");
+  keys({kEsc});
+  EXPECT_THROW(O_DBU31(), ScriptExhausted);
+  EXPECT_EQ(element("A_TABLE", 6).text(), pad("XABLE_AUDIT", 30));
+  EXPECT_EQ(element("A_COL", 7).text(), pad("Creator", 12)) << "the field left with Esc";
+  EXPECT_EQ(text_at(3, 33, 14), " Table Owners ") << "back in the pull-down";
+}
+
+}  // namespace
+}  // namespace kepla::catalog
