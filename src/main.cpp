@@ -23,5 +23,9 @@ int main() {
     kepla::screen::use_backend(nullptr);
     std::fprintf(stderr, "kepla: %s\n", e.what());
     return 3;
+  } catch (...) {
+    kepla::screen::use_backend(nullptr);
+    std::fputs("kepla: stopped by an unexpected error\n", stderr);
+    return 3;
   }
 }
