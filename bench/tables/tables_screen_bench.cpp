@@ -38,9 +38,9 @@ void open_database(int tables) {
   kepla::access::O_LOGOUT("C");
   auto [entry, is_new] = made.try_emplace(tables);
   if (is_new) {
-    entry->second = std::filesystem::temp_directory_path() /
-                    ("kepla_tables_bench_" + std::to_string(::getpid()) + "_" +
-                     std::to_string(tables) + ".db");
+    entry->second =
+        std::filesystem::temp_directory_path() /
+        ("kepla_tables_bench_" + std::to_string(::getpid()) + "_" + std::to_string(tables) + ".db");
     std::filesystem::remove(entry->second);
   }
   ::setenv("KEPLA_DATABASE", entry->second.c_str(), 1);

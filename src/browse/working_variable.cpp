@@ -32,6 +32,8 @@ std::string right_trimmed(std::string_view text) {
   return std::string(text.substr(0, last + 1));
 }
 
-bool all_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool all_blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace kepla::browse

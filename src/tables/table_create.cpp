@@ -109,10 +109,9 @@ void read_field_rows(CreateForm& f) {
       shell::KEP_ERROR();
       continue;
     }
-    const std::string definition =
-        field_definition(f.T_FIELD.text_or_empty(), f.T_TYPE.text_or_empty(),
-                         f.T_INT.text_or_empty(), f.T_MANT.text_or_empty(),
-                         f.T_NULL.text_or_empty());
+    const std::string definition = field_definition(
+        f.T_FIELD.text_or_empty(), f.T_TYPE.text_or_empty(), f.T_INT.text_or_empty(),
+        f.T_MANT.text_or_empty(), f.T_NULL.text_or_empty());
     f.T_FLDEF = Value(f.T_FLDEF.is_text() ? f.T_FLDEF.text() + "," + definition : definition);
     reset_row(f);
     f.T_ROW = Value(f.T_ROW.number() + 1);
@@ -144,8 +143,8 @@ void choose_space(CreateForm& f) {
 }
 
 std::string create_statement(const CreateForm& f) {
-  std::string statement = "CREATE TABLE " + shell::substitute("&t_table") + "(" +
-                          shell::substitute("&t_fldef") + ")";
+  std::string statement =
+      "CREATE TABLE " + shell::substitute("&t_table") + "(" + shell::substitute("&t_fldef") + ")";
   if (!all_blank(f.T_SPACE.text_or_empty())) statement += "SPACE " + shell::substitute("&t_space");
   return statement;
 }
@@ -176,9 +175,8 @@ std::size_t insert_table(const CreateForm& f) {
 
 }  // namespace
 
-std::string field_definition(std::string_view name, std::string_view type,
-                             std::string_view length, std::string_view decimals,
-                             std::string_view nullable) {
+std::string field_definition(std::string_view name, std::string_view type, std::string_view length,
+                             std::string_view decimals, std::string_view nullable) {
   std::string definition = trimmed(name);
   const std::string scale = digits_value(decimals) != 0 ? "," + trimmed(decimals) : "";
   if (type == "C") {

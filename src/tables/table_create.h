@@ -19,9 +19,8 @@ namespace kepla::tables {
 // (a blank type gives " CHAR(length[,decimals])"; decimals only when their
 // value is not 0), then " NOT NULL" when nullable is "N". Length and
 // decimals are trimmed.
-std::string field_definition(std::string_view name, std::string_view type,
-                             std::string_view length, std::string_view decimals,
-                             std::string_view nullable);
+std::string field_definition(std::string_view name, std::string_view type, std::string_view length,
+                             std::string_view decimals, std::string_view nullable);
 
 // True when the text, trimmed, is one name the server accepts for a table
 // or column: a letter, then letters, digits, "_", "$" or "#", at most 30 in

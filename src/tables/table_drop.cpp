@@ -30,9 +30,8 @@ std::size_t TABLE_DEL(std::size_t i) {
   // only: a creator whose name merely begins with the user id is another
   // user, and the drop, which names no owner, would hit the user's own
   // table of that name instead of the listed one.
-  const bool own = !all_blank(TABLE_NM.text()) &&
-                   right_trimmed(element_text("TABL_CREA", i)) ==
-                       right_trimmed(variable_text("M_USERID"));
+  const bool own = !all_blank(TABLE_NM.text()) && right_trimmed(element_text("TABL_CREA", i)) ==
+                                                      right_trimmed(variable_text("M_USERID"));
   const int key = own ? shell::confirm_box(" Hit Enter to Delete", "   Esc to Ignore    ", 11)
                       : shell::confirm_box(" Not Your Table !   ", "   Hit Escape       ", 11);
   screen::set_colour(variable_text("P_COLWINP"));

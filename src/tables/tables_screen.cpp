@@ -157,7 +157,8 @@ void load_space_names(TablesVisit& v) {
   count_rows("SELECT DISTINCT " + substitute("COUNT(&space_col1)") + from, v.CREA_CNT, v.CREA_CNT1);
   const std::size_t count = list_length(v.CREA_CNT1);
   v.A_SNAME = Value(make_array(count, Value(blanks(kNameWidth))));
-  if (count != 0) fetch_rows("SELECT DISTINCT " + substitute("&Space_Col1") + from, count, v.A_SNAME);
+  if (count != 0)
+    fetch_rows("SELECT DISTINCT " + substitute("&Space_Col1") + from, count, v.A_SNAME);
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ void load_space_names(TablesVisit& v) {
 bool has_indexes(std::string_view table_name) {
   const TablesVisit& v = visit();
   if (!v.IKEY.logical_or_false() || !v.A_IKEY.is_array() || !v.A_IKEY.array()) return false;
-  const std::string name = right_trimmed(browse::trimmed(table_name));
+  const std::string name = right_trimmed(table_name);
   for (const Value& indexed : *v.A_IKEY.array()) {
     if (indexed.is_text() && right_trimmed(indexed.text()) == name) return true;
   }

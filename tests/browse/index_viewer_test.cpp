@@ -135,7 +135,7 @@ TEST_F(IndexViewerTest, MoreThanSixColumnsAreReachedByScrolling) {
 
 TEST_F(IndexViewerTest, RightOnATableWithoutIndexesDoesNothing) {
   run("CREATE TABLE EMPX(A NUMBER)");  // begins with EMP, which has indexes
-  add_text("EE");  // EMP, then EMPX
+  add_text("EE");                      // EMP, then EMPX
   run_script();
   const screen::ScreenImage list = screen::save_screen();
   add_keys({kRight});
@@ -201,8 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, RemoveBlankEntriesTest,
     ::testing::Values(
         BlankCase{{"A", "B"}, {"1", "2"}, {"A", "B"}, {"1", "2"}, 0},
-        BlankCase{{"A", "   ", "B", "  "}, {"1", "x", "2", "y"}, {"A", "B", Value(), Value()},
-                  {"1", "2", Value(), Value()}, 2},
+        BlankCase{{"A", "   ", "B", "  "},
+                  {"1", "x", "2", "y"},
+                  {"A", "B", Value(), Value()},
+                  {"1", "2", Value(), Value()},
+                  2},
         BlankCase{{"", "A"}, {"x", "1"}, {"A", Value()}, {"1", Value()}, 1},
         BlankCase{{"  ", "  "}, {"x", "y"}, {Value(), Value()}, {Value(), Value()}, 2},
         BlankCase{{"A", Value(), "B"}, {"1", "2", "3"}, {"A", Value(), "B"}, {"1", "2", "3"}, 0},

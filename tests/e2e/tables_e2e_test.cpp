@@ -48,9 +48,9 @@ class TmuxSession {
     // The binary in KEPLA_BINARY_DIR, or the one this test was built with.
     const char* binary_dir = std::getenv("KEPLA_BINARY_DIR");
     const fs::path binary = binary_dir ? fs::path(binary_dir) / "kepla" : fs::path(KEPLA_PROGRAM);
-    const std::string program = "env TERM=tmux-256color LANG=C.UTF-8 KEPLA_DATABASE=" +
-                                quoted(database.string()) + " " + quoted(binary.string()) +
-                                "; echo KEPLA_ENDED $?; sleep 600";
+    const std::string program =
+        "env TERM=tmux-256color LANG=C.UTF-8 KEPLA_DATABASE=" + quoted(database.string()) + " " +
+        quoted(binary.string()) + "; echo KEPLA_ENDED $?; sleep 600";
     std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str());
     started_ = std::system(("env TERM=tmux-256color LANG=C.UTF-8 tmux new-session -d -s " + name_ +
                             " -x 80 -y 25 " + quoted(program))
@@ -112,7 +112,8 @@ class TmuxSession {
 class TablesEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "tmux is not installed";
     directory_ = fs::temp_directory_path() / ("kepla_tables_e2e_" + std::to_string(::getpid()));
     fs::remove_all(directory_);
     fs::create_directories(directory_);

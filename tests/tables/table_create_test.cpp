@@ -32,19 +32,20 @@ TEST_P(FieldDefinitionTest, BuildsTheDefinitionOfOneRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FieldDefinitionTest,
-    ::testing::Values(
-        DefinitionCase{"ID                            ", "N", "4   ", "    ", "N", "ID NUMBER(4) NOT NULL"},
-        DefinitionCase{"ID", "N", "4   ", "0   ", "N", "ID NUMBER(4) NOT NULL"},
-        DefinitionCase{"PRICE", "N", "8   ", "2   ", "Y", "PRICE NUMBER(8,2)"},
-        DefinitionCase{"NAME", "C", "20  ", "    ", "Y", "NAME CHAR(20)"},
-        DefinitionCase{"NAME", "C", "20  ", "3   ", "Y", "NAME CHAR(20)"},
-        DefinitionCase{"  Born ", "D", "    ", "    ", "Y", "Born DATE"},
-        DefinitionCase{"Notes", "L", "    ", "    ", "N", "Notes LONG NOT NULL"},
-        DefinitionCase{"CODE", " ", "6   ", "    ", "Y", "CODE CHAR(6)"},
-        DefinitionCase{"CODE", " ", "6   ", "1   ", "Y", "CODE CHAR(6,1)"}));
+    ::testing::Values(DefinitionCase{"ID                            ", "N", "4   ", "    ", "N",
+                                     "ID NUMBER(4) NOT NULL"},
+                      DefinitionCase{"ID", "N", "4   ", "0   ", "N", "ID NUMBER(4) NOT NULL"},
+                      DefinitionCase{"PRICE", "N", "8   ", "2   ", "Y", "PRICE NUMBER(8,2)"},
+                      DefinitionCase{"NAME", "C", "20  ", "    ", "Y", "NAME CHAR(20)"},
+                      DefinitionCase{"NAME", "C", "20  ", "3   ", "Y", "NAME CHAR(20)"},
+                      DefinitionCase{"  Born ", "D", "    ", "    ", "Y", "Born DATE"},
+                      DefinitionCase{"Notes", "L", "    ", "    ", "N", "Notes LONG NOT NULL"},
+                      DefinitionCase{"CODE", " ", "6   ", "    ", "Y", "CODE CHAR(6)"},
+                      DefinitionCase{"CODE", " ", "6   ", "1   ", "Y", "CODE CHAR(6,1)"}));
 
 TEST(PlainNameTest, AcceptsServerNamesOnly) {
-  for (const char* good : {"ID", "price", "A_1", "X$Y#", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", " ITEMS   "}) {
+  for (const char* good :
+       {"ID", "price", "A_1", "X$Y#", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", " ITEMS   "}) {
     EXPECT_TRUE(is_plain_name(good)) << good;
   }
   for (const char* bad : {"", "   ", "1ID", "_X", "A B", "A,B", "A(X NUMBER)", "X--", "A\"B",
@@ -108,7 +109,7 @@ TEST_F(TableCreateTest, CreatesTheTypedTableAndListsItInPlace) {
   EXPECT_EQ(text_at(9, 36, 1), "N");
   EXPECT_EQ(text_at(9, 55, 1), "N");
   EXPECT_EQ(text_at(10, 40, 9), "8   ,2   ");
-  EXPECT_EQ(text_at(11, 44, 1), " ");  // no decimals for CHAR
+  EXPECT_EQ(text_at(11, 44, 1), " ");     // no decimals for CHAR
   EXPECT_EQ(text_at(12, 40, 4), "    ");  // no length for DATE
 
   add_keys({kEnter});

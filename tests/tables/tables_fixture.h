@@ -47,9 +47,7 @@ class TablesScreenTest : public kepla::testing::ScenarioTest {
   }
 
   // Runs the tables screen until the key script is used up.
-  static void run_screen_until_keys_used() {
-    EXPECT_THROW(O_DBU21(), screen::ScriptExhausted);
-  }
+  static void run_screen_until_keys_used() { EXPECT_THROW(O_DBU21(), screen::ScriptExhausted); }
 
   // A key script kept by the test: each run_script runs a new visit with
   // the whole script so far, so a test can look at the screen at several
