@@ -1,135 +1,26 @@
-// The tables screen end to end: the real kepla binary in a detached tmux
-// session of 80x25 (TERM=tmux-256color, a database file of the test's own),
-// driven with send-keys and read with capture-pane, polled with a bound,
-// the session killed whatever the outcome. SCOTT logs on, opens Files and
-// Tables, reads EMP's structure, creates a table of three fields and drops
-// it again.
+// The tables screen end to end in a real terminal: SCOTT logs on, opens
+// Files and Tables, reads EMP's structure, creates a table of three fields
+// and drops it again.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <initializer_list>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
+#include "kepla_session.h"
 
-#include <unistd.h>
-
+namespace kepla::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string output_of(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  ::pclose(pipe);
-  return out;
-}
-
-// The text between single quotes for the shell.
-std::string quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class TmuxSession {
- public:
-  explicit TmuxSession(const fs::path& database)
-      : name_("kepla_tables_e2e_" + std::to_string(::getpid())) {
-    // The binary in KEPLA_BINARY_DIR, or the one this test was built with.
-    const char* binary_dir = std::getenv("KEPLA_BINARY_DIR");
-    const fs::path binary = binary_dir ? fs::path(binary_dir) / "kepla" : fs::path(KEPLA_PROGRAM);
-    const std::string program =
-        "env TERM=tmux-256color LANG=C.UTF-8 KEPLA_DATABASE=" + quoted(database.string()) + " " +
-        quoted(binary.string()) + "; echo KEPLA_ENDED $?; sleep 600";
-    std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str());
-    started_ = std::system(("env TERM=tmux-256color LANG=C.UTF-8 tmux new-session -d -s " + name_ +
-                            " -x 80 -y 25 " + quoted(program))
-                               .c_str()) == 0;
-  }
-  ~TmuxSession() { std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str()); }
-  TmuxSession(const TmuxSession&) = delete;
-  TmuxSession& operator=(const TmuxSession&) = delete;
-
-  bool started() const { return started_; }
-
-  // tmux key names ("Enter", "Escape", "IC", "DC") and literal texts.
-  void keys(std::initializer_list<std::string> names) const {
-    std::string command = "tmux send-keys -t " + name_;
-    for (const std::string& k : names) command += " " + quoted(k);
-    std::system(command.c_str());
-  }
-  void text(const std::string& literal) const {
-    std::system(("tmux send-keys -l -t " + name_ + " " + quoted(literal)).c_str());
-  }
-
-  std::vector<std::string> screen() const {
-    std::istringstream in(output_of("tmux capture-pane -p -t " + name_));
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
-    return rows;
-  }
-
-  // Polls until the text shows (in row r, or anywhere for -1), or, with
-  // present false, until it is gone; at most 20 seconds.
-  bool wait_for(const std::string& text, int r = -1, bool present = true) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto rows = screen();
-      bool found = false;
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        if ((r < 0 || static_cast<int>(i) == r) && rows[i].find(text) != std::string::npos) {
-          found = true;
-        }
-      }
-      if (found == present) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool wait_gone(const std::string& text, int r = -1) const { return wait_for(text, r, false); }
-
-  std::string dump() const {
-    std::string all;
-    for (const auto& line : screen()) all += line + "\n";
-    return all;
-  }
-
- private:
-  std::string name_;
-  bool started_ = false;
-};
 
 class TablesEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "tmux is not installed";
-    directory_ = fs::temp_directory_path() / ("kepla_tables_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-  fs::path database() const { return directory_ / "kepla.db"; }
+  std::filesystem::path database() const { return directory_.database(); }
 
  private:
-  fs::path directory_;
+  TestDirectory directory_;
 };
 
 TEST_F(TablesEndToEnd, ScottListsReadsCreatesAndDropsTables) {
-  TmuxSession kepla(database());
+  KeplaSession kepla(database());
   ASSERT_TRUE(kepla.started());
   ASSERT_TRUE(kepla.wait_for("┤LOGIN├", 10)) << kepla.dump();
   kepla.text("scott");
@@ -218,3 +109,4 @@ TEST_F(TablesEndToEnd, ScottListsReadsCreatesAndDropsTables) {
 }
 
 }  // namespace
+}  // namespace kepla::e2e
