@@ -1,0 +1,28 @@
+// The table data browser: the rows of one table or view in a framed,
+// scrolling grid, one screen line a row, one column a table column, headed
+// by the column names, until Esc.
+//
+// It never holds the whole table: it reads the table's ROWIDs 200 at a time
+// on cursor "LOC_CURS" and fetches each row it shows by its ROWID on cursor
+// "SEL_CURS", whose statement has one bind variable. The row count is taken
+// once at the start; rows added or removed by others while browsing are not
+// noticed. Errors of the row and chunk fetches while browsing are not
+// shown; a row whose fetch fails shows the values fetched last. The browser
+// does not change any row.
+#pragma once
+
+#include <string_view>
+
+namespace kepla::browse {
+
+// Browses the table or view `table` (a qualified name, owner "." name) in
+// the frame rectangle top..bottom, left..right (callers pass rows 1-21 and
+// columns 1-79) until Esc, then restores the whole screen and the colour.
+// Requires a logon. When the table has no columns (code 4000, "No Fields
+// in Table"), no rows (code 4001, "No Records to Browse") or cannot be read
+// (the server's error), the message is shown with KEP_ERROR, the browser
+// does not open and the result is false; otherwise it is true. Sets the
+// long-column width (O_SETLONG) to 1024.
+bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right);
+
+}  // namespace kepla::browse
