@@ -1,22 +1,11 @@
 // The program end to end in a real terminal: logging on, walking the menus
 // and leaving, and three wrong passwords ending the run.
-#include <gtest/gtest.h>
-
 #include "kepla_session.h"
 
 namespace kepla::e2e {
 namespace {
 
-class KeplaEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  }
-  std::filesystem::path database() const { return directory_.database(); }
-
- private:
-  TestDirectory directory_;
-};
+using KeplaEndToEnd = EndToEnd;
 
 TEST_F(KeplaEndToEnd, LogOnWalkTheMenusAndExit) {
   KeplaSession kepla(database());

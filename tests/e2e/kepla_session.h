@@ -9,6 +9,8 @@
 // screen and stays open, so a test can read how it ended.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -63,6 +65,19 @@ class TestDirectory {
 
  private:
   std::filesystem::path path_;
+};
+
+// The fixture of every end-to-end test: skips without tmux, and gives the
+// test a database file of its own.
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  }
+  std::filesystem::path database() const { return directory_.database(); }
+
+ private:
+  TestDirectory directory_;
 };
 
 }  // namespace kepla::e2e

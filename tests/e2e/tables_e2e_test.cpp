@@ -1,23 +1,12 @@
 // The tables screen end to end in a real terminal: SCOTT logs on, opens
 // Files and Tables, reads EMP's structure, creates a table of three fields
 // and drops it again.
-#include <gtest/gtest.h>
-
 #include "kepla_session.h"
 
 namespace kepla::e2e {
 namespace {
 
-class TablesEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  }
-  std::filesystem::path database() const { return directory_.database(); }
-
- private:
-  TestDirectory directory_;
-};
+using TablesEndToEnd = EndToEnd;
 
 TEST_F(TablesEndToEnd, ScottListsReadsCreatesAndDropsTables) {
   KeplaSession kepla(database());
