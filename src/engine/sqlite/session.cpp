@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/sqlite/commands.h"
 #include "engine/sqlite/native_error.h"
+#include "engine/sqlite/number_precision.h"
 #include "engine/sqlite/tokenizer.h"
 #include "engine/sqlite/translator.h"
 
@@ -68,17 +69,6 @@ namespace {
 
 // The CHAR size described for an item whose type SQLite does not know.
 constexpr std::int32_t kUndeclaredSize = 255;
-
-// A cell's number with NUMBER's precision: integers as they are, other
-// values to 15 significant digits (integral results become integers).
-Cell number_cell(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  double rounded = std::strtod(text, nullptr);
-  if (std::floor(rounded) == rounded && std::fabs(rounded) < 9.2e18)
-    return static_cast<std::int64_t>(rounded);
-  return rounded;
-}
 
 std::optional<DateTime> parse_date(const char* text) {
   DateTime d;
