@@ -189,13 +189,9 @@ class SqlStatement final : public Statement {
     row.cells.assign(static_cast<std::size_t>(n), Cell{});
     for (int i = 0; i < n; ++i) row.cells[static_cast<std::size_t>(i)] = cell(i);
     row.has_address = false;
-    if (t_.has_address) {
-      const unsigned char* text = sqlite3_column_text(st_, n);
-      auto address = text ? parse_rowid(reinterpret_cast<const char*>(text)) : std::nullopt;
-      if (address) {
-        row.has_address = true;
-        row.address = *address;
-      }
+    if (t_.has_address && sqlite3_column_type(st_, n) != SQLITE_NULL) {
+      row.has_address = true;
+      row.address = address_of(sqlite3_column_int64(st_, n), static_cast<std::uint16_t>(t_.address_file));
     }
     ++rows_;
     int rc = sqlite3_step(st_);

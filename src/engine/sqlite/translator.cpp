@@ -507,8 +507,9 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     int file = 0;
     if (mode_ == TranslateMode::kStatement) {
       if (Error err = rowid_of_ref("", scope, key, file)) return err;
-      list += ", kepla_rowid(" + std::to_string(file) + ", " + key + ")";
+      list += ", " + key;
       out_->has_address = true;
+      out_->address_file = file;
     } else {
       const ObjectInfo& o = scope.refs.front().object;
       if (o.type == ObjectType::kTable || o.hidden_rowid) {

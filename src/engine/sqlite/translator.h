@@ -21,7 +21,10 @@ enum class ItemHint { kNone, kRowid, kNumber };
 struct Translation {
   std::string sql;
   std::vector<ItemHint> hints;  // per result column, where known (may be shorter)
-  bool has_address = false;     // the last result column is the row's ROWID text
+  // The last result column is the row's address as an integer (its table's
+  // rowid, or its position in a view), with address_file its ROWID file.
+  bool has_address = false;
+  int address_file = 0;
   int placeholder_count = 0;    // distinct placeholders
   std::vector<int> positions;   // bind positions the statement accepts (SQLite ?n)
   // A view's query over one table: the expression of that table's rowid and
