@@ -186,8 +186,8 @@ class SqlStatement final : public Statement {
       return {};
     }
     int n = static_cast<int>(columns_.size());
-    row.cells.assign(static_cast<std::size_t>(n), Cell{});
-    for (int i = 0; i < n; ++i) row.cells[static_cast<std::size_t>(i)] = cell(i);
+    row.cells.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) read_cell(i, row.cells[static_cast<std::size_t>(i)]);
     row.has_address = false;
     if (t_.has_address && sqlite3_column_type(st_, n) != SQLITE_NULL) {
       row.has_address = true;
@@ -238,42 +238,58 @@ class SqlStatement final : public Statement {
     }
   }
 
-  Cell cell(int i) {
+  // Reads item i of the current row into out, reusing out's text storage
+  // when it already holds a text.
+  void read_cell(int i, Cell& out) {
     const ColumnInfo& c = columns_[static_cast<std::size_t>(i)];
     int type = sqlite3_column_type(st_, i);
-    if (type == SQLITE_NULL) return {};
-    auto text = [&] {
-      const unsigned char* t = sqlite3_column_text(st_, i);
-      return std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
+    if (type == SQLITE_NULL) {
+      out = std::monostate{};
+      return;
+    }
+    // SQLite's texts end with a zero byte, so they can be scanned in place.
+    auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(st_, i)); };
+    auto set_text = [&](const char* t, std::size_t length) {
+      if (auto* s = std::get_if<std::string>(&out)) s->assign(t, length);
+      else out.emplace<std::string>(t, length);
+    };
+    auto set_column_text = [&] {
+      const char* t = text();
+      set_text(t, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
     };
     switch (c.type) {
       case 2:
-        if (type == SQLITE_INTEGER) return static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
-        if (type == SQLITE_FLOAT) return number_cell(sqlite3_column_double(st_, i));
-        {
-          std::string t = text();
+        if (type == SQLITE_INTEGER) {
+          out = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+        } else if (type == SQLITE_FLOAT) {
+          out = number_cell(sqlite3_column_double(st_, i));
+        } else {
+          const char* t = text();
           char* end = nullptr;
-          double v = std::strtod(t.c_str(), &end);
-          if (end && *end == '\0' && !t.empty()) return number_cell(v);
-          return t;
+          double v = std::strtod(t, &end);
+          if (end && *end == '\0' && sqlite3_column_bytes(st_, i) > 0) out = number_cell(v);
+          else set_column_text();
         }
-      case 12: {
-        std::string t = text();
-        if (auto d = parse_date(t.c_str())) return *d;
-        return t;
-      }
+        return;
+      case 12:
+        if (auto d = parse_date(text())) out = *d;
+        else set_column_text();
+        return;
       default:
         // An item whose type SQLite does not declare (MIN, MAX, NVL over
         // numbers) keeps its numbers as numbers.
-        if (c.size == kUndeclaredSize && type == SQLITE_INTEGER)
-          return static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
-        if (c.size == kUndeclaredSize && type == SQLITE_FLOAT) return number_cell(sqlite3_column_double(st_, i));
-        if (type == SQLITE_FLOAT) {
+        if (c.size == kUndeclaredSize && type == SQLITE_INTEGER) {
+          out = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+        } else if (c.size == kUndeclaredSize && type == SQLITE_FLOAT) {
+          out = number_cell(sqlite3_column_double(st_, i));
+        } else if (type == SQLITE_FLOAT) {
           char buf[64];
-          std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st_, i));
-          return std::string(buf);
+          int length = std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st_, i));
+          set_text(buf, static_cast<std::size_t>(length));
+        } else {
+          set_column_text();
         }
-        return text();
+        return;
     }
   }
 
