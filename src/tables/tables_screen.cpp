@@ -5,6 +5,7 @@
 
 #include "browse/index_viewer.h"
 #include "browse/list_query.h"
+#include "browse/row_browser.h"
 #include "browse/working_variable.h"
 #include "screen/choice_list.h"
 #include "screen/input.h"
@@ -198,9 +199,12 @@ int TBL_CHOIC(int mode, int item, int /*row*/) {
       TABLE_DEL(at);
       v.restart_at_last = true;
       return screen::kChoiceSelect;
-    case screen::kF4:
-      // The row browser is not part of this build yet: F4 does nothing.
+    case screen::kF4: {
+      const std::string M_TABLE = browse::trimmed(element(v.TABL_CREA, at).text_or_empty()) + "." +
+                                  browse::trimmed(element(v.TNAME, at).text_or_empty());
+      browse::TV_BROWSE(M_TABLE, 1, 1, 21, 79);
       return screen::kChoiceContinue;
+    }
     default:
       return screen::kChoiceGoto;
   }
