@@ -1,0 +1,28 @@
+// The add-user form of the users screen: a user name, a password and an
+// access code ("C" connect, "R" connect and resource, "D" connect,
+// resource and dba), then after confirmation one GRANT ... IDENTIFIED BY
+// statement through O_INSTRU. The form stays open for one user after
+// another until it is left with an empty name.
+//
+// The name and the password must be plain names (a letter, then letters,
+// digits, "_", "$" or "#", at most 30): anything else gets a message and no
+// statement, so that nothing typed can change what the statement does. The
+// password is typed into a field that shows an asterisk for each character;
+// it is kept only while its statement is built and sent, and is never
+// drawn. A statement the server refuses (ORA-01031 for an operator who is
+// no DBA) is shown through KEP_ERROR and leaves the lists as they were.
+#pragma once
+
+namespace kepla::users {
+
+// The error code of the form's own messages "Invalid User Name" and
+// "Invalid Password".
+inline constexpr int kInvalidUserInput = -5;
+
+// Runs the add-user form until the user name is left empty. Covers the
+// whole screen and restores it, with the colour, on return. Each user the
+// server accepts joins the open visit's lists (users/user_list.h, add_user)
+// and ".....User Added." is shown until Esc. Returns true.
+bool USER_INS();
+
+}  // namespace kepla::users

@@ -1,0 +1,108 @@
+#include "users/user_drop.h"
+
+#include <string>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "browse/working_variable.h"
+#include "screen/form.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "shell/confirm_box.h"
+#include "shell/error_box.h"
+#include "shell/substitution.h"
+#include "shell/window.h"
+#include "tables/table_create.h"
+#include "users/user_add.h"
+#include "users/user_list.h"
+#include "value/variables.h"
+
+namespace kepla::users {
+
+using browse::element_text;
+using browse::trimmed;
+using browse::variable_text;
+using value::blanks;
+using value::Value;
+
+namespace {
+
+constexpr int kNameWidth = 30;
+
+void draw_form() {
+  shell::draw_window(10, 10, 15, 52, variable_text("P_COLAWIND"), screen::kSingleLine);
+  shell::window_title(10, 23, "Delete Users", screen::kSingleLine);
+  screen::say(11, 11, "User Name:");
+  screen::say(12, 11, "Access   :");
+  screen::say(12, 25, "Connect/Resource/Dba");
+  screen::set_colour(variable_text("P_COLMENLE"));
+  screen::say(12, 25, "C");
+  screen::say(12, 33, "R");
+  screen::say(12, 42, "D");
+  screen::set_colour(variable_text("P_COLWINP"));
+}
+
+// The REVOKE template of an access code.
+std::string revoke_template(char code) {
+  switch (code) {
+    case 'C':
+      return "REVOKE CONNECT,RESOURCE,DBA FROM &m_uid";
+    case 'R':
+      return "REVOKE RESOURCE,DBA FROM &m_uid";
+    default:
+      return "REVOKE DBA FROM &m_uid";
+  }
+}
+
+}  // namespace
+
+bool USER_DEL(std::size_t i) {
+  value::ScreenScope scope;
+  value::Variables& variables = value::program_variables();
+  Value& M_UID = variables.declare("M_UID", Value(blanks(kNameWidth)));
+  Value& M_TYPE = variables.declare("M_TYPE", Value(blanks(1)));
+  const std::string listed = element_text("USER_COL", i);
+  if (is_protected_user(listed)) {
+    access::O_ERRWRITE(kProtectedUser, "Cannot Delete This User");
+    shell::KEP_ERROR();
+    return true;
+  }
+  const screen::ScreenImage KEP_SCR2 = screen::save_screen();
+  const std::string UID_COL = screen::set_colour();
+
+  draw_form();
+  M_UID = Value(listed);
+  screen::clear_region(11, 22, 11, 33);
+  screen::say(12, 22, " ");
+  M_TYPE = Value(blanks(1));
+  screen::say_picture(11, 22, M_UID, std::string(kNameWidth, '!'));
+  screen::form_field(12, 22, M_TYPE, "!", [&M_TYPE] {
+    const std::string& code = M_TYPE.text();
+    return code == "C" || code == "R" || code == "D";
+  });
+  screen::read_form();
+
+  if (shell::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) == screen::kEnter) {
+    M_UID = Value(trimmed(listed));
+    const std::string code(M_TYPE.text_or_empty());
+    if (code == "C" || code == "R" || code == "D") {
+      if (!tables::is_plain_name(M_UID.text())) {
+        access::O_ERRWRITE(kInvalidUserInput, "Invalid User Name");
+        shell::KEP_ERROR();
+      } else {
+        access::O_INSTRU(shell::substitute(revoke_template(code.front())));
+        if (access::O_ERRNO().number_or_zero() != 0) {
+          shell::KEP_ERROR();
+        } else {
+          UserLists lists = open_user_lists();
+          drop_rights(lists, i, M_UID.text(), code.front());
+        }
+      }
+    }
+  }
+  screen::set_colour(UID_COL);
+  screen::restore_screen(KEP_SCR2);
+  return true;
+}
+
+}  // namespace kepla::users

@@ -1,0 +1,329 @@
+#include "users/users_screen.h"
+
+#include <cassert>
+#include <string>
+
+#include "browse/list_query.h"
+#include "browse/row_browser.h"
+#include "browse/working_variable.h"
+#include "screen/choice_list.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "shell/status_line.h"
+#include "shell/substitution.h"
+#include "shell/window.h"
+#include "tables/table_structure.h"
+#include "users/user_add.h"
+#include "users/user_drop.h"
+#include "users/user_list.h"
+#include "value/variables.h"
+
+namespace kepla::users {
+
+using browse::all_blank;
+using browse::count_rows;
+using browse::fetch_rows;
+using browse::kCountWidth;
+using browse::list_length;
+using browse::trimmed;
+using browse::variable_text;
+using shell::substitute;
+using value::blanks;
+using value::make_array;
+using value::ref;
+using value::Value;
+
+namespace {
+
+constexpr int kNameWidth = 30;
+constexpr std::string_view kCheckMark = "\xfb";
+constexpr std::string_view kInsLine = "Ins - Add User  ";
+constexpr std::string_view kDelLine = "Del - Drop User ";
+
+// The variables of the visit that is open.
+struct UsersVisit {
+  Value& USER_COL;
+  Value& CONN_COL;
+  Value& RES_COL;
+  Value& DBA_COL;
+  Value& TABL_CREA;
+  Value& CNT;
+  Value& USER_NAME;
+  Value& TABL_REC;
+  Value& TNAME;
+  Value& M_TABLE;
+  Value& USER_CNT;
+  Value& CREA_CNT;
+  Value& TABL_CNT;
+  Value& USER_CNT1;
+  Value& CREA_CNT1;
+  Value& TABL_CNT1;
+};
+
+UsersVisit* open_visit = nullptr;
+
+// Makes the visit the open one for as long as it lives.
+class OpenVisit {
+ public:
+  explicit OpenVisit(UsersVisit& visit) : previous_(open_visit) { open_visit = &visit; }
+  ~OpenVisit() { open_visit = previous_; }
+  OpenVisit(const OpenVisit&) = delete;
+  OpenVisit& operator=(const OpenVisit&) = delete;
+
+ private:
+  UsersVisit* previous_;
+};
+
+UsersVisit& visit() {
+  assert(open_visit && "the users screen's routines run only during a visit");
+  return *open_visit;
+}
+
+const Value& element(const Value& list, std::size_t pos) {
+  static const Value kNil;
+  if (!list.is_array() || !list.array() || pos < 1 || pos > list.array()->size()) return kNil;
+  return (*list.array())[pos - 1];
+}
+
+std::size_t length_of(const Value& list) {
+  return list.is_array() && list.array() ? list.array()->size() : 0;
+}
+
+std::size_t position(int item) { return item < 1 ? 0 : static_cast<std::size_t>(item); }
+
+void draw_screen() {
+  const std::string awind = variable_text("P_COLAWIND");
+  shell::draw_window(2, 1, 14, 35, awind, screen::kSingleLine);
+  shell::window_title(2, 15, "Users", screen::kSingleLine);
+  screen::clear_region(3, 2, 13, 34);
+  shell::draw_window(2, 40, 5, 55, awind, screen::kSingleLine);
+  shell::window_title(2, 44, "Rights", screen::kSingleLine);
+  shell::draw_window(8, 40, 20, 75, awind, screen::kSingleLine);
+  shell::window_title(8, 54, "Tables", screen::kSingleLine);
+  screen::clear_region(9, 41, 19, 74);
+  shell::draw_window(16, 1, 21, 35, awind, screen::kSingleLine);
+  shell::window_title(16, 11, "Key Options", screen::kSingleLine);
+  screen::say(3, 41, "Conn");
+  screen::say(3, 47, "Res");
+  screen::say(3, 51, "Dba");
+  screen::say(17, 2, "Esc - Back Out");
+  screen::say(18, 2, "\x18 Up");
+  screen::say(19, 2, "\x19 Down");
+  screen::say(18, 19, kInsLine);
+  screen::say(19, 19, kDelLine);
+}
+
+// Reads the users and their rights: one count, one fetch into the four
+// lists, then the first all-blank name leaves them.
+void load_users(UsersVisit& v) {
+  const std::string table = variable_text("USER_TABLE");
+  count_rows("SELECT  COUNT(*) FROM " + table + " ", v.USER_CNT, v.USER_CNT1);
+  const std::size_t count = list_length(v.USER_CNT1);
+  v.USER_COL = Value(make_array(count, Value(blanks(kNameWidth))));
+  v.CONN_COL = Value(make_array(count, Value(blanks(1))));
+  v.RES_COL = Value(make_array(count, Value(blanks(1))));
+  v.DBA_COL = Value(make_array(count, Value(blanks(1))));
+  if (count == 0) return;
+  fetch_rows("SELECT  " + substitute("&User_col1,&User_col2,&User_col3,&User_col4") + " FROM " +
+                 table + " ORDER BY " + variable_text("USER_COL1") + " ",
+             count, v.USER_COL, v.CONN_COL, v.RES_COL, v.DBA_COL);
+  const value::ArrayData& names = *v.USER_COL.array();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].is_text() && all_blank(names[i].text())) {
+      for (Value* list : {&v.USER_COL, &v.CONN_COL, &v.RES_COL, &v.DBA_COL}) {
+        value::array_delete(*list->array(), i + 1);
+      }
+      return;
+    }
+  }
+}
+
+// Reads the creators the audit table records. The count counts rows with a
+// creator rather than distinct creators, so the list is as a rule longer
+// than what the fetch fills; the rest stays blank.
+void load_creators(UsersVisit& v) {
+  const std::string from = " FROM " + variable_text("AUDIT_TABL");
+  count_rows("SELECT DISTINCT " + substitute("COUNT(&Audit_col1)") + from + " ", v.CREA_CNT,
+             v.CREA_CNT1);
+  const std::size_t count = list_length(v.CREA_CNT1);
+  v.TABL_CREA = Value(make_array(count, Value(blanks(kNameWidth))));
+  if (count == 0) return;
+  fetch_rows("SELECT DISTINCT " + substitute("&Audit_col1") + from + " ORDER BY " +
+                 variable_text("AUDIT_COL1") + " ",
+             count, v.TABL_CREA);
+}
+
+// The condition on the creator column for the user of USER_NAME; the name
+// goes into the literal escaped, so that no name can end it.
+std::string creator_condition(const UsersVisit& v, std::string_view equals) {
+  return substitute(equals) + shell::quoted_literal(v.USER_NAME.text_or_empty());
+}
+
+// Reads the objects the audit table records for USER_NAME into TNAME.
+void load_tables(UsersVisit& v) {
+  const std::string from = " FROM " + variable_text("AUDIT_TABL") + " WHERE ";
+  count_rows("SELECT DISTINCT " + substitute("COUNT(&Audit_col2)") + from +
+                 creator_condition(v, "&Audit_col1 = ") + " ",
+             v.TABL_CNT, v.TABL_CNT1);
+  const std::size_t count = list_length(v.TABL_CNT1);
+  v.TNAME = Value(make_array(count, Value(blanks(kNameWidth))));
+  const std::string list = "SELECT DISTINCT " + substitute("&Audit_col2") + from +
+                           creator_condition(v, "&Audit_col1 =") + " ";
+  if (count == 1) {
+    Value name(blanks(kNameWidth));
+    fetch_rows(list, 1, ref(name));
+    (*v.TNAME.array())[0] = name;
+  } else if (count > 1) {
+    fetch_rows(list, count, v.TNAME);
+  }
+  browse::remove_blank_entries({v.TNAME.array()});
+}
+
+}  // namespace
+
+bool USER_DISP(std::size_t i) {
+  UsersVisit& v = visit();
+  screen::say(4, 43, is_granted(element(v.CONN_COL, i)) ? kCheckMark : " ");
+  screen::say(4, 48, is_granted(element(v.RES_COL, i)) ? kCheckMark : " ");
+  screen::say(4, 52, is_granted(element(v.DBA_COL, i)) ? kCheckMark : " ");
+  const std::string name(element(v.USER_COL, i).text_or_empty());
+  v.USER_NAME = Value(trimmed(name));
+  screen::clear_region(9, 41, 19, 74);
+  if (position_of(v.TABL_CREA.array(), name) != 0) {
+    screen::say(14, 51, "Tables Exist");
+    screen::set_colour(variable_text("P_COLAWIND"));
+    screen::say(20, 2, "\x1a See Tables");
+  } else {
+    screen::say(14, 50, "No Tables");
+    screen::set_colour(variable_text("P_COLAWIND"));
+    screen::say(20, 2, std::string(12, ' '));
+  }
+  return true;
+}
+
+int US_CHOIC(int mode, int item, int /*row*/) {
+  UsersVisit& v = visit();
+  const std::size_t at = position(item);
+  if (mode == screen::kChoiceIdle || mode == screen::kChoiceNoItem) {
+    USER_DISP(at);
+    return screen::kChoiceContinue;
+  }
+  if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
+  switch (screen::last_key()) {
+    case screen::kEsc:
+      return screen::kChoiceClose;
+    case screen::kRight:
+      screen::poll_key();
+      if (position_of(v.TABL_CREA.array(), element(v.USER_COL, at).text_or_empty()) != 0) {
+        TABL_OPT(at);
+        screen::say(18, 19, kInsLine);
+        screen::say(19, 19, kDelLine);
+      }
+      return screen::kChoiceContinue;
+    case screen::kIns:
+      USER_INS();
+      return screen::kChoiceSelect;
+    case screen::kDel:
+      USER_DEL(at);
+      return screen::kChoiceSelect;
+    case screen::kHome:
+    case screen::kEnd:
+    case screen::kEnter:
+    case screen::kLeft:
+      screen::poll_key();
+      return screen::kChoiceContinue;
+    default:
+      return screen::kChoiceGoto;
+  }
+}
+
+bool TABL_OPT(std::size_t i) {
+  UsersVisit& v = visit();
+  screen::say(18, 19, "<cr> - See Struc");
+  screen::say(19, 19, "F4   - Browse   ");
+  v.TABL_REC = Value(static_cast<double>(i));
+  v.TNAME = Value();
+  v.USER_NAME = Value(trimmed(element(v.USER_COL, i).text_or_empty()));
+  load_tables(v);
+  screen::set_colour(variable_text("P_COLAWIND"));
+  screen::clear_region(9, 41, 19, 74);
+  for (int chosen = 1; chosen != 0;) {
+    chosen = screen::choice_list(9, 41, 19, 74, v.TNAME.array(), TB_CHOIC, 1);
+  }
+  return true;
+}
+
+int TB_CHOIC(int mode, int item, int /*row*/) {
+  UsersVisit& v = visit();
+  if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
+  const std::size_t at = position(item);
+  switch (screen::last_key()) {
+    case screen::kEsc:
+      return screen::kChoiceClose;
+    case screen::kEnter:
+      screen::poll_key();
+      tables::TABL_SHOW(at);
+      return screen::kChoiceContinue;
+    case screen::kLeft:
+      screen::poll_key();
+      return screen::kChoiceClose;
+    case screen::kF4:
+      v.M_TABLE = Value(trimmed(element(v.USER_COL, list_length(v.TABL_REC)).text_or_empty()) +
+                        "." + trimmed(element(v.TNAME, at).text_or_empty()));
+      browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
+      return screen::kChoiceContinue;
+    default:
+      screen::poll_key();
+      return screen::kChoiceContinue;
+  }
+}
+
+bool O_DBU11() {
+  value::ScreenScope scope;
+  value::Variables& variables = value::program_variables();
+  UsersVisit v{variables.declare("USER_COL", Value(make_array(0))),
+               variables.declare("CONN_COL", Value(make_array(0))),
+               variables.declare("RES_COL", Value(make_array(0))),
+               variables.declare("DBA_COL", Value(make_array(0))),
+               variables.declare("TABL_CREA", Value(make_array(0))),
+               variables.declare("CNT", Value(0)),
+               variables.declare("USER_NAME", Value("")),
+               variables.declare("TABL_REC", Value(0)),
+               variables.declare("TNAME", Value(make_array(1))),
+               variables.declare("M_TABLE", Value("")),
+               variables.declare("USER_CNT", Value(blanks(kCountWidth))),
+               variables.declare("CREA_CNT", Value(blanks(kCountWidth))),
+               variables.declare("TABL_CNT", Value(blanks(kCountWidth))),
+               variables.declare("USER_CNT1", Value(0)),
+               variables.declare("CREA_CNT1", Value(0)),
+               variables.declare("TABL_CNT1", Value(0))};
+  for (std::string_view name : {"A_FLNAME", "A_FLTYPE", "A_FLSIZE", "A_DBSIZE"}) {
+    variables.declare(name, Value(make_array(1)));
+  }
+  OpenVisit open(v);
+  const screen::ScreenImage KEP_SCR1 = screen::save_screen();
+  const std::string colour = screen::set_colour();
+
+  draw_screen();
+  shell::KEP_STATUS("......Loading User Information");
+  load_users(v);
+  load_creators(v);
+  shell::KEP_STATUS();
+  screen::set_colour(variable_text("P_COLAWIND"));
+  USER_DISP(1);
+  v.CNT = Value(1);
+
+  for (;;) {
+    const int chosen = screen::choice_list(3, 2, 13, 34, v.USER_COL.array(), US_CHOIC,
+                                           static_cast<int>(list_length(v.CNT)));
+    const int listed = static_cast<int>(length_of(v.USER_COL));
+    v.CNT = Value(chosen > listed ? listed : chosen);
+    if (list_length(v.CNT) == 0) break;
+  }
+  screen::restore_screen(KEP_SCR1);
+  screen::set_colour(colour);
+  return true;
+}
+
+}  // namespace kepla::users

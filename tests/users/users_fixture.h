@@ -1,0 +1,142 @@
+// The fixture of the users screen scenarios: a database of its own, SYSTEM
+// logged on with the catalog read, and helpers that run statements, keep a
+// key script, read the users list and the Rights box off the screen and
+// try a logon with the rights a user was given.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "screen/headless/headless_backend.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "support/scenario.h"
+#include "users/users_screen.h"
+#include "value/value.h"
+#include "value/variables.h"
+
+namespace kepla::users::testing {
+
+// What a user may do on a logon of its own.
+struct Rights {
+  bool logs_on = false;
+  bool creates_tables = false;
+  bool grants = false;
+  friend bool operator==(const Rights&, const Rights&) = default;
+};
+
+inline void PrintTo(const Rights& r, std::ostream* os) {
+  *os << "{logs_on " << r.logs_on << ", creates_tables " << r.creates_tables << ", grants "
+      << r.grants << "}";
+}
+
+class UsersScreenTest : public kepla::testing::ScenarioTest {
+ protected:
+  void SetUp() override {
+    ScenarioTest::SetUp();
+    log_on("SYSTEM", "MANAGER");
+    clear_status_messages();
+  }
+
+  // Runs a statement through O_INSTRU; the test fails when it is refused.
+  static void run(std::string_view statement) {
+    access::O_INSTRU(std::string(statement));
+    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0)
+        << statement << ": " << access::O_ERRMESS().text_or_empty();
+  }
+
+  // Runs a statement as the given user on a logon of its own, then logs on
+  // as SYSTEM again.
+  void run_as(std::string_view user, std::string_view password, std::string_view statement) {
+    release_logons();
+    access::O_LOGON(std::string(user), std::string(password));
+    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0) << access::O_ERRMESS().text_or_empty();
+    run(statement);
+    release_logons();
+    log_on("SYSTEM", "MANAGER");
+  }
+
+  // Tries what the user may do on a logon of its own (creating and dropping
+  // a table, granting connect to a new user), then logs on as the operator
+  // again. The logon's error stays visible to the caller in logon_error.
+  Rights rights_of(std::string_view user, std::string_view password,
+                   std::string_view operator_user = "SYSTEM",
+                   std::string_view operator_password = "MANAGER") {
+    Rights r;
+    release_logons();
+    access::O_LOGON(std::string(user), std::string(password));
+    logon_error_ = access::O_ERRNO().number_or_zero();
+    if (logon_error_ == 0) {
+      r.logs_on = true;
+      access::O_INSTRU("CREATE TABLE RIGHTS_PROBE(A NUMBER)");
+      r.creates_tables = access::O_ERRNO().number_or_zero() == 0;
+      if (r.creates_tables) access::O_INSTRU("DROP TABLE RIGHTS_PROBE");
+      access::O_ERRCLEAR();
+      access::O_INSTRU("GRANT CONNECT TO RIGHTS_PROBE IDENTIFIED BY PROBE");
+      r.grants = access::O_ERRNO().number_or_zero() == 0;
+      access::O_ERRCLEAR();
+    }
+    release_logons();
+    log_on(operator_user, operator_password);
+    clear_status_messages();
+    return r;
+  }
+  double logon_error() const { return logon_error_; }
+
+  // Runs the users screen until the key script is used up.
+  static void run_screen_until_keys_used() { EXPECT_THROW(O_DBU11(), screen::ScriptExhausted); }
+
+  // A key script kept by the test: each run_script runs a new visit with
+  // the whole script so far, so a test can look at the screen at several
+  // points of one flow (as long as no earlier point changed the database).
+  void add_keys(std::initializer_list<int> codes) { script_.insert(script_.end(), codes); }
+  void add_text(std::string_view text) {
+    for (unsigned char c : text) script_.push_back(c);
+  }
+  void run_script() {
+    screen::push_keys(script_);
+    run_screen_until_keys_used();
+  }
+
+  // The names the users box shows, top to bottom, trimmed.
+  static std::vector<std::string> listed_names() {
+    std::vector<std::string> names;
+    for (int row = 3; row <= 13; ++row) {
+      std::string text = trimmed_at(row, 2, 33);
+      if (text.empty()) break;
+      names.push_back(text);
+    }
+    return names;
+  }
+
+  // The row of the users box whose name is highlighted, or -1.
+  static int highlighted_row() {
+    for (int row = 3; row <= 13; ++row) {
+      if (screen::cell_colour(row, 2) == "W+/B") return row;
+    }
+    return -1;
+  }
+
+  // The Rights box's row of marks, as "√√ " (Conn, Res, Dba).
+  static std::string rights_marks() {
+    return text_at(4, 43, 1) + text_at(4, 48, 1) + text_at(4, 52, 1);
+  }
+
+  // The text at row, col over length characters, trailing blanks removed.
+  static std::string trimmed_at(int row, int col, int length) {
+    std::string text = screen::screen_text(row, col, length);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+ private:
+  std::vector<int> script_;
+  double logon_error_ = 0;
+};
+
+}  // namespace kepla::users::testing
