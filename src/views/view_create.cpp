@@ -1,0 +1,118 @@
+#include "views/view_create.h"
+
+#include <string>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "browse/list_query.h"
+#include "browse/working_variable.h"
+#include "screen/form.h"
+#include "screen/memo_view.h"
+#include "screen/screen.h"
+#include "shell/error_box.h"
+#include "shell/status_line.h"
+#include "shell/substitution.h"
+#include "shell/text.h"
+#include "shell/window.h"
+#include "tables/table_create.h"
+#include "value/variables.h"
+
+namespace kepla::views {
+
+using browse::trimmed;
+using browse::variable_text;
+using value::blanks;
+using value::Value;
+
+namespace {
+
+constexpr int kNameWidth = 30;
+constexpr std::size_t kDefinitionWidth = 1024;
+constexpr int kInvalidName = -5;
+constexpr char kWrapPoint = '\x8d';
+
+void draw_form() {
+  shell::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
+  shell::window_title(4, 34, "Add View", screen::kSingleLine);
+  screen::say(5, 21, "View:");
+  screen::say(6, 21, "View Definition:");
+}
+
+bool is_empty_entry(const Value& entry) {
+  return !entry.is_text() || browse::all_blank(entry.text());
+}
+
+// The new view joins the lists at the first entry that is empty or whose
+// name sorts after it (or at the end); returns that position. Padded names
+// compare as their trimmed forms do, since a blank sorts before every
+// character a name may hold.
+std::size_t insert_view(const std::string& name) {
+  value::Variables& variables = value::program_variables();
+  Value* names = variables.find("TNAME");
+  Value* creators = variables.find("TABL_CREA");
+  if (!names || !names->is_array() || !names->array() || !creators || !creators->is_array() ||
+      !creators->array()) {
+    return 1;
+  }
+  value::ArrayData& list = *names->array();
+  std::size_t at = 1;
+  while (at <= list.size() && !is_empty_entry(list[at - 1]) && list[at - 1].text() <= name) ++at;
+  value::array_insert(list, at, Value(name));
+  value::array_insert(*creators->array(), at, Value(variable_text("M_USERID")));
+  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
+    *listed = Value(listed->number() + 1);
+  }
+  return at;
+}
+
+}  // namespace
+
+std::string flattened_definition(std::string_view definition) {
+  std::string text(definition);
+  for (char& c : text) {
+    if (c == kWrapPoint || c == '\n') c = ' ';
+  }
+  if (text == blanks(kDefinitionWidth)) return text;
+  return trimmed(text);
+}
+
+std::size_t VW_INS() {
+  value::ScreenScope scope;
+  value::Variables& variables = value::program_variables();
+  const screen::ScreenImage KEP_SCR3 = screen::save_screen();
+  Value& T_TABLE = variables.declare("T_TABLE", Value(blanks(kNameWidth)));
+  Value& T_FLDEF = variables.declare("T_FLDEF", Value(blanks(kDefinitionWidth)));
+  const std::string TAB_COL = screen::set_colour();
+  Value& T_ELEM = variables.declare("T_ELEM", Value(1));
+
+  draw_form();
+  screen::set_colour(variable_text("P_COLWINP"));
+  screen::form_field(5, 28, T_TABLE, std::string(kNameWidth, '!'));
+  screen::read_form();
+  T_FLDEF = Value(screen::memo_view(T_FLDEF.text_or_empty(), 7, 21, 19, 59, true));
+  T_FLDEF = Value(flattened_definition(T_FLDEF.text_or_empty()));
+
+  if (!tables::is_plain_name(T_TABLE.text_or_empty())) {
+    // The name goes into the statement unquoted: anything but a plain name
+    // could change what the statement does.
+    access::O_ERRWRITE(kInvalidName, "Invalid View Name");
+    shell::KEP_ERROR();
+  } else {
+    // A name typed after leading blanks is listed as the server keeps it.
+    T_TABLE = Value(shell::pad_cut(trimmed(T_TABLE.text()), kNameWidth));
+    shell::KEP_STATUS("Creating View " + T_TABLE.text());
+    access::O_INSTRU("CREATE VIEW " + shell::substitute("&t_table") + " AS " +
+                     shell::substitute("&t_fldef"));
+    shell::KEP_STATUS();
+    if (access::O_ERRNO().number_or_zero() != 0) {
+      shell::KEP_ERROR();
+    } else {
+      T_ELEM = Value(static_cast<double>(insert_view(T_TABLE.text())));
+    }
+  }
+  screen::restore_screen(KEP_SCR3);
+  screen::set_colour(TAB_COL);
+  return browse::list_length(T_ELEM);
+}
+
+}  // namespace kepla::views

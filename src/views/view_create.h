@@ -1,0 +1,30 @@
+// The view creator of the views screen: a form that asks for a view name
+// and an editor for the defining query, then "CREATE VIEW name AS query"
+// through O_INSTRU. The query is the operator's own SQL and goes to the
+// server as typed (only its line breaks flattened); the server checks it
+// and the operator's rights. The name must be a plain name, or nothing is
+// sent. On success the new view joins the open visit's lists in name order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kepla::views {
+
+// The definition as it is sent: every wrap point (141) and line feed (10)
+// turned into a blank, carriage returns kept; then, unless it is still
+// the untouched definition of 1024 blanks, trimmed of leading and trailing
+// blanks.
+std::string flattened_definition(std::string_view definition);
+
+// Runs the create-view form once over the open visit's TNAME, TABL_CREA
+// and CREA_ELEM (found by name). Covers the whole screen and restores it
+// with the colour. Shows "Creating View " and the name on the status line
+// while the statement runs; a refused statement is shown through KEP_ERROR
+// and changes no list; a name that is no plain name shows "Invalid View
+// Name" and sends nothing. Returns the position the new view took in the
+// lists (T_ELEM), or 1 when no view was created.
+std::size_t VW_INS();
+
+}  // namespace kepla::views

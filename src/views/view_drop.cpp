@@ -1,0 +1,58 @@
+#include "views/view_drop.h"
+
+#include <string>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "browse/working_variable.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "shell/confirm_box.h"
+#include "shell/error_box.h"
+#include "shell/status_line.h"
+#include "shell/substitution.h"
+#include "value/variables.h"
+
+namespace kepla::views {
+
+using browse::all_blank;
+using browse::element_text;
+using browse::right_trimmed;
+using browse::variable_text;
+using value::Value;
+
+std::size_t VW_DEL(std::size_t p) {
+  value::ScreenScope scope;
+  value::Variables& variables = value::program_variables();
+  const std::string TAB_COL = screen::set_colour();
+  Value& TABLE_NM = variables.declare("TABLE_NM", Value(element_text("TNAME", p)));
+  // The creator is compared whole, not over the 20 characters of M_USERID
+  // only: a creator whose name merely begins with the user id is another
+  // user, and the drop, which names no owner, would hit the user's own
+  // view of that name instead of the listed one.
+  const bool own = !all_blank(TABLE_NM.text()) && right_trimmed(element_text("TABL_CREA", p)) ==
+                                                      right_trimmed(variable_text("M_USERID"));
+  const int I = own ? shell::confirm_box(" Hit Enter to Delete", "   Esc to Ignore    ", 11)
+                    : shell::confirm_box(" Not Your View !   ", "   Hit Escape       ", 11);
+  screen::set_colour(variable_text("P_COLWINP"));
+
+  if (I != screen::kEsc && own) {
+    access::O_INSTRU(shell::substitute("DROP VIEW &table_nm"));
+    if (access::O_ERRNO().number_or_zero() != 0) {
+      shell::KEP_ERROR();
+    } else {
+      for (std::string_view list : {"TNAME", "TABL_CREA"}) {
+        Value* names = variables.find(list);
+        if (names && names->is_array() && names->array()) value::array_delete(*names->array(), p);
+      }
+      if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
+        *listed = Value(listed->number() - 1);
+      }
+      shell::KEP_STATUS("View Deleted", "Y");
+    }
+  }
+  screen::set_colour(TAB_COL);
+  return p;
+}
+
+}  // namespace kepla::views

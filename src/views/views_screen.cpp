@@ -1,0 +1,239 @@
+#include "views/views_screen.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "access/logon.h"
+#include "browse/list_query.h"
+#include "browse/row_browser.h"
+#include "browse/working_variable.h"
+#include "screen/choice_list.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "screen/memo_view.h"
+#include "screen/screen.h"
+#include "shell/status_line.h"
+#include "shell/substitution.h"
+#include "shell/window.h"
+#include "tables/table_structure.h"
+#include "value/variables.h"
+#include "views/view_create.h"
+#include "views/view_drop.h"
+
+namespace kepla::views {
+
+using browse::all_blank;
+using browse::count_rows;
+using browse::fetch_rows;
+using browse::kCountWidth;
+using browse::list_length;
+using browse::trimmed;
+using browse::variable_text;
+using shell::substitute;
+using value::blanks;
+using value::make_array;
+using value::ref;
+using value::Value;
+
+namespace {
+
+constexpr int kNameWidth = 30;
+constexpr std::size_t kViewTextWidth = 1024;
+const std::string kMask30(30, 'X');
+
+// The variables of the visit that is open, and the position the list
+// starts again at after a create or a drop.
+struct ViewsVisit {
+  Value& TNAME;
+  Value& TABL_CREA;
+  Value& CREA_ELEM;
+  Value& CREA_CNT;
+  Value& CREA_CNT1;
+  Value& CNT;
+  Value& M_VIEW;
+  Value& M_TABL;
+  Value& M_TABLE;
+  int restart_at = 0;
+};
+
+ViewsVisit* open_visit = nullptr;
+
+// Makes the visit the open one for as long as it lives.
+class OpenVisit {
+ public:
+  explicit OpenVisit(ViewsVisit& visit) : previous_(open_visit) { open_visit = &visit; }
+  ~OpenVisit() { open_visit = previous_; }
+  OpenVisit(const OpenVisit&) = delete;
+  OpenVisit& operator=(const OpenVisit&) = delete;
+
+ private:
+  ViewsVisit* previous_;
+};
+
+ViewsVisit& visit() {
+  assert(open_visit && "the views screen's routines run only during a visit");
+  return *open_visit;
+}
+
+const Value& element(const Value& list, std::size_t pos) {
+  static const Value kNil;
+  if (!list.is_array() || !list.array() || pos < 1 || pos > list.array()->size()) return kNil;
+  return (*list.array())[pos - 1];
+}
+
+std::string element_text(const Value& list, std::size_t pos) {
+  return std::string(element(list, pos).text_or_empty());
+}
+
+void draw_screen() {
+  const std::string awind = variable_text("P_COLAWIND");
+  shell::draw_window(2, 1, 14, 35, awind, screen::kSingleLine);
+  shell::window_title(2, 14, "Views", screen::kSingleLine);
+  screen::clear_region(3, 2, 13, 34);
+  shell::draw_window(2, 40, 4, 75, awind, screen::kSingleLine);
+  shell::window_title(2, 53, "Creator", screen::kSingleLine);
+  shell::draw_window(6, 40, 16, 75, awind, screen::kSingleLine);
+  shell::window_title(6, 54, "Text", screen::kSingleLine);
+  screen::set_colour(awind);
+  screen::clear_region(16, 1, 21, 35);
+  screen::draw_box(16, 1, 21, 35, screen::kSingleLine);
+  shell::window_title(16, 11, "Key Options", screen::kSingleLine);
+  screen::say(17, 2, "Esc - Back Out");
+  screen::say(17, 19, "F4  - Browse    ");
+  screen::say(18, 2, "\x18 Up");
+  screen::say(19, 2, "\x19 Down");
+  screen::say(20, 2, "<cr> - See Struc");
+}
+
+// The condition on the object type of the audit table: views only.
+std::string view_condition() { return substitute("&Audit_col3 = ") + "\"VIEW\""; }
+
+void load_views(ViewsVisit& v) {
+  const std::string from = " FROM " + variable_text("AUDIT_TABL") + " WHERE " + view_condition();
+  count_rows("SELECT DISTINCT " + substitute("COUNT(&Audit_col2)") + from + " ", v.CREA_CNT,
+             v.CREA_CNT1);
+  const std::size_t count = list_length(v.CREA_CNT1);
+  v.CREA_ELEM = Value(static_cast<double>(count));
+  v.TNAME = Value(make_array(count, Value(blanks(kNameWidth))));
+  v.TABL_CREA = Value(make_array(count, Value(blanks(kNameWidth))));
+  const std::string list = "SELECT  " + substitute("&Audit_col1, &Audit_col2") + from +
+                           " ORDER BY " + variable_text("AUDIT_COL2") + " ";
+  if (count == 1) {
+    Value creator(blanks(kNameWidth)), name(blanks(kNameWidth));
+    fetch_rows(list, 1, ref(creator), ref(name));
+    (*v.TABL_CREA.array())[0] = creator;
+    (*v.TNAME.array())[0] = name;
+  } else if (count > 1) {
+    fetch_rows(list, count, v.TABL_CREA, v.TNAME);
+  }
+}
+
+// The creator of entry item in the creator box; nothing for a missing
+// entry (no view listed).
+void show_creator(const ViewsVisit& v, std::size_t item) {
+  const Value& creator = element(v.TABL_CREA, item);
+  if (creator.is_text()) screen::say_picture(3, 42, creator, kMask30);
+}
+
+// The creator and the defining text of entry item. A text that cannot be
+// fetched, or is blank, leaves the text box as it was.
+void show_view_text(ViewsVisit& v, std::size_t item) {
+  show_creator(v, item);
+  v.M_TABL = Value(trimmed(element_text(v.TNAME, item)));
+  v.M_VIEW = Value(blanks(kViewTextWidth));
+  const std::string statement = "SELECT  " + substitute("&View_col1") + " FROM " +
+                                variable_text("VIEW_TABLE") + " WHERE " +
+                                substitute("&View_col2 = ") + shell::quoted_literal(v.M_TABL.text()) +
+                                " ";
+  fetch_rows(statement, 1, ref(v.M_VIEW));
+  if (access::O_ERRNO().number_or_zero() != 0 || !v.M_VIEW.is_text() || all_blank(v.M_VIEW.text()))
+    return;
+  screen::memo_view(shown_view_text(v.M_VIEW.text()), 7, 41, 15, 74, false);
+}
+
+void browse_view(ViewsVisit& v, std::size_t item) {
+  v.M_TABLE = Value(trimmed(element_text(v.TABL_CREA, item)) + "." +
+                    trimmed(element_text(v.TNAME, item)));
+  browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
+}
+
+}  // namespace
+
+std::string shown_view_text(std::string_view fetched) {
+  std::string text(fetched);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return trimmed(text);
+}
+
+int VW_CHOIC(int mode, int item, int /*row*/) {
+  ViewsVisit& v = visit();
+  if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
+  const std::size_t at = item < 1 ? 0 : static_cast<std::size_t>(item);
+  switch (screen::last_key()) {
+    case screen::kEsc:
+      return screen::kChoiceClose;
+    case screen::kEnter:
+      screen::poll_key();
+      tables::TBL_SHOW(at);
+      return screen::kChoiceContinue;
+    case screen::kRight:
+      show_view_text(v, at);
+      return screen::kChoiceContinue;
+    case screen::kIns:
+      v.restart_at = static_cast<int>(VW_INS());
+      return screen::kChoiceSelect;
+    case screen::kDel:
+      v.restart_at = static_cast<int>(VW_DEL(at));
+      return screen::kChoiceSelect;
+    case screen::kF4:
+      browse_view(v, at);
+      return screen::kChoiceContinue;
+    default:
+      return screen::kChoiceGoto;
+  }
+}
+
+void O_DBU22() {
+  value::ScreenScope scope;
+  value::Variables& variables = value::program_variables();
+  const screen::ScreenImage KEP_SCR1 = screen::save_screen();
+  const std::string colour = screen::set_colour();
+  ViewsVisit v{variables.declare("TNAME", Value(make_array(0))),
+               variables.declare("TABL_CREA", Value(make_array(0))),
+               variables.declare("CREA_ELEM", Value(0)),
+               variables.declare("CREA_CNT", Value(blanks(kCountWidth))),
+               variables.declare("CREA_CNT1", Value(0)),
+               variables.declare("CNT", Value(0)),
+               variables.declare("M_VIEW", Value(blanks(kViewTextWidth))),
+               variables.declare("M_TABL", Value(std::string())),
+               variables.declare("M_TABLE", Value(std::string()))};
+  // The structure viewer replaces these arrays of the screen while it runs.
+  for (std::string_view name : {"A_DBSIZE", "A_FLSIZE", "A_FLTYPE", "A_FLNAME"}) {
+    variables.declare(name, Value(make_array(1)));
+  }
+  OpenVisit open(v);
+
+  draw_screen();
+  shell::KEP_STATUS("......Loading View Information");
+  load_views(v);
+  shell::KEP_STATUS();
+  screen::set_colour(variable_text("P_COLAWIND"));
+  show_creator(v, 1);
+
+  v.CNT = Value(1);
+  for (;;) {
+    v.restart_at = 0;
+    int position = screen::choice_list(3, 2, 13, 34, v.TNAME.array(), VW_CHOIC,
+                                       static_cast<int>(v.CNT.number_or_zero()));
+    if (v.restart_at != 0) position = v.restart_at;
+    const int listed = static_cast<int>(list_length(v.CREA_ELEM));
+    if (position > listed) position = listed;
+    v.CNT = Value(position);
+    if (position == 0) break;
+  }
+  screen::restore_screen(KEP_SCR1);
+  screen::set_colour(colour);
+}
+
+}  // namespace kepla::views

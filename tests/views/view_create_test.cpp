@@ -1,0 +1,140 @@
+// The view creator: the definition as it is sent, and scenarios of the form
+// run from the views screen with Ins, checked on the screen and in the
+// engine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "views/view_create.h"
+#include "views/views_fixture.h"
+
+namespace kepla::views::testing {
+namespace {
+
+using screen::kEnter;
+using screen::kEsc;
+using screen::kIns;
+using screen::kRight;
+using screen::kCtrlW;
+
+TEST(FlattenedDefinitionTest, WrapPointsAndLineFeedsBecomeBlanksCarriageReturnsStay) {
+  const std::string untouched(1024, ' ');
+  struct Case {
+    std::string typed;
+    std::string sent;
+  } cases[] = {
+      {"SELECT * FROM EMP" + std::string(1007, ' '), "SELECT * FROM EMP"},
+      {"SELECT ENAME \x8d\nFROM EMP", "SELECT ENAME   FROM EMP"},
+      {"SELECT ENAME\r\nFROM EMP\r\n", "SELECT ENAME\r FROM EMP\r"},
+      {"\n  SELECT 1 FROM DEPT \x8d\n", "SELECT 1 FROM DEPT"},
+      {untouched, untouched},
+  };
+  for (const Case& c : cases) EXPECT_EQ(flattened_definition(c.typed), c.sent) << c.typed;
+}
+
+class ViewCreateTest : public ViewsScreenTest {
+ protected:
+  // Ins, the name, Enter; the query typed over the editor's blanks, Ctrl+W.
+  static void create_keys(std::string_view name, std::string_view query) {
+    keys({kIns});
+    type(name);
+    if (name.size() < 30) keys({kEnter});
+    type(query);
+    keys({kCtrlW});
+  }
+};
+
+TEST_F(ViewCreateTest, FormLayout) {
+  keys({kIns});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_at(4, 34, 10), "┤Add View├");
+  EXPECT_EQ(text_at(5, 21, 5), "View:");
+  EXPECT_EQ(text_at(6, 21, 16), "View Definition:");
+  EXPECT_EQ(text_at(4, 20, 1), "┌");
+  EXPECT_EQ(text_at(20, 60, 1), "┘");
+  EXPECT_EQ(colour_at(21, 40), "N/N");  // the shadow
+}
+
+TEST_F(ViewCreateTest, CreatedViewExistsAndIsListedInItsPlaceWithTheUserAsCreator) {
+  run("CREATE VIEW ZZ_LAST AS SELECT DNAME FROM DEPT");
+  create_keys("my_view", "SELECT ENAME, SAL FROM EMP WHERE SAL > 2000");
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), (std::vector<std::string>{"MY_VIEW", "SALES_STAFF", "ZZ_LAST"}));
+  EXPECT_EQ(highlighted_row(), 3);
+  EXPECT_TRUE(exists("MY_VIEW"));
+  const auto created = std::find(status_messages().begin(), status_messages().end(),
+                                 "Creating View MY_VIEW" + std::string(23, ' '));
+  EXPECT_NE(created, status_messages().end());
+  EXPECT_EQ(trimmed_at(24, 12, 57), "");
+}
+
+TEST_F(ViewCreateTest, NewViewShowsTheUserAsCreatorAndItsText) {
+  create_keys("SALES_TOO", "SELECT ENAME FROM EMP");
+  keys({kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), (std::vector<std::string>{"SALES_STAFF", "SALES_TOO"}));
+  EXPECT_EQ(highlighted_row(), 4);
+  EXPECT_EQ(trimmed_at(3, 42, 30), "SCOTT");
+  EXPECT_EQ(text_box(), "SELECT ENAME FROM EMP");
+}
+
+TEST_F(ViewCreateTest, QueryOverSeveralLinesIsSentFlattened) {
+  keys({kIns});
+  type("LINES");
+  keys({kEnter});
+  type("SELECT ENAME");
+  keys({kEnter});
+  type("FROM EMP");
+  keys({kCtrlW, kRight});
+  run_screen_until_keys_used();
+  EXPECT_TRUE(exists("LINES"));
+  EXPECT_EQ(text_box().substr(0, 12), "SELECT ENAME");
+}
+
+TEST_F(ViewCreateTest, RefusedCreateShowsTheServersMessageAndLeavesTheLists) {
+  run("CREATE VIEW ZZ_LAST AS SELECT DNAME FROM DEPT");
+  create_keys("BAD_VIEW", "SELECT NOPE FROM NOWHERE");
+  run_screen_until_keys_used();
+  EXPECT_NE(row_text(24).find("ORA-00942"), std::string::npos) << row_text(24);
+  EXPECT_EQ(text_at(24, 64, 16), " .... Hit Esc   ");
+
+  create_keys("BAD_VIEW", "SELECT NOPE FROM NOWHERE");
+  keys({kEsc});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), (std::vector<std::string>{"SALES_STAFF", "ZZ_LAST"}));
+  EXPECT_EQ(highlighted_row(), 3);
+  EXPECT_FALSE(exists("BAD_VIEW"));
+}
+
+TEST_F(ViewCreateTest, NameInUseAndEmptyDefinitionAreRefusedByTheServer) {
+  for (auto [name, query, code] : {std::tuple{"EMP", "SELECT 1 FROM DEPT", "ORA-00955"},
+                                   std::tuple{"NO_QUERY", "", "ORA-0"}}) {
+    create_keys(name, query);
+    run_screen_until_keys_used();
+    EXPECT_NE(row_text(24).find(code), std::string::npos) << name << ": " << row_text(24);
+    create_keys(name, query);
+    keys({kEsc});
+    run_screen_until_keys_used();
+    EXPECT_EQ(listed_names(), std::vector<std::string>{"SALES_STAFF"}) << name;
+  }
+}
+
+TEST_F(ViewCreateTest, NameThatIsNoPlainNameIsRefusedAndNothingIsSent) {
+  for (const char* name : {"", "1ST", "A B", "X AS SELECT 1 FROM DEPT; DROP", "A-B", "V\"Q"}) {
+    clear_status_messages();
+    create_keys(name, "SELECT ENAME FROM EMP");
+    run_screen_until_keys_used();
+    EXPECT_NE(row_text(24).find("Invalid View Name"), std::string::npos) << name;
+    for (const std::string& message : status_messages()) {
+      EXPECT_EQ(message.find("Creating View"), std::string::npos) << name;
+    }
+    create_keys(name, "SELECT ENAME FROM EMP");
+    keys({kEsc});
+    run_screen_until_keys_used();
+    EXPECT_EQ(listed_names(), std::vector<std::string>{"SALES_STAFF"}) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kepla::views::testing

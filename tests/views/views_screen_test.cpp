@@ -1,0 +1,157 @@
+// Scenarios of the views screen on the headless backend against a real
+// engine database: the list with its creators, the boxes and the legend,
+// the view text, and the list in the one-row and empty cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "views/views_fixture.h"
+
+namespace kepla::views::testing {
+namespace {
+
+using screen::kDown;
+using screen::kEsc;
+using screen::kPgDn;
+using screen::kRight;
+using screen::kUp;
+
+TEST(ShownViewTextTest, FlattensLineFeedsAndTrims) {
+  struct Case {
+    const char* fetched;
+    const char* shown;
+  } cases[] = {
+      {"SELECT * FROM EMP", "SELECT * FROM EMP"},
+      {"  SELECT *\nFROM EMP\n   ", "SELECT * FROM EMP"},
+      {"SELECT A\r\nFROM B", "SELECT A\r FROM B"},
+      {"\n\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_view_text(c.fetched), c.shown) << c.fetched;
+}
+
+TEST_F(ViewsScreenTest, ListsViewsWithLayoutAndLegend) {
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"SALES_STAFF"});
+  EXPECT_EQ(status_messages().front(), "......Loading View Information");
+  EXPECT_EQ(trimmed_at(24, 12, 57), "");
+  EXPECT_EQ(text_at(2, 14, 7), "┤Views├");
+  EXPECT_EQ(text_at(2, 53, 9), "┤Creator├");
+  EXPECT_EQ(text_at(6, 54, 6), "┤Text├");
+  EXPECT_EQ(text_at(16, 11, 13), "┤Key Options├");
+  EXPECT_EQ(text_at(17, 2, 14), "Esc - Back Out");
+  EXPECT_EQ(text_at(17, 19, 16), "F4  - Browse    ");
+  EXPECT_EQ(text_at(18, 2, 4), "↑ Up");
+  EXPECT_EQ(text_at(19, 2, 6), "↓ Down");
+  EXPECT_EQ(text_at(20, 2, 16), "<cr> - See Struc");
+  EXPECT_EQ(text_at(6, 40, 1), "┌");
+  EXPECT_EQ(text_at(16, 75, 1), "┘");
+  EXPECT_EQ(colour_at(15, 20), "N/N");  // the Views box's shadow
+  EXPECT_EQ(colour_at(17, 76), "N/N");  // the Text box's shadow
+  EXPECT_EQ(highlighted_row(), 3);
+  EXPECT_EQ(trimmed_at(3, 42, 30), "SCOTT");
+  EXPECT_EQ(text_box(), "");
+}
+
+// Views of two creators, in name order; the creator box shows the first
+// view's creator and changes only on Right.
+TEST_F(ViewsScreenTest, ListsViewsOfEveryCreatorAndRightShowsTheCreator) {
+  run_as_system("CREATE VIEW AAA_SYSTEM AS SELECT ENAME FROM SCOTT.EMP");
+  run("CREATE VIEW ZZ_SCOTT AS SELECT DNAME FROM DEPT");
+  keys({kDown, kDown});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), (std::vector<std::string>{"AAA_SYSTEM", "SALES_STAFF", "ZZ_SCOTT"}));
+  EXPECT_EQ(highlighted_row(), 5);
+  EXPECT_EQ(trimmed_at(3, 42, 30), "SYSTEM");  // moving does not change it
+
+  keys({kDown, kDown, kRight, kEsc});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(3, 42, 30), "SCOTT");
+  EXPECT_EQ(text_box(), "SELECT DNAME FROM DEPT");
+  keys({kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(3, 42, 30), "SYSTEM");
+  EXPECT_EQ(text_box(), "SELECT ENAME FROM SCOTT.EMP");
+}
+
+TEST_F(ViewsScreenTest, RightShowsTheDemoViewsTextAndItStaysWhileTheListGoesOn) {
+  keys({kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_box(), kDemoViewText);
+  EXPECT_EQ(trimmed_at(7, 41, 34), "SELECT EMPNO, ENAME, JOB, SAL,");
+
+  // Esc leaves the viewer; the text stays in the box while the list runs.
+  keys({kRight, kEsc, kDown});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_box(), kDemoViewText);
+  EXPECT_EQ(highlighted_row(), 3);
+}
+
+TEST_F(ViewsScreenTest, TextWithLineBreaksIsOneParagraphAndALongTextScrolls) {
+  std::string query = "SELECT EMPNO,\nENAME\nFROM EMP WHERE";
+  for (int i = 0; i < 30; ++i) query += " EMPNO <> " + std::to_string(1000 + i) + " AND";
+  query += " 1 = 1";
+  run("CREATE VIEW LONG_TEXT AS " + query);
+  keys({kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(7, 41, 34), "SELECT EMPNO, ENAME FROM EMP");
+  EXPECT_NE(trimmed_at(15, 41, 34), "");
+  EXPECT_EQ(text_box().find("1 = 1"), std::string::npos);  // beyond the window
+
+  keys({kRight, kPgDn, kPgDn, kPgDn});
+  run_screen_until_keys_used();
+  EXPECT_NE(text_box().find("1 = 1"), std::string::npos) << text_box();
+}
+
+TEST_F(ViewsScreenTest, EscClosesTheScreenAndRestoresIt) {
+  screen::say(5, 5, "underneath");
+  const screen::ScreenImage before = screen::save_screen();
+  const std::string colour = screen::set_colour();
+  keys({kRight, kEsc, kEsc});
+  O_DBU22();
+  EXPECT_EQ(screen::save_screen(), before);
+  EXPECT_EQ(screen::set_colour(), colour);
+}
+
+TEST_F(ViewsScreenTest, EnterShowsTheStructureOfTheView) {
+  keys({screen::kEnter});
+  run_screen_until_keys_used();
+  std::string all;
+  for (int row = 0; row < 25; ++row) all += screen::screen_text(row) + "\n";
+  for (const char* column : {"EMPNO", "ENAME", "JOB", "SAL", "COMM"}) {
+    EXPECT_NE(all.find(column), std::string::npos) << column << "\n" << all;
+  }
+}
+
+TEST_F(ViewsScreenTest, ViewOfAnotherTableWithDuplicateNameStaysListedTwice) {
+  run_as_system("CREATE VIEW SALES_STAFF AS SELECT ENAME FROM SCOTT.EMP");
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), (std::vector<std::string>{"SALES_STAFF", "SALES_STAFF"}));
+}
+
+// An audit table of the catalog's shape with the given rows, named by the
+// catalog for this visit.
+class AuditTableTest : public ViewsScreenTest {
+ protected:
+  void use_audit_rows(std::initializer_list<std::string_view> rows) {
+    run("CREATE TABLE MY_AUDIT(CREATOR CHAR(30), TNAME CHAR(30), TABLETYPE CHAR(10))");
+    for (std::string_view row : rows) run("INSERT INTO MY_AUDIT VALUES (" + std::string(row) + ")");
+    variable("AUDIT_TABL") = value::Value("SCOTT.MY_AUDIT");
+  }
+};
+
+TEST_F(AuditTableTest, OneViewRowShowsThatViewAndItsCreator) {
+  use_audit_rows({"'ALICE', 'A_TABLE', 'TABLE'", "'ALICE', 'ONLY_VIEW', 'VIEW'"});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"ONLY_VIEW"});
+  EXPECT_EQ(trimmed_at(3, 42, 30), "ALICE");
+}
+
+TEST_F(AuditTableTest, NoViewRowClosesTheScreenAfterDrawing) {
+  use_audit_rows({"'ALICE', 'A_TABLE', 'TABLE'"});
+  O_DBU22();
+  EXPECT_EQ(screen::pending_script_keys(), 0u);
+  EXPECT_EQ(status_messages().front(), "......Loading View Information");
+}
+
+}  // namespace
+}  // namespace kepla::views::testing
