@@ -1,0 +1,321 @@
+// The table data browser against the engine database: the demo tables and
+// view, and tables made by the tests, browsed in the frame the screens use
+// (rows 1-21, columns 1-79: headings on row 2, the rule on row 3, 17 data
+// lines on rows 4-20).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/logon.h"
+#include "browse/row_browser.h"
+#include "browse/working_variable.h"
+#include "screen/headless/headless_backend.h"
+#include "tables/tables_fixture.h"
+
+namespace kepla::browse {
+namespace {
+
+using screen::kCtrlLeft;
+using screen::kCtrlRight;
+using screen::kDown;
+using screen::kEsc;
+using screen::kPgDn;
+using screen::kPgUp;
+using screen::kRight;
+using screen::kUp;
+using tables::testing::TablesScreenTest;
+
+constexpr int kFirstLine = 4;
+constexpr int kLines = 17;
+
+class RowBrowserTest : public TablesScreenTest {
+ protected:
+  // A key script kept by the test: each browse runs a new browse of the
+  // table with the whole script so far, until it is used up, so that a test
+  // looks at the screen at several points of one flow.
+  void add(int key, int times = 1) { script_.insert(script_.end(), static_cast<std::size_t>(times), key); }
+  void browse(std::string_view table) {
+    screen::push_keys(script_);
+    EXPECT_THROW(TV_BROWSE(table, 1, 1, 21, 79), screen::ScriptExhausted);
+  }
+
+  // The text of data line `line` (from 0) at col over width, without
+  // leading and trailing blanks.
+  static std::string cell(int line, int col, int width) {
+    return trimmed(text_at(kFirstLine + line, col, width));
+  }
+
+  // The first column's numbers on the data lines, 0 for a blank line.
+  static std::vector<int> first_column_numbers() {
+    std::vector<int> numbers;
+    for (int line = 0; line < kLines; ++line) {
+      const std::string text = cell(line, 2, 10);
+      numbers.push_back(text.empty() ? 0 : std::stoi(text));
+    }
+    return numbers;
+  }
+
+  // first, first + 1, ... up to last_row on the lines from `from` on; 0 on
+  // the other lines.
+  static std::vector<int> run_of_rows(int first, int from = 0, int last_row = 1 << 30) {
+    std::vector<int> numbers(static_cast<std::size_t>(kLines), 0);
+    for (int line = from; line < kLines && first + line - from <= last_row; ++line) {
+      numbers[static_cast<std::size_t>(line)] = first + line - from;
+    }
+    return numbers;
+  }
+
+  // The data line whose first cell is highlighted, or -1.
+  static int highlighted_line() {
+    for (int line = 0; line < kLines; ++line) {
+      if (colour_at(kFirstLine + line, 2) == "W+/B") return line;
+    }
+    return -1;
+  }
+
+  static std::string status_line() { return trimmed(text_at(24, 0, 80)); }
+
+ private:
+  std::vector<int> script_;
+};
+
+// MANY holds rows 1 to 450 in insertion order: N is the row's number, so
+// ROWID chunks of 200 end at rows 200 and 400.
+class ManyRowsTest : public RowBrowserTest {
+ protected:
+  static constexpr int kRows = 450;
+  void SetUp() override {
+    RowBrowserTest::SetUp();
+    run("CREATE TABLE MANY(N NUMBER, NAME CHAR(12))");
+    for (int i = 1; i <= kRows; ++i) {
+      run("INSERT INTO MANY VALUES (" + std::to_string(i) + ", 'ROW" + std::to_string(i) + "')");
+    }
+  }
+};
+
+TEST_F(RowBrowserTest, EmpShowsHeadingsRowsAndColumnWidths) {
+  browse("SCOTT.EMP");
+  EXPECT_EQ(text_at(1, 1, 1), "┌");
+  EXPECT_EQ(text_at(21, 79, 1), "┘");
+  // N columns take 10 places, right-aligned; D columns 8, as dd/mm/yy.
+  EXPECT_EQ(trimmed_at(2, 2, 77), "EMPNO      ENAME      JOB       MGR        HIREDATE SAL        COMM");
+  EXPECT_EQ(text_at(3, 2, 3), "───");
+  EXPECT_EQ(text_at(4, 2, 73),
+            "      7369 SMITH      CLERK           7902 17/12/80        800           ");
+  EXPECT_EQ(text_at(5, 2, 73),
+            "      7499 ALLEN      SALESMAN        7698 20/02/81       1600        300");
+  // KING has no manager: a NULL number is blank, not 0; TURNER's 0 is 0.
+  EXPECT_EQ(cell(8, 2, 10), "7839");
+  EXPECT_EQ(cell(8, 34, 10), "");
+  EXPECT_EQ(cell(9, 65, 10), "0");
+  EXPECT_EQ(cell(13, 13, 10), "MILLER");
+  EXPECT_EQ(cell(13, 45, 8), "23/01/82");
+  EXPECT_EQ(cell(14, 2, 10), "");
+  EXPECT_EQ(highlighted_line(), 0);
+  EXPECT_EQ(colour_at(4, 2), "W+/B");
+  EXPECT_EQ(colour_at(4, 13), "B+/W");
+  EXPECT_EQ(colour_at(22, 2), "N/N");  // the shadow under the frame
+}
+
+TEST_F(RowBrowserTest, DownReachesTheLastRowAndUpTheFirst) {
+  add(kDown, 20);
+  browse("SCOTT.EMP");
+  EXPECT_EQ(highlighted_line(), 13);
+  EXPECT_EQ(cell(13, 13, 10), "MILLER");
+  add(kUp, 20);
+  browse("SCOTT.EMP");
+  EXPECT_EQ(highlighted_line(), 0);
+  EXPECT_EQ(cell(0, 13, 10), "SMITH");
+}
+
+TEST_F(RowBrowserTest, RightMovesTheHighlightAndPansToColumnsBeyondTheWindow) {
+  add(kRight, 7);
+  browse("SCOTT.EMP");
+  EXPECT_NE(text_at(2, 0, 80).find("DEPTNO"), std::string::npos);
+  EXPECT_EQ(trimmed_at(2, 2, 6), "ENAME");
+  add(kCtrlLeft, 3);
+  add(kCtrlRight);
+  browse("SCOTT.EMP");
+  EXPECT_EQ(trimmed_at(2, 2, 6), "ENAME");
+}
+
+TEST_F(RowBrowserTest, OneRowTableShowsItsRowAndDownAndPgDnDoNothing) {
+  run("CREATE TABLE ONE(A CHAR(5), D DATE)");
+  run("INSERT INTO ONE VALUES ('ONLY', NULL)");
+  add(kDown);
+  add(kPgDn);
+  add(kDown);
+  browse("SCOTT.ONE");
+  EXPECT_EQ(cell(0, 2, 5), "ONLY");
+  EXPECT_EQ(cell(1, 2, 5), "");
+  EXPECT_EQ(highlighted_line(), 0);
+}
+
+TEST_F(RowBrowserTest, ViewOverOneTableShowsItsRows) {
+  add(kDown);
+  add(kDown);
+  browse("SCOTT.SALES_STAFF");
+  EXPECT_EQ(text_at(2, 2, 38), "EMPNO      ENAME      JOB       SAL   ");
+  const std::vector<std::string> names{"ALLEN", "WARD", "MARTIN", "BLAKE", "TURNER", "JAMES", ""};
+  for (int line = 0; line < static_cast<int>(names.size()); ++line) {
+    EXPECT_EQ(cell(line, 13, 10), names[static_cast<std::size_t>(line)]) << line;
+  }
+  EXPECT_EQ(highlighted_line(), 2);
+}
+
+TEST_F(RowBrowserTest, HeadingsAreCutAtTwentyCharacters) {
+  run("CREATE TABLE WIDE(ABCDEFGHIJKLMNOPQRSTUVWXYZ CHAR(26), B NUMBER)");
+  run("INSERT INTO WIDE VALUES ('x', 1)");
+  browse("SCOTT.WIDE");
+  EXPECT_EQ(text_at(2, 2, 27), "ABCDEFGHIJKLMNOPQRST       ");
+  EXPECT_EQ(cell(0, 2, 26), "x");
+}
+
+// A LONG column is as wide as the long-column setting (1024): the grid
+// shows it alone, cut to the window, once the highlight reaches it.
+TEST_F(RowBrowserTest, LongColumnIsShownCutToTheWindow) {
+  run("CREATE TABLE NOTES(ID NUMBER, BODY LONG)");
+  run("INSERT INTO NOTES VALUES (1, 'first note')");
+  run("INSERT INTO NOTES VALUES (2, NULL)");
+  browse("SCOTT.NOTES");
+  EXPECT_EQ(trimmed_at(2, 2, 77), "ID");
+  add(kRight);
+  add(kDown);
+  browse("SCOTT.NOTES");
+  EXPECT_EQ(trimmed_at(2, 2, 77), "BODY");
+  EXPECT_EQ(cell(0, 2, 77), "first note");
+  EXPECT_EQ(cell(1, 2, 77), "");
+  EXPECT_EQ(colour_at(kFirstLine + 1, 2), "W+/B");
+}
+
+TEST_F(RowBrowserTest, EmptyTableShowsNoRecordsToBrowse) {
+  browse("SCOTT.BONUS");
+  EXPECT_NE(status_line().find("No Records to Browse"), std::string::npos) << status_line();
+  EXPECT_EQ(text_at(1, 1, 1), " ");
+  const screen::ScreenImage before = screen::save_screen();
+  keys({kEsc});
+  EXPECT_FALSE(TV_BROWSE("SCOTT.BONUS", 1, 1, 21, 79));
+  EXPECT_EQ(screen::save_screen(), before);
+  EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
+}
+
+TEST_F(RowBrowserTest, TableThatCannotBeReadShowsTheServersMessage) {
+  browse("SCOTT.NOSUCH");
+  EXPECT_NE(status_line().find("942"), std::string::npos) << status_line();
+  keys({kEsc});
+  EXPECT_FALSE(TV_BROWSE("SCOTT.NOSUCH", 1, 1, 21, 79));
+  EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
+}
+
+TEST_F(RowBrowserTest, EscRestoresTheScreenAndClosesTheCursors) {
+  screen::say(10, 10, "under the browser");
+  const screen::ScreenImage before = screen::save_screen();
+  keys({kDown, kEsc});
+  EXPECT_TRUE(TV_BROWSE("SCOTT.DEPT", 1, 1, 21, 79));
+  EXPECT_EQ(screen::save_screen(), before);
+  // A run ended otherwise (here by the key script) closes them too: the
+  // next browse opens its cursors again.
+  add(kDown);
+  browse("SCOTT.DEPT");
+  const screen::ScreenImage left_drawn = screen::save_screen();
+  keys({kDown, kEsc});
+  EXPECT_TRUE(TV_BROWSE("SCOTT.DEPT", 1, 1, 21, 79));
+  EXPECT_EQ(screen::save_screen(), left_drawn);
+  EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
+  access::O_CRCURS("LOC_CURS", "SELECT * FROM DEPT", 1);
+  EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
+  access::O_CLCURS("LOC_CURS");
+}
+
+// The fault: after a refused skip (at the end of a table shorter than the
+// window, here the last page) the next values came from the row below the
+// one the grid stood on.
+TEST_F(ManyRowsTest, RefusedSkipDoesNotShiftTheNextValuesByOneRow) {
+  add(kPgDn, 26);  // to row 443: rows 443-450 on the page, the rest refused
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(443, 0, kRows));
+  add(kUp);  // scrolls: the top line needs the values of row 442
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(442, 0, kRows));
+  EXPECT_EQ(cell(0, 13, 12), "ROW442");
+  EXPECT_EQ(highlighted_line(), 0);
+}
+
+TEST_F(ManyRowsTest, DownAndUpAcrossTheChunkBoundariesShowTheRightRows) {
+  // To row 188 on the top line, then down to the bottom line (204) and on
+  // until row 201 stands on the top line.
+  add(kPgDn, 11);
+  add(kDown, 16 + 13);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(201));
+  // Up to the top line, then once more: the ROWID query runs again and the
+  // top line shows row 200.
+  add(kUp, 16 + 1);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(200));
+  EXPECT_EQ(highlighted_line(), 0);
+  EXPECT_EQ(cell(0, 13, 12), "ROW200");
+  // Pages on across row 400 and 401, and back.
+  add(kPgDn, 12);  // row 404 on the top line
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(404));
+  add(kUp, 4);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(400));
+  add(kPgUp);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(383));
+  add(kDown, 16 + 2);  // scroll past 400 again: chunk 3 from the open query
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(385));
+  EXPECT_EQ(cell(16, 13, 12), "ROW401");
+}
+
+TEST_F(ManyRowsTest, LastRowIsReachedWithPgDnAndDown) {
+  add(kPgDn, 30);  // stops at row 443: no further page of 19 rows
+  add(kDown, 10);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(highlighted_line(), 7);
+  EXPECT_EQ(cell(7, 2, 10), "450");
+  EXPECT_EQ(cell(8, 2, 10), "");
+}
+
+// With the frame of rows 1-21 the page guard counts 19 rows: PgDn only
+// when 19 rows follow the current one, PgUp only from row 20 on.
+TEST_F(ManyRowsTest, PageKeysActOnlyWithNineteenRowsToGo) {
+  add(kPgUp);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(1));
+
+  add(kDown, 18);  // row 19 on the bottom line: PgUp does nothing
+  add(kPgUp);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(3));
+  EXPECT_EQ(highlighted_line(), 16);
+
+  add(kDown);
+  add(kPgUp);  // from row 20: a page up, to row 3 on the same line
+  browse("SCOTT.MANY");
+  EXPECT_EQ(highlighted_line(), 16);
+  EXPECT_EQ(first_column_numbers(), run_of_rows(1, 14));
+  EXPECT_EQ(cell(16, 13, 12), "ROW3");
+}
+
+TEST_F(ManyRowsTest, PgDnNearTheEndDoesNothingWithFewerThanNineteenRowsToGo) {
+  add(kPgDn, 25);  // row 426 on the top line
+  add(kDown, 6);   // row 432: 432 + 19 > 450
+  add(kPgDn);
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(426));
+  EXPECT_EQ(highlighted_line(), 6);
+  add(kUp);
+  add(kPgDn);  // row 431: 431 + 19 = 450, a page on
+  browse("SCOTT.MANY");
+  EXPECT_EQ(first_column_numbers(), run_of_rows(443, 0, kRows));
+  EXPECT_EQ(highlighted_line(), 5);
+  EXPECT_EQ(cell(5, 2, 10), "448");
+}
+
+}  // namespace
+}  // namespace kepla::browse
