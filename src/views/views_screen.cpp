@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "access/control.h"
 #include "access/logon.h"
 #include "browse/list_query.h"
 #include "browse/row_browser.h"
@@ -40,6 +41,11 @@ namespace {
 
 constexpr int kNameWidth = 30;
 constexpr std::size_t kViewTextWidth = 1024;
+// The longest text a LONG column holds on the server. A view text is
+// fetched up to this length, not cut at the program's long-column width of
+// 1024, so that the text box never shows part of a longer definition as if
+// it were the whole of it.
+constexpr std::size_t kLongestViewText = 65535;
 const std::string kMask30(30, 'X');
 
 // The variables of the visit that is open, and the position the list
@@ -141,14 +147,18 @@ void show_creator(const ViewsVisit& v, std::size_t item) {
 void show_view_text(ViewsVisit& v, std::size_t item) {
   show_creator(v, item);
   v.M_TABL = Value(trimmed(element_text(v.TNAME, item)));
-  v.M_VIEW = Value(blanks(kViewTextWidth));
+  v.M_VIEW = Value(blanks(kLongestViewText));
   const std::string statement = "SELECT  " + substitute("&View_col1") + " FROM " +
                                 variable_text("VIEW_TABLE") + " WHERE " +
                                 substitute("&View_col2 = ") + shell::quoted_literal(v.M_TABL.text()) +
                                 " ";
+  const Value long_width = access::O_SETLONG();
+  access::O_SETLONG(static_cast<double>(kLongestViewText));
   fetch_rows(statement, 1, ref(v.M_VIEW));
-  if (access::O_ERRNO().number_or_zero() != 0 || !v.M_VIEW.is_text() || all_blank(v.M_VIEW.text()))
-    return;
+  const bool fetched = access::O_ERRNO().number_or_zero() == 0;
+  access::O_SETLONG(long_width);
+  if (!fetched) return;
+  if (!v.M_VIEW.is_text() || all_blank(v.M_VIEW.text())) return;
   screen::memo_view(shown_view_text(v.M_VIEW.text()), 7, 41, 15, 74, false);
 }
 

@@ -30,7 +30,9 @@ void O_DBU22();
 // The handler of the views pick list (screen::ChoiceHandler): item is the
 // highlighted entry of TNAME. Modes other than a key go on. Of the keys,
 // Esc closes the list, Enter opens the structure viewer, Right shows the
-// creator and the view text, F4 the row browser; Ins and Del run the
+// creator and the view text (fetched whole, up to the 65535 characters a
+// LONG column holds, with the long-column width put back afterwards), F4
+// the row browser; Ins and Del run the
 // create and the drop and end the list, which starts again at the position
 // they return. Other keys move to the next entry beginning with the typed
 // character. Requires an open visit (asserts).

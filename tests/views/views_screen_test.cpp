@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "access/control.h"
 #include "views/views_fixture.h"
 
 namespace kepla::views::testing {
@@ -102,6 +103,20 @@ TEST_F(ViewsScreenTest, TextWithLineBreaksIsOneParagraphAndALongTextScrolls) {
   EXPECT_NE(text_box().find("1 = 1"), std::string::npos) << text_box();
 }
 
+// A definition longer than the long-column width of 1024 is shown whole,
+// and the width is as it was afterwards.
+TEST_F(ViewsScreenTest, TextLongerThanTheLongWidthIsShownWhole) {
+  std::string query = "SELECT EMPNO FROM EMP WHERE";
+  for (int i = 0; i < 80; ++i) query += " EMPNO <> " + std::to_string(1000 + i) + " AND";
+  query += " 1 = 1";
+  ASSERT_GT(query.size(), 1024u);
+  run("CREATE VIEW LONG_TEXT AS " + query);
+  keys({kRight, screen::kCtrlPgDn});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_box().substr(text_box().size() - 5), "1 = 1") << text_box();
+  EXPECT_EQ(access::O_SETLONG().number_or_zero(), 1024);
+}
+
 TEST_F(ViewsScreenTest, EscClosesTheScreenAndRestoresIt) {
   screen::say(5, 5, "underneath");
   const screen::ScreenImage before = screen::save_screen();
@@ -120,6 +135,24 @@ TEST_F(ViewsScreenTest, EnterShowsTheStructureOfTheView) {
   for (const char* column : {"EMPNO", "ENAME", "JOB", "SAL", "COMM"}) {
     EXPECT_NE(all.find(column), std::string::npos) << column << "\n" << all;
   }
+}
+
+// F4 browses the highlighted view as creator.name; Esc leaves the browser
+// and the list goes on.
+TEST_F(ViewsScreenTest, F4BrowsesTheRowsOfTheView) {
+  keys({screen::kF4});
+  run_screen_until_keys_used();
+  std::string all;
+  for (int row = 0; row < 25; ++row) all += screen::screen_text(row) + "\n";
+  for (const char* shown : {"ENAME", "ALLEN", "TURNER"}) {
+    EXPECT_NE(all.find(shown), std::string::npos) << shown << "\n" << all;
+  }
+  EXPECT_EQ(all.find("SMITH"), std::string::npos) << all;  // department 20
+
+  keys({screen::kF4, kEsc});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"SALES_STAFF"});
+  EXPECT_EQ(highlighted_row(), 3);
 }
 
 TEST_F(ViewsScreenTest, ViewOfAnotherTableWithDuplicateNameStaysListedTwice) {
