@@ -11,13 +11,25 @@ namespace kepla::engine::sqlite {
 
 namespace {
 
-// A prepared statement finalized on scope exit.
+// A prepared statement for one use: its own, finalized on scope exit, or a
+// kept one, reset (ending its read) and cleared on scope exit.
 class Query {
  public:
   Query(sqlite3* db, const char* sql) : db_(db) { rc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+  Query(sqlite3* db, KeptStatement& kept, const char* sql) : db_(db), kept_(true) {
+    st_ = kept.get(db, sql);
+    rc_ = st_ ? SQLITE_OK : sqlite3_errcode(db);
+  }
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
-  ~Query() { sqlite3_finalize(st_); }
+  ~Query() {
+    if (!kept_) {
+      sqlite3_finalize(st_);
+    } else if (st_) {
+      sqlite3_reset(st_);
+      sqlite3_clear_bindings(st_);
+    }
+  }
   Query& bind(int i, const std::string& v) {
     sqlite3_bind_text(st_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
@@ -51,6 +63,7 @@ class Query {
   sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;
   int rc_;
+  bool kept_ = false;
 };
 
 struct DictionaryView {
@@ -82,8 +95,13 @@ const char* type_name(ObjectType t) {
 
 }  // namespace
 
+sqlite3_stmt* KeptStatement::get(sqlite3* db, const char* sql) {
+  if (!st_) sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr);
+  return st_;
+}
+
 std::optional<ObjectInfo> Catalog::find_object(const std::string& owner, const std::string& name) {
-  Query q(db_,
+  Query q(db_, kept_[kFindObject],
           "SELECT objid, type, table_objid, rowid_file FROM kepla_objects WHERE owner = ?1 AND name = ?2");
   q.bind(1, owner).bind(2, name);
   if (!q.row()) return std::nullopt;
@@ -116,7 +134,7 @@ std::optional<ObjectInfo> Catalog::find_dictionary(const std::string& name) {
 }
 
 std::optional<UserInfo> Catalog::find_user(const std::string& name) {
-  Query q(db_,
+  Query q(db_, kept_[kFindUser],
           "SELECT userid, username, password, connectauth, resourceauth, dbaauth FROM kepla_users "
           "WHERE username = ?1");
   q.bind(1, name);
@@ -139,7 +157,7 @@ bool Catalog::space_exists(const std::string& name) {
 
 std::vector<std::string> Catalog::columns(const std::string& storage) {
   std::vector<std::string> out;
-  Query q(db_, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+  Query q(db_, kept_[kColumns], "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
   q.bind(1, storage);
   while (q.row()) {
     std::string c = q.text(0);

@@ -6,8 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/driver.h"
@@ -43,6 +45,28 @@ inline constexpr const char* kHiddenRowid = "kepla:rowid";
 // The column that numbers the rows of a positional view.
 inline constexpr const char* kPositionColumn = "kepla:pos";
 
+// A statement prepared once and kept for reuse; finalized on destruction.
+// Move-only.
+class KeptStatement {
+ public:
+  KeptStatement() = default;
+  KeptStatement(KeptStatement&& other) noexcept : st_(std::exchange(other.st_, nullptr)) {}
+  KeptStatement& operator=(KeptStatement&& other) noexcept {
+    std::swap(st_, other.st_);
+    return *this;
+  }
+  ~KeptStatement() { sqlite3_finalize(st_); }
+
+  // The statement for sql on db, prepared on first use (null when it cannot
+  // be prepared; the next call tries again). The caller resets it after use.
+  sqlite3_stmt* get(sqlite3* db, const char* sql);
+
+ private:
+  sqlite3_stmt* st_ = nullptr;
+};
+
+// The catalog keeps its frequent lookups prepared, so it is move-only and
+// must not outlive its database handle.
 class Catalog {
  public:
   explicit Catalog(sqlite3* db) : db_(db) {}
@@ -77,7 +101,11 @@ class Catalog {
   Error revoke(const std::string& user, bool connect, bool resource, bool dba);
 
  private:
+  // The lookups every statement makes.
+  enum Lookup { kFindUser, kFindObject, kColumns, kLookups };
+
   sqlite3* db_;
+  std::array<KeptStatement, kLookups> kept_;
 };
 
 }  // namespace kepla::engine::sqlite

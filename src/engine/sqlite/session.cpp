@@ -16,11 +16,26 @@
 
 namespace kepla::engine::sqlite {
 
+unsigned Session::data_version() const {
+  unsigned version = 0;
+  sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  return version;
+}
+
 Error Session::refresh_rights() {
+  // The data version is brought up to date when a transaction starts, so it
+  // tells whether anything changed only while one is open.
+  if (rights_known_ && sqlite3_txn_state(db.handle(), "main") != SQLITE_TXN_NONE &&
+      data_version() == rights_version_)
+    return {};
+  rights_known_ = false;
   auto found = catalog.find_user(user);
   if (!found) return make_error(kLogonDenied);
   rights = *found;
   if (!rights.connect) return make_error(kNoConnect, user);
+  // Read now, the version is that of the transaction the rights came from.
+  rights_version_ = data_version();
+  rights_known_ = true;
   return {};
 }
 
@@ -148,16 +163,28 @@ class SqlStatement final : public Statement {
   Error execute() override {
     cancel();
     rows_ = 0;
-    if (Error e = session_.refresh_rights()) return e;
-    for (int p : t_.positions)
-      if (!bound_[static_cast<std::size_t>(p - 1)]) return make_error(kVariableNotBound);
+    bool all_bound = std::all_of(t_.positions.begin(), t_.positions.end(),
+                                 [&](int p) { return bound_[static_cast<std::size_t>(p - 1)]; });
+    if (kind_ != kKindSelect || !all_bound) {
+      if (Error e = session_.refresh_rights()) return e;
+      if (!all_bound) return make_error(kVariableNotBound);
+    }
     for (int p : t_.positions) apply_bind(p, binds_[static_cast<std::size_t>(p - 1)]);
     if (kind_ == kKindSelect) {
+      // A query checks the rights once its first step has opened its read
+      // transaction, where an unchanged database lets the rights read last
+      // stand; no row is delivered before the check. A refused user gets
+      // the rights' error rather than the query's.
       int rc = sqlite3_step(st_);
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         Error e = oracle_error(session_.db.handle(), rc);
         sqlite3_reset(st_);
+        if (Error rights = session_.refresh_rights()) return rights;
         return e;
+      }
+      if (Error rights = session_.refresh_rights()) {
+        sqlite3_reset(st_);
+        return rights;
       }
       open_ = true;
       pending_ = rc == SQLITE_ROW;
@@ -315,7 +342,9 @@ class CommandStatement final : public Statement {
   Error execute() override {
     rows_ = 0;
     if (Error e = session_.refresh_rights()) return e;
-    return run_command(session_, command_);
+    Error outcome = run_command(session_, command_);
+    session_.forget_rights();
+    return outcome;
   }
   Error fetch(Row&, bool& end) override {
     end = true;

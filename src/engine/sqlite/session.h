@@ -46,9 +46,15 @@ class Session {
   // transaction and DDL does not commit.
   bool setup = false;
 
-  // Reads the user's rights afresh; ORA-01045 when CONNECT was taken away
-  // meanwhile, ORA-01017 when the user is gone.
+  // Makes rights the user's current rights; ORA-01045 when CONNECT was
+  // taken away meanwhile, ORA-01017 when the user is gone. Inside a read or
+  // write transaction the rights read last are kept when the database has
+  // not changed since (SQLite's data version counts every commit, by any
+  // connection); otherwise they are read afresh.
   Error refresh_rights();
+  // After a statement that may change rights without a commit (a rights
+  // statement while the database is set up): the next refresh reads them.
+  void forget_rights() { rights_known_ = false; }
 
   // Opens the write transaction when none is open.
   Error begin_write();
@@ -61,6 +67,13 @@ class Session {
   // then commit it (ok) or roll it back (failed), returning the outcome.
   Error ddl_begin();
   Error ddl_end(Error outcome);
+
+ private:
+  // The data version of the file when rights were last read.
+  unsigned data_version() const;
+
+  bool rights_known_ = false;
+  unsigned rights_version_ = 0;
 };
 
 // Parses sql for session's user into statement (which must not outlive

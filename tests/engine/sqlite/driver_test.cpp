@@ -142,6 +142,101 @@ TEST(Driver, WithoutDemoOnlySystemExists) {
   EXPECT_EQ(rows(*system, "SELECT USERNAME FROM SYSUSERLIST").size(), 1u);
 }
 
+// Another process, forked before this one opens the database, that runs
+// one rights statement as SYSTEM per request and answers its error code.
+class RightsProcess {
+ public:
+  RightsProcess() {
+    if (pipe(requests_) != 0 || pipe(answers_) != 0) return;
+    pid_ = fork();
+    if (pid_ != 0) {
+      close(requests_[0]);
+      close(answers_[1]);
+      return;
+    }
+    close(requests_[1]);
+    close(answers_[0]);
+    char request = 0;
+    while (read(requests_[0], &request, 1) == 1) {
+      std::unique_ptr<Connection> c;
+      int code = connect("system", "manager", c).code;
+      if (!code) code = run(*c, request == 'r' ? "REVOKE CONNECT FROM bob" : "GRANT CONNECT TO bob").code;
+      c.reset();
+      if (write(answers_[1], &code, sizeof code) != sizeof code) _exit(1);
+    }
+    _exit(0);
+  }
+  RightsProcess(const RightsProcess&) = delete;
+  RightsProcess& operator=(const RightsProcess&) = delete;
+  ~RightsProcess() {
+    close(requests_[1]);
+    close(answers_[0]);
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+  }
+  // Runs REVOKE CONNECT FROM bob ('r') or GRANT CONNECT TO bob ('g') in
+  // the other process; its error code (0 for success), -1 when it did not
+  // answer.
+  int ask(char request) {
+    int code = -1;
+    if (write(requests_[1], &request, 1) != 1 || read(answers_[0], &code, sizeof code) != sizeof code) return -1;
+    return code;
+  }
+
+ private:
+  int requests_[2] = {-1, -1};
+  int answers_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// Statements prepared before CONNECT is taken away by another process are
+// refused from their next execution on, and work again once it is given
+// back: the rights are not taken from an earlier look.
+TEST(Driver, RevokeByAnotherProcessStopsKeptStatements) {
+  test_support::ScratchDatabase scratch;
+  RightsProcess other;
+  auto system = logon("system", "manager");
+  ASSERT_FALSE(run(*system, "GRANT CONNECT, RESOURCE TO bob IDENTIFIED BY pw"));
+  auto bob = logon("bob", "pw");
+  // Changes commit at once, so the other process is never kept waiting.
+  ASSERT_FALSE(bob->set_autocommit(true));
+  ASSERT_FALSE(run(*bob, "CREATE TABLE T(A NUMBER)"));
+  ASSERT_FALSE(run(*bob, "INSERT INTO T VALUES (1)"));
+  const char* kStatements[] = {"SELECT A FROM T", "SELECT A FROM T WHERE ROWID = :1", "INSERT INTO T VALUES (2)",
+                               "UPDATE T SET A = A", "SELECT COUNT(*) FROM SYSUSERLIST"};
+  std::string key = format_rowid(rows(*bob, "SELECT A FROM T")[0].address);
+  std::vector<std::unique_ptr<Statement>> kept;
+  auto execute_all = [&](int expected) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i]->placeholder_count() == 1) {
+        ASSERT_FALSE(kept[i]->bind(1, key));
+      }
+      Error e = kept[i]->execute();
+      EXPECT_EQ(e.code, expected) << kStatements[i] << ": " << e.text;
+      if (!e && kept[i]->kind() == 4) {
+        Row row;
+        bool end = false;
+        EXPECT_FALSE(kept[i]->fetch(row, end)) << kStatements[i];
+        EXPECT_FALSE(end) << kStatements[i];
+      }
+    }
+  };
+  for (const char* sql : kStatements) {
+    kept.emplace_back();
+    ASSERT_FALSE(bob->prepare(sql, kept.back())) << sql;
+  }
+  execute_all(0);
+  execute_all(0);
+  ASSERT_EQ(other.ask('r'), 0);
+  execute_all(1045);
+  std::unique_ptr<Statement> fresh;
+  EXPECT_EQ(bob->prepare("SELECT A FROM T", fresh).code, 1045);
+  ASSERT_EQ(other.ask('g'), 0);
+  execute_all(0);
+  ASSERT_EQ(other.ask('r'), 0);
+  execute_all(1045);
+}
+
 // A child process inserts rows, committing each and reporting it through a
 // pipe; it is killed with SIGKILL mid-stream. The file must then pass the
 // integrity check and hold every row reported committed.
