@@ -148,10 +148,9 @@ void show_view_text(ViewsVisit& v, std::size_t item) {
   show_creator(v, item);
   v.M_TABL = Value(trimmed(element_text(v.TNAME, item)));
   v.M_VIEW = Value(blanks(kLongestViewText));
-  const std::string statement = "SELECT  " + substitute("&View_col1") + " FROM " +
-                                variable_text("VIEW_TABLE") + " WHERE " +
-                                substitute("&View_col2 = ") + shell::quoted_literal(v.M_TABL.text()) +
-                                " ";
+  const std::string statement =
+      "SELECT  " + substitute("&View_col1") + " FROM " + variable_text("VIEW_TABLE") + " WHERE " +
+      substitute("&View_col2 = ") + shell::quoted_literal(v.M_TABL.text()) + " ";
   const Value long_width = access::O_SETLONG();
   access::O_SETLONG(static_cast<double>(kLongestViewText));
   fetch_rows(statement, 1, ref(v.M_VIEW));
@@ -163,8 +162,8 @@ void show_view_text(ViewsVisit& v, std::size_t item) {
 }
 
 void browse_view(ViewsVisit& v, std::size_t item) {
-  v.M_TABLE = Value(trimmed(element_text(v.TABL_CREA, item)) + "." +
-                    trimmed(element_text(v.TNAME, item)));
+  v.M_TABLE =
+      Value(trimmed(element_text(v.TABL_CREA, item)) + "." + trimmed(element_text(v.TNAME, item)));
   browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
 }
 

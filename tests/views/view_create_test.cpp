@@ -12,11 +12,11 @@
 namespace kepla::views::testing {
 namespace {
 
+using screen::kCtrlW;
 using screen::kEnter;
 using screen::kEsc;
 using screen::kIns;
 using screen::kRight;
-using screen::kCtrlW;
 
 TEST(FlattenedDefinitionTest, WrapPointsAndLineFeedsBecomeBlanksCarriageReturnsStay) {
   const std::string untouched(1024, ' ');
