@@ -62,8 +62,8 @@ class UsersScreenTest : public kepla::testing::ScenarioTest {
   }
 
   // Tries what the user may do on a logon of its own (creating and dropping
-  // a table, granting connect to a new user), then logs on as the operator
-  // again. The logon's error stays visible to the caller in logon_error.
+  // a table, granting connect to a new user and taking it back), then logs
+  // on as the operator again. The logon's error stays visible to the caller in logon_error.
   Rights rights_of(std::string_view user, std::string_view password,
                    std::string_view operator_user = "SYSTEM",
                    std::string_view operator_password = "MANAGER") {
@@ -79,6 +79,7 @@ class UsersScreenTest : public kepla::testing::ScenarioTest {
       access::O_ERRCLEAR();
       access::O_INSTRU("GRANT CONNECT TO RIGHTS_PROBE IDENTIFIED BY PROBE");
       r.grants = access::O_ERRNO().number_or_zero() == 0;
+      if (r.grants) access::O_INSTRU("REVOKE CONNECT FROM RIGHTS_PROBE");
       access::O_ERRCLEAR();
     }
     release_logons();
