@@ -9,6 +9,13 @@
 // noticed. Errors of the row and chunk fetches while browsing are not
 // shown; a row whose fetch fails shows the values fetched last. The browser
 // does not change any row.
+//
+// Columns: numbers in 10 places (a NULL number blank), dates in 8 in the
+// program's date format, LONG columns as wide as the long-column setting
+// (the grid cuts them to the window), others as wide as their data length;
+// headings are the column names cut at 20 characters. Keys: Up, Down,
+// Left, Right, PgUp, PgDn (only when a window of rows, the frame's height
+// less two, lies that way), Ctrl+Left and Ctrl+Right pan, Esc leaves.
 #pragma once
 
 #include <string_view>
