@@ -120,6 +120,22 @@ TEST_F(ViewCreateTest, NameInUseAndEmptyDefinitionAreRefusedByTheServer) {
   }
 }
 
+// Esc in the editor gives the definition back as it was, all blanks: the
+// statement still goes, the server refuses it and the error box says why.
+TEST_F(ViewCreateTest, EscInTheEditorSendsTheBlankDefinitionAndTheServerRefusesIt) {
+  keys({kIns});
+  type("ESC_Q");
+  keys({kEnter});
+  type("SELECT DNAME FROM DEPT");
+  keys({kEsc});
+  run_screen_until_keys_used();
+  EXPECT_NE(row_text(24).find("ORA-"), std::string::npos) << row_text(24);
+  EXPECT_NE(std::find(status_messages().begin(), status_messages().end(),
+                      "Creating View ESC_Q" + std::string(25, ' ')),
+            status_messages().end());
+  EXPECT_FALSE(exists("ESC_Q"));
+}
+
 TEST_F(ViewCreateTest, NameThatIsNoPlainNameIsRefusedAndNothingIsSent) {
   for (const char* name : {"", "1ST", "A B", "X AS SELECT 1 FROM DEPT; DROP", "A-B", "V\"Q"}) {
     clear_status_messages();

@@ -72,6 +72,11 @@ TEST_F(ViewsScreenTest, ListsViewsOfEveryCreatorAndRightShowsTheCreator) {
   run_screen_until_keys_used();
   EXPECT_EQ(trimmed_at(3, 42, 30), "SYSTEM");
   EXPECT_EQ(text_box(), "SELECT ENAME FROM SCOTT.EMP");
+
+  // A shorter text replaces a longer one whole.
+  keys({kDown, kRight, kEsc, kUp, kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_box(), "SELECT ENAME FROM SCOTT.EMP");
 }
 
 TEST_F(ViewsScreenTest, RightShowsTheDemoViewsTextAndItStaysWhileTheListGoesOn) {
