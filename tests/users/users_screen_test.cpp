@@ -144,6 +144,30 @@ TEST_F(UsersScreenTest, OwnersTablesPanelListsTheObjectsAndShowsAStructure) {
   EXPECT_EQ(text_at(14, 51, 12), "Tables Exist");
 }
 
+TEST_F(UsersScreenTest, F4InThePanelBrowsesTheOwnersTableAndEscGivesThePanelBack) {
+  keys({kRight});
+  run_screen_until_keys_used();
+  int emp_row = 9;
+  while (emp_row <= 19 && trimmed_at(emp_row, 41, 34) != "EMP") ++emp_row;
+  ASSERT_LE(emp_row, 19);
+  std::vector<int> to_emp{kRight};
+  for (int row = 9; row < emp_row; ++row) to_emp.push_back(kDown);
+
+  screen::push_keys(to_emp);
+  keys({screen::kF4});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_at(1, 1, 1), "┌");
+  EXPECT_EQ(trimmed_at(2, 2, 10), "EMPNO");
+  EXPECT_EQ(trimmed_at(4, 13, 10), "SMITH");
+
+  screen::push_keys(to_emp);
+  keys({screen::kF4, kEsc});
+  run_screen_until_keys_used();
+  EXPECT_EQ(colour_at(emp_row, 41), "W+/B");
+  EXPECT_EQ(text_at(18, 19, 16), "<cr> - See Struc");
+  EXPECT_EQ(text_at(2, 15, 7), "┤Users├");
+}
+
 TEST_F(UsersScreenTest, LeftAlsoLeavesThePanel) {
   keys({kRight, kDown, kLeft, kDown});
   run_screen_until_keys_used();
