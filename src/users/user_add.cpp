@@ -153,8 +153,7 @@ bool USER_INS() {
   value::Variables& variables = value::program_variables();
   AddForm f{variables.declare("M_UID", Value(blanks(kNameWidth))),
             variables.declare("M_PWD", Value(blanks(kNameWidth))),
-            variables.declare("M_TYPE", Value(blanks(1))),
-            variables.declare("T_ELEM", Value(1))};
+            variables.declare("M_TYPE", Value(blanks(1))), variables.declare("T_ELEM", Value(1))};
   const screen::ScreenImage KEP_SCR2 = screen::save_screen();
   const std::string UID_COL = screen::set_colour();
 

@@ -85,7 +85,8 @@ void drop_rights(UserLists& lists, std::size_t i, std::string_view name, char co
   assert((code == 'C' || code == 'R' || code == 'D') && "an access code is C, R or D");
   if (!lists.USER_COL || i < 1 || i > lists.USER_COL->size()) return;
   if (code == 'C') {
-    for (const value::Array& list : {lists.USER_COL, lists.CONN_COL, lists.RES_COL, lists.DBA_COL}) {
+    for (const value::Array& list :
+         {lists.USER_COL, lists.CONN_COL, lists.RES_COL, lists.DBA_COL}) {
       delete_entry(list, i);
     }
     if (const std::size_t creator = position_of(lists.TABL_CREA, name); creator != 0) {

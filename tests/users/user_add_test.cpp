@@ -98,12 +98,13 @@ TEST_P(UserAddLevelTest, AddedUserLogsOnWithTheRightsGiven) {
   EXPECT_EQ(rights_of("NEWBIE", "SECRET1"), c.rights);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, UserAddLevelTest,
-    ::testing::Values(LevelCase{"C", "√  ", Rights{true, false, false}},
-                      LevelCase{"R", "√√ ", Rights{true, true, false}},
-                      LevelCase{"D", "√√√", Rights{true, true, true}}),
-    [](const ::testing::TestParamInfo<LevelCase>& level) { return std::string(level.param.code); });
+INSTANTIATE_TEST_SUITE_P(Levels, UserAddLevelTest,
+                         ::testing::Values(LevelCase{"C", "√  ", Rights{true, false, false}},
+                                           LevelCase{"R", "√√ ", Rights{true, true, false}},
+                                           LevelCase{"D", "√√√", Rights{true, true, true}}),
+                         [](const ::testing::TestParamInfo<LevelCase>& level) {
+                           return std::string(level.param.code);
+                         });
 
 TEST_F(UserAddTest, SeveralUsersInOneVisitJoinInSortedPlace) {
   add_keys({kIns});
@@ -219,15 +220,14 @@ TEST_P(UserAddBadInputTest, NoPlainNameIsRefusedAndNothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, UserAddBadInputTest,
-    ::testing::Values(
-        BadInputCase{"two words", "pw", "Invalid User Name", "TWO"},
-        BadInputCase{"1st", "pw", "Invalid User Name", "ST"},
-        BadInputCase{"a-b", "pw", "Invalid User Name", "A"},
-        BadInputCase{"scott,mallory", "pw", "Invalid User Name", "MALLORY"},
-        BadInputCase{"mallory", "", "Invalid Password", "MALLORY"},
-        BadInputCase{"mallory", "pw,dba to scott", "Invalid Password", "MALLORY"},
-        BadInputCase{"mallory", "\"pw\"", "Invalid Password", "MALLORY"},
-        BadInputCase{"mallory", "x identified by", "Invalid Password", "MALLORY"}));
+    ::testing::Values(BadInputCase{"two words", "pw", "Invalid User Name", "TWO"},
+                      BadInputCase{"1st", "pw", "Invalid User Name", "ST"},
+                      BadInputCase{"a-b", "pw", "Invalid User Name", "A"},
+                      BadInputCase{"scott,mallory", "pw", "Invalid User Name", "MALLORY"},
+                      BadInputCase{"mallory", "", "Invalid Password", "MALLORY"},
+                      BadInputCase{"mallory", "pw,dba to scott", "Invalid Password", "MALLORY"},
+                      BadInputCase{"mallory", "\"pw\"", "Invalid Password", "MALLORY"},
+                      BadInputCase{"mallory", "x identified by", "Invalid Password", "MALLORY"}));
 
 TEST_F(UserAddTest, OperatorWhoIsNoDbaGetsTheServersRefusal) {
   release_logons();
