@@ -10,6 +10,8 @@
 #include "shell/confirm_box.h"
 #include "shell/substitution.h"
 #include "tables/tables_screen.h"
+#include "users/users_screen.h"
+#include "views/views_screen.h"
 #include "value/variables.h"
 
 namespace kepla::shell {
@@ -30,8 +32,8 @@ void files_menu() {
   screen::menu_prompt(5, 17, "  Definitions");
   switch (screen::menu_choose(variable("MEN_VAR1"))) {
     case 1: tables::O_DBU21(); break;
-    // Views (O_DBU22) is not part of this build yet: like Synonyms and
-    // Definitions, it leads back to the main menu.
+    case 2: views::O_DBU22(); break;
+    // Synonyms and Definitions have no screen: they lead back to the menu.
     default: break;
   }
 }
@@ -60,9 +62,7 @@ void main_menu() {
     screen::menu_prompt(0, 16, "     Files      ");
     screen::menu_prompt(0, 32, "    Catalog     ");
     switch (screen::menu_choose(variable("MEN_VAR"))) {
-      // Users (O_DBU11) is not part of this build yet: the item leads back
-      // to the main menu.
-      case 1: break;
+      case 1: users::O_DBU11(); break;
       case 2: files_menu(); break;
       case 3: catalog::O_DBU31(); break;
       default:
