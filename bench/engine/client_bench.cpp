@@ -180,11 +180,13 @@ void BM_DriverFetch(benchmark::State& state) {
 BENCHMARK(BM_DriverFetch)->Unit(benchmark::kMillisecond);
 
 // The same rows straight from SQLite: the table's storage in the same file,
-// every value read out.
+// every value read out, on a connection without SQLite's own locking as the
+// engine opens its connections.
 void BM_RawSqliteStep(benchmark::State& state) {
   BenchDatabase& database = BenchDatabase::instance();
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(database.path().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     state.SkipWithError("cannot open the database file");
     sqlite3_close(db);
     return;
