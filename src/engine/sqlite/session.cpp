@@ -216,9 +216,12 @@ class SqlStatement final : public Statement {
     row.cells.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) read_cell(i, row.cells[static_cast<std::size_t>(i)]);
     row.has_address = false;
-    if (t_.has_address && sqlite3_column_type(st_, n) != SQLITE_NULL) {
-      row.has_address = true;
-      row.address = address_of(sqlite3_column_int64(st_, n), static_cast<std::uint16_t>(t_.address_file));
+    if (t_.has_address) {
+      sqlite3_value* key = sqlite3_column_value(st_, n);
+      if (sqlite3_value_type(key) != SQLITE_NULL) {
+        row.has_address = true;
+        row.address = address_of(sqlite3_value_int64(key), static_cast<std::uint16_t>(t_.address_file));
+      }
     }
     ++rows_;
     int rc = sqlite3_step(st_);
@@ -266,35 +269,38 @@ class SqlStatement final : public Statement {
   }
 
   // Reads item i of the current row into out, reusing out's text storage
-  // when it already holds a text.
+  // when it already holds a text. The item's value is read through its
+  // sqlite3_value, which saves the per-call checks of sqlite3_column_*;
+  // that is safe as the connection is used by one thread at a time.
   void read_cell(int i, Cell& out) {
     const ColumnInfo& c = columns_[static_cast<std::size_t>(i)];
-    int type = sqlite3_column_type(st_, i);
+    sqlite3_value* value = sqlite3_column_value(st_, i);
+    int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL) {
       out = std::monostate{};
       return;
     }
     // SQLite's texts end with a zero byte, so they can be scanned in place.
-    auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(st_, i)); };
+    auto text = [&] { return reinterpret_cast<const char*>(sqlite3_value_text(value)); };
     auto set_text = [&](const char* t, std::size_t length) {
       if (auto* s = std::get_if<std::string>(&out)) s->assign(t, length);
       else out.emplace<std::string>(t, length);
     };
     auto set_column_text = [&] {
       const char* t = text();
-      set_text(t, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
+      set_text(t, static_cast<std::size_t>(sqlite3_value_bytes(value)));
     };
     switch (c.type) {
       case 2:
         if (type == SQLITE_INTEGER) {
-          out = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+          out = static_cast<std::int64_t>(sqlite3_value_int64(value));
         } else if (type == SQLITE_FLOAT) {
-          out = number_cell(sqlite3_column_double(st_, i));
+          out = number_cell(sqlite3_value_double(value));
         } else {
           const char* t = text();
           char* end = nullptr;
           double v = std::strtod(t, &end);
-          if (end && *end == '\0' && sqlite3_column_bytes(st_, i) > 0) out = number_cell(v);
+          if (end && *end == '\0' && sqlite3_value_bytes(value) > 0) out = number_cell(v);
           else set_column_text();
         }
         return;
@@ -306,12 +312,12 @@ class SqlStatement final : public Statement {
         // An item whose type SQLite does not declare (MIN, MAX, NVL over
         // numbers) keeps its numbers as numbers.
         if (c.size == kUndeclaredSize && type == SQLITE_INTEGER) {
-          out = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+          out = static_cast<std::int64_t>(sqlite3_value_int64(value));
         } else if (c.size == kUndeclaredSize && type == SQLITE_FLOAT) {
-          out = number_cell(sqlite3_column_double(st_, i));
+          out = number_cell(sqlite3_value_double(value));
         } else if (type == SQLITE_FLOAT) {
           char buf[64];
-          int length = std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st_, i));
+          int length = std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(value));
           set_text(buf, static_cast<std::size_t>(length));
         } else {
           set_column_text();
