@@ -1,6 +1,7 @@
 #include "engine/client/number_form.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -37,20 +38,16 @@ int write_form(bool negative, int exponent, const std::uint8_t* digits, int coun
 
 int floor_half(int x) { return x >= 0 ? x / 2 : -((1 - x) / 2); }
 
-}  // namespace
-
-int encode_varnum(std::int64_t value, std::uint8_t* out) {
-  if (value == 0) return write_zero(out);
-  const bool negative = value < 0;
-  std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+// Writes the VARNUM of (-1)^negative x magnitude x 100^scale (magnitude
+// above zero).
+int write_scaled(bool negative, std::uint64_t magnitude, int scale, std::uint8_t* out) {
   std::uint8_t reversed[10] = {};  // base-100 digits, least significant first
   int count = 0;
   while (magnitude != 0) {
     reversed[count++] = static_cast<std::uint8_t>(magnitude % 100);
     magnitude /= 100;
   }
-  const int exponent = count - 1;
+  const int exponent = count - 1 + scale;
   int low = 0;
   while (reversed[low] == 0) ++low;
   std::uint8_t digits[10] = {};
@@ -59,11 +56,58 @@ int encode_varnum(std::int64_t value, std::uint8_t* out) {
   return write_form(negative, exponent, digits, used, out);
 }
 
+// 10^15: decimals with fewer digits need no rounding to 15 digits.
+constexpr std::uint64_t kFifteenDigits = 1'000'000'000'000'000;
+
+// For a value that is a binary fraction m / 2^j whose decimal expansion
+// m x 5^j / 10^j has at most 15 digits (as 1234.25 and every value a NUMBER
+// column with a short fraction holds in binary), writes that decimal's
+// digits to decimal and 10's exponent to exponent10 (value = ±decimal x
+// 10^exponent10) and returns true; false for other values.
+bool short_binary_fraction(double value, std::uint64_t& decimal, int& exponent10) {
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  auto mantissa = static_cast<std::uint64_t>(std::fabs(std::ldexp(fraction, 53)));
+  int shift = exponent - 53;
+  const int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  shift += zeros;
+  if (shift >= 0 || shift < -21) return false;  // 5^21 is the last power below 10^15
+  std::uint64_t five = 1;
+  for (int i = 0; i < -shift; ++i) five *= 5;
+  if (mantissa > (kFifteenDigits - 1) / five) return false;
+  decimal = mantissa * five;
+  exponent10 = shift;
+  return true;
+}
+
+}  // namespace
+
+int encode_varnum(std::int64_t value, std::uint8_t* out) {
+  if (value == 0) return write_zero(out);
+  const bool negative = value < 0;
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return write_scaled(negative, magnitude, 0, out);
+}
+
 int encode_varnum(double value, std::uint8_t* out) {
   if (!std::isfinite(value)) return 0;
   if (value == 0) return write_zero(out);
   if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
     return encode_varnum(static_cast<std::int64_t>(value), out);
+  }
+  // A short binary fraction is its own 15-digit rounding: its digits go in
+  // as they are, in whole base-100 digits (an odd power of ten takes one
+  // more decimal zero).
+  std::uint64_t short_decimal = 0;
+  int short_exponent10 = 0;
+  if (short_binary_fraction(value, short_decimal, short_exponent10)) {
+    if (short_exponent10 % 2 != 0) {
+      short_decimal *= 10;
+      --short_exponent10;
+    }
+    return write_scaled(value < 0, short_decimal, short_exponent10 / 2, out);
   }
   // d.dddddddddddddde+x: 15 significant digits and the decimal exponent.
   char text[40];

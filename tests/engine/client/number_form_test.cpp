@@ -79,6 +79,34 @@ TEST(NumberForm, FractionsAndRangeEnds) {
   }
 }
 
+// Binary fractions m / 2^j with up to 15 decimal digits: their form is
+// that of the whole number m x 5^j x 10^(k - j) (k = j made even), with the
+// exponent moved down by k / 2 hundreds.
+TEST(NumberForm, BinaryFractionsMatchTheirScaledWholeNumbers) {
+  EXPECT_EQ(varnum_bytes(1234.25), (std::vector<int>{4, 194, 13, 35, 26}));
+  EXPECT_EQ(varnum_bytes(-0.75), (std::vector<int>{3, 63, 26, 102}));
+  EXPECT_EQ(varnum_bytes(0.125), (std::vector<int>{3, 192, 13, 51}));
+  std::uint64_t seed = 12345;
+  for (int j = 1; j <= 12; ++j) {
+    const int k = j + j % 2;
+    std::int64_t five = 1;
+    for (int i = 0; i < j; ++i) five *= 5;
+    const std::int64_t scale = (k > j ? 10 : 1) * five;
+    for (int n = 0; n < 2000; ++n) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      const std::int64_t limit = 1'000'000'000'000'000 / scale;
+      std::int64_t m = static_cast<std::int64_t>(seed >> 20) % limit;
+      if (m == 0) continue;
+      if (n % 2 != 0) m = -m;
+      const double value = std::ldexp(static_cast<double>(m), -j);
+      if (value == std::trunc(value)) continue;
+      std::vector<int> expected = varnum_bytes(m * scale);
+      expected[1] += (m > 0 ? -1 : 1) * (k / 2);
+      EXPECT_EQ(varnum_bytes(value), expected) << m << " / 2^" << j;
+    }
+  }
+}
+
 TEST(NumberForm, OutsideTheRange) {
   std::uint8_t out[kVarNumSize];
   EXPECT_EQ(encode_varnum(1e126, out), 0);
