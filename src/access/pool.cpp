@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "access/logon.h"
@@ -211,7 +212,9 @@ void pool_put(std::uint8_t* address, std::size_t n) {
     record_own_error(kFreeError);
     return;
   }
-  *address = ' ';
+  // The whole range is blanked, not only its first byte: freed blocks held
+  // statement texts, and a GRANT's password must not linger in free memory.
+  std::memset(address, ' ', n);
   FreeRange* neighbour = nullptr;
   for (FreeRange* range = block->first_free; range && !neighbour; range = range->next) {
     if (range->size != 0 && range->address + range->size == address) {
@@ -247,9 +250,12 @@ void pool_put(std::uint8_t* address, std::size_t n) {
 
 void pool_release_all() {
   if (!pool.first_block) return;
+  // Chunks are wiped before they go back to the system, for the same reason.
   for (PoolBlock* block = pool.first_block->next; block; block = block->next) {
+    explicit_bzero(block->data, block->size);
     std::free(block->data);
   }
+  explicit_bzero(pool.first_block->data, pool.first_block->size);
   std::free(pool.first_block->data);
   pool.bookkeeping.reset();
   pool.first_block = nullptr;

@@ -55,14 +55,14 @@ struct PoolBlock {
 // injected failure, or n is 0). A refused request changes nothing.
 std::uint8_t* pool_get(std::size_t n);
 
-// Give back the n bytes at address, as taken with pool_get(n); their first
-// byte becomes a space. n 0 gives back nothing. An address outside every block, a range that runs
+// Give back the n bytes at address, as taken with pool_get(n); they all
+// become spaces (no freed text lingers). n 0 gives back nothing. An address outside every block, a range that runs
 // past its block or overlaps free memory, or a free-range record that the
 // full bookkeeping area cannot supply records -104 (record_own_error); the
 // pool's accounting is then unchanged.
 void pool_put(std::uint8_t* address, std::size_t n);
 
-// Give every chunk back to the system; the pool is empty afterwards and the
+// Wipe every chunk and give it back to the system; the pool is empty afterwards and the
 // next pool_get starts a new first chunk. Every block handed out is invalid.
 void pool_release_all();
 

@@ -66,6 +66,17 @@ TEST_F(ControlTest, InstruTurnsDoubleQuotesIntoSingleQuotesAndLeavesNoCursor) {
   EXPECT_EQ(errno_(), kWrongKind);
 }
 
+// Regression: freed pool memory kept whole statement texts, so a GRANT's
+// password stayed readable in the pool after O_INSTRU had run.
+TEST_F(ControlTest, InstruLeavesNoStatementTextInFreedMemory) {
+  O_INSTRU("GRANT CONNECT TO PEEKED IDENTIFIED BY SECRETWORD");  // refused: SCOTT is no DBA
+  const std::string secret = "SECRETWORD";
+  for (const PoolBlock* block = pool_first_block(); block; block = block->next) {
+    std::string bytes(reinterpret_cast<const char*>(block->data), block->size);
+    EXPECT_EQ(bytes.find(secret), std::string::npos);
+  }
+}
+
 TEST_F(ControlTest, CommitRollbackAndAutoCommit) {
   const std::tuple<const char*, std::function<void()>, int> cases[] = {
       {"rollback", [] { O_ROLLBK(); }, 0},
