@@ -41,19 +41,17 @@ int floor_half(int x) { return x >= 0 ? x / 2 : -((1 - x) / 2); }
 // Writes the VARNUM of (-1)^negative x magnitude x 100^scale (magnitude
 // above zero).
 int write_scaled(bool negative, std::uint64_t magnitude, int scale, std::uint8_t* out) {
-  std::uint8_t reversed[10] = {};  // base-100 digits, least significant first
-  int count = 0;
+  constexpr int kRoom = 10;  // base-100 digits of a 64-bit number
+  std::uint8_t digits[kRoom];
+  int first = kRoom;  // the digits fill digits[first, kRoom), most significant first
   while (magnitude != 0) {
-    reversed[count++] = static_cast<std::uint8_t>(magnitude % 100);
+    digits[--first] = static_cast<std::uint8_t>(magnitude % 100);
     magnitude /= 100;
   }
-  const int exponent = count - 1 + scale;
-  int low = 0;
-  while (reversed[low] == 0) ++low;
-  std::uint8_t digits[10] = {};
-  int used = 0;
-  for (int i = count - 1; i >= low; --i) digits[used++] = reversed[i];
-  return write_form(negative, exponent, digits, used, out);
+  const int exponent = kRoom - first - 1 + scale;
+  int end = kRoom;
+  while (digits[end - 1] == 0) --end;
+  return write_form(negative, exponent, digits + first, end - first, out);
 }
 
 // 10^15: decimals with fewer digits need no rounding to 15 digits.
@@ -65,10 +63,15 @@ constexpr std::uint64_t kFifteenDigits = 1'000'000'000'000'000;
 // digits to decimal and 10's exponent to exponent10 (value = ±decimal x
 // 10^exponent10) and returns true; false for other values.
 bool short_binary_fraction(double value, std::uint64_t& decimal, int& exponent10) {
-  int exponent = 0;
-  const double fraction = std::frexp(value, &exponent);
-  auto mantissa = static_cast<std::uint64_t>(std::fabs(std::ldexp(fraction, 53)));
-  int shift = exponent - 53;
+  // value = ±mantissa x 2^shift, from the double's fields.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = -1074;  // subnormal numbers
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    shift = biased - 1075;
+  }
   const int zeros = std::countr_zero(mantissa);
   mantissa >>= zeros;
   shift += zeros;

@@ -41,12 +41,16 @@ double round_to_15_digits(double value) {
 
 bool exact_in_15_digits(double value) {
   if (value == 0) return true;
-  // value = ±mantissa x 2^shift with an odd mantissa below 2^53 (frexp and
-  // ldexp by powers of two are exact).
-  int exponent = 0;
-  const double fraction = std::frexp(value, &exponent);
-  auto mantissa = static_cast<std::uint64_t>(std::fabs(std::ldexp(fraction, 53)));
-  int shift = exponent - 53;
+  // value = ±mantissa x 2^shift with an odd mantissa below 2^53, taken
+  // from the double's fields.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = -1074;  // subnormal numbers
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    shift = biased - 1075;
+  }
   const int zeros = std::countr_zero(mantissa);
   mantissa >>= zeros;
   shift += zeros;
