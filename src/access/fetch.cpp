@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "access/logon.h"
@@ -93,10 +94,15 @@ void store_scalar(CallFrame& frame, int k, const ColumnBlock* column, std::int16
 // blank the rest; false when the pool cannot supply the text of spaces.
 bool store_array(CallFrame& frame, int k, CursorBlock* cursor, ColumnBlock* column,
                  std::int16_t type, std::size_t delivered) {
-  std::size_t length = frame.array_length(k);
+  // The elements are reached once through the array (which the caller
+  // shares), and each text takes its slot's bytes into its own storage.
+  value::ArrayData& elements = *frame.value(k).array();
+  std::size_t length = elements.size();
   for (std::size_t i = 1; i <= length && i <= delivered; ++i) {
-    if (!frame.value(k, i).is_text()) continue;
-    frame.store_text(k, i, slot_value(column, type, i, frame.length(k, i)));
+    value::Value& element = elements[i - 1];
+    if (!element.is_text()) continue;
+    std::string& text = element.text();
+    text.assign(slot_value(column, type, i, text.size()));
   }
   column->last_read = length;
   if (delivered >= cursor->rows_per_fetch || delivered >= length) return true;
