@@ -80,15 +80,40 @@ constexpr ColumnName kColumnNames[] = {
     {"INDEX_COL2", 12}, {"INDEX_COL3", 13}, {"INDEX_COL4", 14}, {"INDEX_COL5", 15},
     {"INDEX_COL6", 16}, {"SPACE_COL1", 18}, {"VIEW_COL1", 20},  {"VIEW_COL2", 21}};
 
+// The width of the catalog table's columns.
+constexpr std::size_t kCatalogColumnWidth = 20;
+
+// A copy of a catalog array for the insert, each text cut to the catalog's
+// column width where only blanks lie beyond it. A definition screen stores
+// the 30 positions of its field; the first element's length sets the slot
+// of the whole bound column, so an edited first group would otherwise send
+// values the Char(20) columns refuse. Texts with more than 20 characters
+// that are not blanks stay whole, and the server's refusal is shown.
+Value fitted_to_column(const Value& list) {
+  const value::ArrayData& elements = *list.array();
+  Value copy = value::make_array(elements.size());
+  value::ArrayData& fitted = *copy.array();
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    fitted[k] = elements[k];
+    if (!elements[k].is_text()) continue;
+    const std::string& text = elements[k].text();
+    if (text.size() > kCatalogColumnWidth &&
+        text.find_first_not_of(' ', kCatalogColumnWidth) == std::string::npos) {
+      fitted[k] = Value(text.substr(0, kCatalogColumnWidth));
+    }
+  }
+  return copy;
+}
+
 // The insert steps shared by the creation and the rebuild: one array insert
 // of every element of the three arrays, through the cursor "KEPLA_INSERT".
 // M_INVAR must hold the placeholder list. Each failing step is shown by
 // KEP_ERROR and the next one still runs. Returns whether every step
 // succeeded.
 bool insert_rows() {
-  const Value owners = variable("A_OWNER");
-  const Value tables = variable("A_TABLE");
-  const Value columns = variable("A_COL");
+  const Value owners = fitted_to_column(variable("A_OWNER"));
+  const Value tables = fitted_to_column(variable("A_TABLE"));
+  const Value columns = fitted_to_column(variable("A_COL"));
   bool ok = true;
   auto step_done = [&ok] {
     if (failed()) ok = false;

@@ -135,6 +135,23 @@ TEST_F(CatalogMenuTest, TypedLettersAreStoredInCapitalsAndReachViewCol2) {
   EXPECT_EQ(variable("VIEW_COL2").text(), pad("VIEW_NAME", 20));
 }
 
+// The first group's table name is the first element of A_TABLE, whose
+// length sets the bound slot of the whole column: an edit stores the 30
+// positions of its field, and the rebuild must still fit the catalog's
+// Char(20) column instead of being refused by the server.
+TEST_F(CatalogMenuTest, EditedUserTableNameIsStoredByTheRebuild) {
+  variable("MEN_VAR1") = value::Value(1);
+  keys({kEnter, kEnter});
+  type("newuserlist");
+  keys({kEnter, kEsc, kEsc});
+  EXPECT_TRUE(O_DBU31()) << "no error box waits for Esc";
+  EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.NEWUSERLIST");
+  start_again();
+  log_on("scott", "tiger");
+  EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.NEWUSERLIST");
+  EXPECT_EQ(variable("AUDIT_TABL").text(), "SCOTT.TABLE_AUDIT");
+}
+
 TEST_F(CatalogMenuTest, EscInADefinitionScreenKeepsTheFieldsAlreadyLeft) {
   variable("MEN_VAR1") = value::Value(2);
   keys({kEnter, kEnter});
