@@ -10,6 +10,7 @@
 #include "shell/status_line.h"
 #include "shell/substitution.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::browse {
 
@@ -112,7 +113,7 @@ void show_index(IndexVisit& v) {
   screen::say_picture(10, 44, element(v.A_IORDER, at), kMask30);
   screen::say_picture(11, 44, element(v.A_ITYPE, at), kMask30);
 
-  v.TMP = Value(trimmed(element(v.A_INAME, at).text_or_empty()));
+  v.TMP = Value(shell::trim(element(v.A_INAME, at).text_or_empty()));
   const std::string condition = " FROM " + variable_text("INDEX_TABL") + " WHERE " +
                                 substitute("&Index_col2 = ") + quoted_literal(v.TMP.text()) + " ";
   count_rows(substitute("SELECT  COUNT(&Index_col6)") + condition, v.CREA_CNT, v.CREA_CNT1);
@@ -148,7 +149,7 @@ int next_key() {
 bool INDX_SHOW(std::size_t p) {
   value::ScreenScope scope;
   value::Variables& variables = value::program_variables();
-  IndexVisit v{variables.declare("TAB_NAME", Value(trimmed(element_text("TNAME", p)))),
+  IndexVisit v{variables.declare("TAB_NAME", Value(shell::trim(element_text("TNAME", p)))),
                variables.declare("ICNT", Value(blanks(kCountWidth))),
                variables.declare("ICNT1", Value(0)),
                working_variable("A_INAME"),

@@ -4,6 +4,7 @@
 
 #include "browse/working_variable.h"
 #include "convert/number_form.h"
+#include "shell/text.h"
 
 namespace kepla::browse {
 
@@ -27,7 +28,7 @@ std::size_t remove_blank_entries(std::initializer_list<value::Array> lists) {
   std::size_t removed = 0;
   for (std::size_t i = 0; i < length; ++i) {
     const value::Value& key = keys[i];
-    if (key.is_text() && all_blank(key.text())) {
+    if (key.is_text() && shell::is_blank(key.text())) {
       ++removed;
       continue;
     }

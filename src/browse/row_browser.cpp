@@ -21,6 +21,7 @@
 #include "shell/substitution.h"
 #include "value/date.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::browse {
 
@@ -222,7 +223,7 @@ Value T_GETCOL() {
     shown = fetched;
   } else if (letter == "N") {
     // A NULL number arrives as blanks: it is shown blank, not as 0.
-    if (all_blank(fetched.text_or_empty())) {
+    if (shell::is_blank(fetched.text_or_empty())) {
       shown = Value("");
     } else {
       O_ORCLPNUM(fetched, ref(v.F_NUMB1));
@@ -254,7 +255,7 @@ bool T_BOTTOM() {
   const value::ArrayData& rowids = *v.A_ROWLOC.array();
   long last = kChunk;
   for (std::size_t i = 0; i < rowids.size(); ++i) {
-    if (all_blank(rowids[i].text_or_empty())) {
+    if (shell::is_blank(rowids[i].text_or_empty())) {
       last = i == 0 ? 1 : static_cast<long>(i);
       break;
     }
@@ -317,7 +318,7 @@ int column_width(BrowseVisit& v, std::size_t c, int long_width) {
 }
 
 std::string heading(BrowseVisit& v, std::size_t c) {
-  return trimmed(entry(v.F_NAME, c).text_or_empty()).substr(0, kNameWidth);
+  return shell::trim(entry(v.F_NAME, c).text_or_empty()).substr(0, kNameWidth);
 }
 
 // Waits for the next key while the grid redraws: one step at a time, a key

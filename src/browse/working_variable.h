@@ -1,6 +1,6 @@
 // The working variables of the screens: the named variables that a screen
 // and the viewers it opens share (TNAME, TABL_CREA, CREA_CNT, A_ICOL, ...),
-// and the small text rules the screens apply to them.
+// reached by name.
 //
 // A screen declares its own state in its screen scope; a viewer it opens
 // finds that state by name, as the statement templates do. This module only
@@ -27,12 +27,5 @@ std::string variable_text(std::string_view name);
 // the empty text when the variable, the array or the element is missing or
 // not a text.
 std::string element_text(std::string_view name, std::size_t pos);
-
-// The text without leading and trailing blanks / without trailing blanks.
-std::string trimmed(std::string_view text);
-std::string right_trimmed(std::string_view text);
-
-// True when the text holds only blanks (the empty text included).
-bool all_blank(std::string_view text);
 
 }  // namespace kepla::browse

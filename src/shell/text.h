@@ -11,8 +11,12 @@ namespace kepla::shell {
 // The prompt shown at row 24 column 64 while a message waits for Esc.
 inline constexpr std::string_view kHitEsc = " .... Hit Esc   ";
 
-// The text without leading and trailing blanks.
-std::string_view trim(std::string_view text);
+// The text without leading and trailing blanks / without trailing blanks.
+std::string trim(std::string_view text);
+std::string trim_right(std::string_view text);
+
+// True when the text holds only blanks (the empty text included).
+bool is_blank(std::string_view text);
 
 // The text cut to width characters, or padded with blanks to width.
 std::string pad_cut(std::string_view text, std::size_t width);

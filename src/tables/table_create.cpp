@@ -17,11 +17,10 @@
 #include "shell/substitution.h"
 #include "shell/window.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::tables {
 
-using browse::all_blank;
-using browse::trimmed;
 using browse::variable_text;
 using value::blanks;
 using value::Value;
@@ -51,7 +50,7 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The numeric value of a digits field; blanks are 0.
-long digits_value(std::string_view text) { return std::strtol(trimmed(text).c_str(), nullptr, 10); }
+long digits_value(std::string_view text) { return std::strtol(shell::trim(text).c_str(), nullptr, 10); }
 
 void draw_form() {
   shell::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
@@ -145,11 +144,11 @@ void choose_space(CreateForm& f) {
 std::string create_statement(const CreateForm& f) {
   std::string statement =
       "CREATE TABLE " + shell::substitute("&t_table") + "(" + shell::substitute("&t_fldef") + ")";
-  if (!all_blank(f.T_SPACE.text_or_empty())) statement += "SPACE " + shell::substitute("&t_space");
+  if (!shell::is_blank(f.T_SPACE.text_or_empty())) statement += "SPACE " + shell::substitute("&t_space");
   return statement;
 }
 
-bool is_empty_entry(const Value& entry) { return !entry.is_text() || all_blank(entry.text()); }
+bool is_empty_entry(const Value& entry) { return !entry.is_text() || shell::is_blank(entry.text()); }
 
 // The new table joins the lists at the first entry that is empty or sorts
 // after it (or at the end); returns that position.
@@ -177,25 +176,25 @@ std::size_t insert_table(const CreateForm& f) {
 
 std::string field_definition(std::string_view name, std::string_view type, std::string_view length,
                              std::string_view decimals, std::string_view nullable) {
-  std::string definition = trimmed(name);
-  const std::string scale = digits_value(decimals) != 0 ? "," + trimmed(decimals) : "";
+  std::string definition = shell::trim(name);
+  const std::string scale = digits_value(decimals) != 0 ? "," + shell::trim(decimals) : "";
   if (type == "C") {
-    definition += " CHAR(" + trimmed(length) + ")";
+    definition += " CHAR(" + shell::trim(length) + ")";
   } else if (type == "N") {
-    definition += " NUMBER(" + trimmed(length) + scale + ")";
+    definition += " NUMBER(" + shell::trim(length) + scale + ")";
   } else if (type == "D") {
     definition += " DATE";
   } else if (type == "L") {
     definition += " LONG";
   } else {
-    definition += " CHAR(" + trimmed(length) + scale + ")";
+    definition += " CHAR(" + shell::trim(length) + scale + ")";
   }
   if (nullable == "N") definition += " NOT NULL";
   return definition;
 }
 
 bool is_plain_name(std::string_view text) {
-  const std::string name = trimmed(text);
+  const std::string name = shell::trim(text);
   if (name.empty() || name.size() > kNameWidth || !is_letter(name.front())) return false;
   for (char c : name) {
     if (!is_letter(c) && !is_digit(c) && c != '_' && c != '$' && c != '#') return false;

@@ -13,12 +13,12 @@
 #include "shell/substitution.h"
 #include "shell/window.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::tables {
 
 using browse::element_text;
 using browse::kShortCursor;
-using browse::trimmed;
 using browse::variable_text;
 using browse::working_variable;
 using value::blanks;
@@ -124,7 +124,7 @@ bool show_structure(const std::string& owner, const std::string& table, bool rel
   value::ScreenScope scope;
   value::Variables& variables = value::program_variables();
   Value& M_NUMFLD = variables.declare("M_NUMFLD", Value(0));
-  variables.declare("TAB_NAME", Value(trimmed(owner) + "." + trimmed(table)));
+  variables.declare("TAB_NAME", Value(shell::trim(owner) + "." + shell::trim(table)));
   Value& CNT = variables.declare("CNT", Value(1));
   Value& T_ROW = variables.declare("T_ROW", Value(kFirstRow));
   Value& P_KEY2 = variables.declare("P_KEY2", Value(0));

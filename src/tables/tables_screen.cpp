@@ -18,6 +18,7 @@
 #include "tables/table_drop.h"
 #include "tables/table_structure.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::tables {
 
@@ -25,7 +26,6 @@ using browse::count_rows;
 using browse::fetch_rows;
 using browse::kCountWidth;
 using browse::list_length;
-using browse::right_trimmed;
 using browse::variable_text;
 using shell::substitute;
 using value::blanks;
@@ -167,9 +167,9 @@ void load_space_names(TablesVisit& v) {
 bool has_indexes(std::string_view table_name) {
   const TablesVisit& v = visit();
   if (!v.IKEY.logical_or_false() || !v.A_IKEY.is_array() || !v.A_IKEY.array()) return false;
-  const std::string name = right_trimmed(table_name);
+  const std::string name = shell::trim_right(table_name);
   for (const Value& indexed : *v.A_IKEY.array()) {
-    if (indexed.is_text() && right_trimmed(indexed.text()) == name) return true;
+    if (indexed.is_text() && shell::trim_right(indexed.text()) == name) return true;
   }
   return false;
 }
@@ -200,8 +200,8 @@ int TBL_CHOIC(int mode, int item, int /*row*/) {
       v.restart_at_last = true;
       return screen::kChoiceSelect;
     case screen::kF4: {
-      const std::string M_TABLE = browse::trimmed(element(v.TABL_CREA, at).text_or_empty()) + "." +
-                                  browse::trimmed(element(v.TNAME, at).text_or_empty());
+      const std::string M_TABLE = shell::trim(element(v.TABL_CREA, at).text_or_empty()) + "." +
+                                  shell::trim(element(v.TNAME, at).text_or_empty());
       browse::TV_BROWSE(M_TABLE, 1, 1, 21, 79);
       return screen::kChoiceContinue;
     }

@@ -17,11 +17,10 @@
 #include "tables/table_create.h"
 #include "users/user_list.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::users {
 
-using browse::all_blank;
-using browse::trimmed;
 using browse::variable_text;
 using value::blanks;
 using value::Value;
@@ -113,12 +112,12 @@ bool add_one_user(AddForm& f) {
   screen::form_field(12, 22, f.M_PWD, kUpperMask, {}, true);
   screen::form_field(13, 22, f.M_TYPE, "!", code_is_valid);
   screen::read_form();
-  if (all_blank(f.M_UID.text_or_empty())) return false;
+  if (shell::is_blank(f.M_UID.text_or_empty())) return false;
 
   if (shell::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) != screen::kEnter) {
     return true;
   }
-  f.M_UID = Value(trimmed(f.M_UID.text_or_empty()));
+  f.M_UID = Value(shell::trim(f.M_UID.text_or_empty()));
   const std::string code(f.M_TYPE.text_or_empty());
   if (code != "C" && code != "R" && code != "D") return true;
   if (!tables::is_plain_name(f.M_UID.text())) {

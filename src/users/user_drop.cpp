@@ -16,11 +16,11 @@
 #include "users/user_add.h"
 #include "users/user_list.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::users {
 
 using browse::element_text;
-using browse::trimmed;
 using browse::variable_text;
 using value::blanks;
 using value::Value;
@@ -83,7 +83,7 @@ bool USER_DEL(std::size_t i) {
   screen::read_form();
 
   if (shell::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) == screen::kEnter) {
-    M_UID = Value(trimmed(listed));
+    M_UID = Value(shell::trim(listed));
     const std::string code(M_TYPE.text_or_empty());
     if (code == "C" || code == "R" || code == "D") {
       if (!tables::is_plain_name(M_UID.text())) {

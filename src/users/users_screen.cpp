@@ -18,15 +18,14 @@
 #include "users/user_drop.h"
 #include "users/user_list.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::users {
 
-using browse::all_blank;
 using browse::count_rows;
 using browse::fetch_rows;
 using browse::kCountWidth;
 using browse::list_length;
-using browse::trimmed;
 using browse::variable_text;
 using shell::substitute;
 using value::blanks;
@@ -130,7 +129,7 @@ void load_users(UsersVisit& v) {
              count, v.USER_COL, v.CONN_COL, v.RES_COL, v.DBA_COL);
   const value::ArrayData& names = *v.USER_COL.array();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].is_text() && all_blank(names[i].text())) {
+    if (names[i].is_text() && shell::is_blank(names[i].text())) {
       for (Value* list : {&v.USER_COL, &v.CONN_COL, &v.RES_COL, &v.DBA_COL}) {
         value::array_delete(*list->array(), i + 1);
       }
@@ -188,7 +187,7 @@ bool USER_DISP(std::size_t i) {
   screen::say(4, 48, is_granted(element(v.RES_COL, i)) ? kCheckMark : " ");
   screen::say(4, 52, is_granted(element(v.DBA_COL, i)) ? kCheckMark : " ");
   const std::string name(element(v.USER_COL, i).text_or_empty());
-  v.USER_NAME = Value(trimmed(name));
+  v.USER_NAME = Value(shell::trim(name));
   screen::clear_region(9, 41, 19, 74);
   if (position_of(v.TABL_CREA.array(), name) != 0) {
     screen::say(14, 51, "Tables Exist");
@@ -244,7 +243,7 @@ bool TABL_OPT(std::size_t i) {
   screen::say(19, 19, "F4   - Browse   ");
   v.TABL_REC = Value(static_cast<double>(i));
   v.TNAME = Value();
-  v.USER_NAME = Value(trimmed(element(v.USER_COL, i).text_or_empty()));
+  v.USER_NAME = Value(shell::trim(element(v.USER_COL, i).text_or_empty()));
   load_tables(v);
   screen::set_colour(variable_text("P_COLAWIND"));
   screen::clear_region(9, 41, 19, 74);
@@ -269,8 +268,8 @@ int TB_CHOIC(int mode, int item, int /*row*/) {
       screen::poll_key();
       return screen::kChoiceClose;
     case screen::kF4:
-      v.M_TABLE = Value(trimmed(element(v.USER_COL, list_length(v.TABL_REC)).text_or_empty()) +
-                        "." + trimmed(element(v.TNAME, at).text_or_empty()));
+      v.M_TABLE = Value(shell::trim(element(v.USER_COL, list_length(v.TABL_REC)).text_or_empty()) +
+                        "." + shell::trim(element(v.TNAME, at).text_or_empty()));
       browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
       return screen::kChoiceContinue;
     default:

@@ -19,7 +19,6 @@
 
 namespace kepla::views {
 
-using browse::trimmed;
 using browse::variable_text;
 using value::blanks;
 using value::Value;
@@ -39,7 +38,7 @@ void draw_form() {
 }
 
 bool is_empty_entry(const Value& entry) {
-  return !entry.is_text() || browse::all_blank(entry.text());
+  return !entry.is_text() || shell::is_blank(entry.text());
 }
 
 // The new view joins the lists at the first entry that is empty or whose
@@ -73,7 +72,7 @@ std::string flattened_definition(std::string_view definition) {
     if (c == kWrapPoint || c == '\n') c = ' ';
   }
   if (text == blanks(kDefinitionWidth)) return text;
-  return trimmed(text);
+  return shell::trim(text);
 }
 
 std::size_t VW_INS() {
@@ -99,7 +98,7 @@ std::size_t VW_INS() {
     shell::KEP_ERROR();
   } else {
     // A name typed after leading blanks is listed as the server keeps it.
-    T_TABLE = Value(shell::pad_cut(trimmed(T_TABLE.text()), kNameWidth));
+    T_TABLE = Value(shell::pad_cut(shell::trim(T_TABLE.text()), kNameWidth));
     shell::KEP_STATUS("Creating View " + T_TABLE.text());
     access::O_INSTRU("CREATE VIEW " + shell::substitute("&t_table") + " AS " +
                      shell::substitute("&t_fldef"));

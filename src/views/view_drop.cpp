@@ -12,12 +12,11 @@
 #include "shell/status_line.h"
 #include "shell/substitution.h"
 #include "value/variables.h"
+#include "shell/text.h"
 
 namespace kepla::views {
 
-using browse::all_blank;
 using browse::element_text;
-using browse::right_trimmed;
 using browse::variable_text;
 using value::Value;
 
@@ -30,8 +29,8 @@ std::size_t VW_DEL(std::size_t p) {
   // only: a creator whose name merely begins with the user id is another
   // user, and the drop, which names no owner, would hit the user's own
   // view of that name instead of the listed one.
-  const bool own = !all_blank(TABLE_NM.text()) && right_trimmed(element_text("TABL_CREA", p)) ==
-                                                      right_trimmed(variable_text("M_USERID"));
+  const bool own = !shell::is_blank(TABLE_NM.text()) && shell::trim_right(element_text("TABL_CREA", p)) ==
+                                                      shell::trim_right(variable_text("M_USERID"));
   const int I = own ? shell::confirm_box(" Hit Enter to Delete", "   Esc to Ignore    ", 11)
                     : shell::confirm_box(" Not Your View !   ", "   Hit Escape       ", 11);
   screen::set_colour(variable_text("P_COLWINP"));

@@ -21,15 +21,14 @@
 #include "value/variables.h"
 #include "views/view_create.h"
 #include "views/view_drop.h"
+#include "shell/text.h"
 
 namespace kepla::views {
 
-using browse::all_blank;
 using browse::count_rows;
 using browse::fetch_rows;
 using browse::kCountWidth;
 using browse::list_length;
-using browse::trimmed;
 using browse::variable_text;
 using shell::substitute;
 using value::blanks;
@@ -146,7 +145,7 @@ void show_creator(const ViewsVisit& v, std::size_t item) {
 // fetched, or is blank, leaves the text box as it was.
 void show_view_text(ViewsVisit& v, std::size_t item) {
   show_creator(v, item);
-  v.M_TABL = Value(trimmed(element_text(v.TNAME, item)));
+  v.M_TABL = Value(shell::trim(element_text(v.TNAME, item)));
   v.M_VIEW = Value(blanks(kLongestViewText));
   const std::string statement =
       "SELECT  " + substitute("&View_col1") + " FROM " + variable_text("VIEW_TABLE") + " WHERE " +
@@ -157,13 +156,13 @@ void show_view_text(ViewsVisit& v, std::size_t item) {
   const bool fetched = access::O_ERRNO().number_or_zero() == 0;
   access::O_SETLONG(long_width);
   if (!fetched) return;
-  if (!v.M_VIEW.is_text() || all_blank(v.M_VIEW.text())) return;
+  if (!v.M_VIEW.is_text() || shell::is_blank(v.M_VIEW.text())) return;
   screen::memo_view(shown_view_text(v.M_VIEW.text()), 7, 41, 15, 74, false);
 }
 
 void browse_view(ViewsVisit& v, std::size_t item) {
   v.M_TABLE =
-      Value(trimmed(element_text(v.TABL_CREA, item)) + "." + trimmed(element_text(v.TNAME, item)));
+      Value(shell::trim(element_text(v.TABL_CREA, item)) + "." + shell::trim(element_text(v.TNAME, item)));
   browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
 }
 
@@ -172,7 +171,7 @@ void browse_view(ViewsVisit& v, std::size_t item) {
 std::string shown_view_text(std::string_view fetched) {
   std::string text(fetched);
   std::replace(text.begin(), text.end(), '\n', ' ');
-  return trimmed(text);
+  return shell::trim(text);
 }
 
 int VW_CHOIC(int mode, int item, int /*row*/) {
