@@ -22,6 +22,7 @@ using value::blanks;
 using value::make_array;
 using value::ref;
 using value::Value;
+using value::element;
 
 namespace {
 
@@ -50,12 +51,6 @@ struct IndexVisit {
 };
 
 std::size_t position(const Value& number) { return list_length(number); }
-
-const Value& element(const Value& list, std::size_t pos) {
-  static const Value kNil;
-  if (!list.is_array() || !list.array() || pos < 1 || pos > list.array()->size()) return kNil;
-  return (*list.array())[pos - 1];
-}
 
 // The condition on the table name: the index table's first column equal to
 // the name as a literal; column_and_equals is the template of the column

@@ -24,6 +24,7 @@ using browse::working_variable;
 using value::blanks;
 using value::make_array;
 using value::Value;
+using value::element;
 
 namespace {
 
@@ -38,12 +39,6 @@ struct Columns {
   Value& A_FLTYPE;
   Value& A_FLNAME;
 };
-
-const Value& element(const Value& list, std::size_t pos) {
-  static const Value kNil;
-  if (!list.is_array() || !list.array() || pos < 1 || pos > list.array()->size()) return kNil;
-  return (*list.array())[pos - 1];
-}
 
 void draw_viewer() {
   // The shadow of this window lies one row lower and one column further

@@ -66,6 +66,12 @@ void array_insert(ArrayData& array, std::size_t pos, Value value) {
 
 void array_resize(ArrayData& array, std::size_t n, const Value& fill) { array.resize(n, fill); }
 
+const Value& element(const Value& list, std::size_t pos) {
+  static const Value kNil;
+  if (!list.is_array() || !list.array() || pos < 1 || pos > list.array()->size()) return kNil;
+  return (*list.array())[pos - 1];
+}
+
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 }  // namespace kepla::value

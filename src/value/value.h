@@ -90,6 +90,10 @@ void array_insert(ArrayData& array, std::size_t pos, Value value);
 // array_resize: the array gets n elements; new ones are copies of fill.
 void array_resize(ArrayData& array, std::size_t n, const Value& fill = Value());
 
+// Element pos (from 1) of the array that list holds; nil when list holds
+// no array or pos is outside it.
+const Value& element(const Value& list, std::size_t pos);
+
 // A text of n blanks: the pre-sized receiving texts of the fetch functions.
 std::string blanks(std::size_t n);
 

@@ -35,6 +35,7 @@ using value::blanks;
 using value::make_array;
 using value::ref;
 using value::Value;
+using value::element;
 
 namespace {
 
@@ -79,12 +80,6 @@ class OpenVisit {
 ViewsVisit& visit() {
   assert(open_visit && "the views screen's routines run only during a visit");
   return *open_visit;
-}
-
-const Value& element(const Value& list, std::size_t pos) {
-  static const Value kNil;
-  if (!list.is_array() || !list.array() || pos < 1 || pos > list.array()->size()) return kNil;
-  return (*list.array())[pos - 1];
 }
 
 std::string element_text(const Value& list, std::size_t pos) {
