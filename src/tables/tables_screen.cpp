@@ -13,12 +13,13 @@
 #include "screen/screen.h"
 #include "shell/status_line.h"
 #include "shell/substitution.h"
+#include "shell/text.h"
 #include "shell/window.h"
+#include "tables/audit_list.h"
 #include "tables/table_create.h"
 #include "tables/table_drop.h"
 #include "tables/table_structure.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::tables {
 
@@ -108,27 +109,9 @@ void show_details(const TablesVisit& v, std::size_t item) {
   }
 }
 
-// The condition on the object type of the audit table: tables only.
-std::string table_condition() { return substitute("&Audit_col3 = ") + "\"TABLE\""; }
-
 void load_tables(TablesVisit& v) {
-  const std::string from = " FROM " + variable_text("AUDIT_TABL") + " WHERE " + table_condition();
-  count_rows("SELECT DISTINCT " + substitute("COUNT(&Audit_col2)") + from + " ", v.CREA_CNT,
-             v.CREA_CNT1);
-  const std::size_t count = list_length(v.CREA_CNT1);
-  v.CREA_ELEM = Value(static_cast<double>(count));
-  v.TABL_CREA = Value(make_array(count, Value(blanks(kNameWidth))));
-  v.TNAME = Value(make_array(count, Value(blanks(kNameWidth))));
-  const std::string list = "SELECT  " + substitute("&Audit_col1, &Audit_col2") + from +
-                           " ORDER BY " + variable_text("AUDIT_COL2") + " ";
-  if (count == 1) {
-    Value creator(blanks(kNameWidth)), name(blanks(kNameWidth));
-    fetch_rows(list, 1, ref(creator), ref(name));
-    (*v.TABL_CREA.array())[0] = creator;
-    (*v.TNAME.array())[0] = name;
-  } else if (count > 1) {
-    fetch_rows(list, count, v.TABL_CREA, v.TNAME);
-  }
+  v.CREA_ELEM =
+      Value(static_cast<double>(load_audit_list("TABLE", v.TABL_CREA, v.TNAME, v.CREA_CNT, v.CREA_CNT1)));
 }
 
 void load_index_names(TablesVisit& v) {

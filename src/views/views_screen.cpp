@@ -17,6 +17,7 @@
 #include "shell/status_line.h"
 #include "shell/substitution.h"
 #include "shell/window.h"
+#include "tables/audit_list.h"
 #include "tables/table_structure.h"
 #include "value/variables.h"
 #include "views/view_create.h"
@@ -25,7 +26,6 @@
 
 namespace kepla::views {
 
-using browse::count_rows;
 using browse::fetch_rows;
 using browse::kCountWidth;
 using browse::list_length;
@@ -39,7 +39,6 @@ using value::element;
 
 namespace {
 
-constexpr int kNameWidth = 30;
 constexpr std::size_t kViewTextWidth = 1024;
 // The longest text a LONG column holds on the server. A view text is
 // fetched up to this length, not cut at the program's long-column width of
@@ -106,27 +105,9 @@ void draw_screen() {
   screen::say(20, 2, "<cr> - See Struc");
 }
 
-// The condition on the object type of the audit table: views only.
-std::string view_condition() { return substitute("&Audit_col3 = ") + "\"VIEW\""; }
-
 void load_views(ViewsVisit& v) {
-  const std::string from = " FROM " + variable_text("AUDIT_TABL") + " WHERE " + view_condition();
-  count_rows("SELECT DISTINCT " + substitute("COUNT(&Audit_col2)") + from + " ", v.CREA_CNT,
-             v.CREA_CNT1);
-  const std::size_t count = list_length(v.CREA_CNT1);
-  v.CREA_ELEM = Value(static_cast<double>(count));
-  v.TNAME = Value(make_array(count, Value(blanks(kNameWidth))));
-  v.TABL_CREA = Value(make_array(count, Value(blanks(kNameWidth))));
-  const std::string list = "SELECT  " + substitute("&Audit_col1, &Audit_col2") + from +
-                           " ORDER BY " + variable_text("AUDIT_COL2") + " ";
-  if (count == 1) {
-    Value creator(blanks(kNameWidth)), name(blanks(kNameWidth));
-    fetch_rows(list, 1, ref(creator), ref(name));
-    (*v.TABL_CREA.array())[0] = creator;
-    (*v.TNAME.array())[0] = name;
-  } else if (count > 1) {
-    fetch_rows(list, count, v.TABL_CREA, v.TNAME);
-  }
+  v.CREA_ELEM = Value(static_cast<double>(
+      tables::load_audit_list("VIEW", v.TABL_CREA, v.TNAME, v.CREA_CNT, v.CREA_CNT1)));
 }
 
 // The creator of entry item in the creator box; nothing for a missing

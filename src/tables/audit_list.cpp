@@ -1,0 +1,38 @@
+#include "tables/audit_list.h"
+
+#include <string>
+
+#include "browse/list_query.h"
+#include "browse/working_variable.h"
+#include "shell/substitution.h"
+
+namespace kepla::tables {
+
+using value::blanks;
+using value::make_array;
+using value::ref;
+using value::Value;
+
+std::size_t load_audit_list(std::string_view type, Value& TABL_CREA, Value& TNAME,
+                            Value& CREA_CNT, Value& CREA_CNT1) {
+  const std::string from = " FROM " + browse::variable_text("AUDIT_TABL") + " WHERE " +
+                           shell::substitute("&Audit_col3 = ") + "\"" + std::string(type) + "\"";
+  browse::count_rows("SELECT DISTINCT " + shell::substitute("COUNT(&Audit_col2)") + from + " ",
+                     CREA_CNT, CREA_CNT1);
+  const std::size_t count = browse::list_length(CREA_CNT1);
+  TABL_CREA = Value(make_array(count, Value(blanks(kListNameWidth))));
+  TNAME = Value(make_array(count, Value(blanks(kListNameWidth))));
+  const std::string list = "SELECT  " + shell::substitute("&Audit_col1, &Audit_col2") + from +
+                           " ORDER BY " + browse::variable_text("AUDIT_COL2") + " ";
+  if (count == 1) {
+    Value creator(blanks(kListNameWidth)), name(blanks(kListNameWidth));
+    browse::fetch_rows(list, 1, ref(creator), ref(name));
+    (*TABL_CREA.array())[0] = creator;
+    (*TNAME.array())[0] = name;
+  } else if (count > 1) {
+    browse::fetch_rows(list, count, TABL_CREA, TNAME);
+  }
+  return count;
+}
+
+}  // namespace kepla::tables

@@ -1,0 +1,24 @@
+// The list of one type of object from the audit table that the catalog
+// names: the parallel lists of creators and names that the tables and views
+// screens show, read count first as every list is.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "value/value.h"
+
+namespace kepla::tables {
+
+// Width of the names and creators in the lists.
+inline constexpr std::size_t kListNameWidth = 30;
+
+// Counts the audit table's rows of the given type ("TABLE", "VIEW") into
+// CREA_CNT (internal form) and CREA_CNT1 (number), makes TABL_CREA and TNAME
+// lists of that many blank names, and fills them, ordered by name, with one
+// fetch (a count of 1 fetches into single texts). Outcomes stay in the error
+// state. Returns the count.
+std::size_t load_audit_list(std::string_view type, value::Value& TABL_CREA, value::Value& TNAME,
+                            value::Value& CREA_CNT, value::Value& CREA_CNT1);
+
+}  // namespace kepla::tables
