@@ -11,6 +11,7 @@
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "shell/open_visit.h"
 #include "shell/status_line.h"
 #include "shell/substitution.h"
 #include "shell/text.h"
@@ -55,24 +56,9 @@ struct TablesVisit {
   bool restart_at_last = false;
 };
 
-TablesVisit* open_visit = nullptr;
+using OpenVisit = shell::OpenVisit<TablesVisit>;
 
-// Makes the visit the open one for as long as it lives.
-class OpenVisit {
- public:
-  explicit OpenVisit(TablesVisit& visit) : previous_(open_visit) { open_visit = &visit; }
-  ~OpenVisit() { open_visit = previous_; }
-  OpenVisit(const OpenVisit&) = delete;
-  OpenVisit& operator=(const OpenVisit&) = delete;
-
- private:
-  TablesVisit* previous_;
-};
-
-TablesVisit& visit() {
-  assert(open_visit && "the tables screen's routines run only during a visit");
-  return *open_visit;
-}
+TablesVisit& visit() { return OpenVisit::current(); }
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");

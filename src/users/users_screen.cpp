@@ -10,6 +10,7 @@
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "shell/open_visit.h"
 #include "shell/status_line.h"
 #include "shell/substitution.h"
 #include "shell/window.h"
@@ -61,24 +62,9 @@ struct UsersVisit {
   Value& TABL_CNT1;
 };
 
-UsersVisit* open_visit = nullptr;
+using OpenVisit = shell::OpenVisit<UsersVisit>;
 
-// Makes the visit the open one for as long as it lives.
-class OpenVisit {
- public:
-  explicit OpenVisit(UsersVisit& visit) : previous_(open_visit) { open_visit = &visit; }
-  ~OpenVisit() { open_visit = previous_; }
-  OpenVisit(const OpenVisit&) = delete;
-  OpenVisit& operator=(const OpenVisit&) = delete;
-
- private:
-  UsersVisit* previous_;
-};
-
-UsersVisit& visit() {
-  assert(open_visit && "the users screen's routines run only during a visit");
-  return *open_visit;
-}
+UsersVisit& visit() { return OpenVisit::current(); }
 
 std::size_t length_of(const Value& list) {
   return list.is_array() && list.array() ? list.array()->size() : 0;

@@ -14,6 +14,7 @@
 #include "screen/keys.h"
 #include "screen/memo_view.h"
 #include "screen/screen.h"
+#include "shell/open_visit.h"
 #include "shell/status_line.h"
 #include "shell/substitution.h"
 #include "shell/window.h"
@@ -62,24 +63,9 @@ struct ViewsVisit {
   int restart_at = 0;
 };
 
-ViewsVisit* open_visit = nullptr;
+using OpenVisit = shell::OpenVisit<ViewsVisit>;
 
-// Makes the visit the open one for as long as it lives.
-class OpenVisit {
- public:
-  explicit OpenVisit(ViewsVisit& visit) : previous_(open_visit) { open_visit = &visit; }
-  ~OpenVisit() { open_visit = previous_; }
-  OpenVisit(const OpenVisit&) = delete;
-  OpenVisit& operator=(const OpenVisit&) = delete;
-
- private:
-  ViewsVisit* previous_;
-};
-
-ViewsVisit& visit() {
-  assert(open_visit && "the views screen's routines run only during a visit");
-  return *open_visit;
-}
+ViewsVisit& visit() { return OpenVisit::current(); }
 
 std::string element_text(const Value& list, std::size_t pos) {
   return std::string(element(list, pos).text_or_empty());
