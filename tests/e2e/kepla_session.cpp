@@ -99,6 +99,16 @@ bool KeplaSession::wait(const std::string& text, int r, bool present) const {
 bool KeplaSession::wait_for(const std::string& text, int r) const { return wait(text, r, true); }
 bool KeplaSession::wait_gone(const std::string& text, int r) const { return wait(text, r, false); }
 
+bool KeplaSession::log_on(const std::string& user, const std::string& password) const {
+  if (!wait_for("┤LOGIN├", 10)) return false;
+  text(user);
+  keys({"Enter"});
+  if (!wait_for("*****************************", 13)) return false;
+  text(password);
+  keys({"Enter"});
+  return true;
+}
+
 std::string KeplaSession::dump() const {
   std::string all;
   for (const auto& line : screen()) all += line + "\n";

@@ -44,6 +44,10 @@ class KeplaSession {
   // Polls until the text no longer shows there, at most 20 s.
   bool wait_gone(const std::string& text, int r = -1) const;
 
+  // Types the user id and the password into the logon box and sends them.
+  // Returns false when the box or the password entry did not show.
+  bool log_on(const std::string& user, const std::string& password) const;
+
   // The whole screen as one text, for failure messages.
   std::string dump() const;
 

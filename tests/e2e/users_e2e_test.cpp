@@ -8,21 +8,11 @@ namespace {
 
 using UsersEndToEnd = EndToEnd;
 
-// Types the user id and password into the logon box and sends them.
-void log_on(const KeplaSession& kepla, const std::string& user, const std::string& password) {
-  ASSERT_TRUE(kepla.wait_for("┤LOGIN├", 10)) << kepla.dump();
-  kepla.text(user);
-  kepla.keys({"Enter"});
-  ASSERT_TRUE(kepla.wait_for("*****************************", 13)) << kepla.dump();
-  kepla.text(password);
-  kepla.keys({"Enter"});
-}
-
 TEST_F(UsersEndToEnd, SystemListsAddsAndDropsAUserWhoThenCannotLogOn) {
   {
     KeplaSession kepla(database());
     ASSERT_TRUE(kepla.started());
-    log_on(kepla, "system", "manager");
+    ASSERT_TRUE(kepla.log_on("system", "manager")) << kepla.dump();
     ASSERT_TRUE(kepla.wait_for("╡K E P L A╞", 8)) << kepla.dump();
 
     // Users: SCOTT first, with connect and resource.
@@ -97,7 +87,7 @@ TEST_F(UsersEndToEnd, SystemListsAddsAndDropsAUserWhoThenCannotLogOn) {
 
   KeplaSession dropped(database());
   ASSERT_TRUE(dropped.started());
-  log_on(dropped, "qa_clerk", "s3cret");
+  ASSERT_TRUE(dropped.log_on("qa_clerk", "s3cret")) << dropped.dump();
   ASSERT_TRUE(dropped.wait_for(" .... Hit Esc", 24)) << dropped.dump();
   const std::string status = dropped.screen().at(24);
   EXPECT_TRUE(status.find("ORA-01045") != std::string::npos ||

@@ -11,12 +11,7 @@ using ViewsEndToEnd = EndToEnd;
 TEST_F(ViewsEndToEnd, ScottReadsBrowsesCreatesAndDropsViews) {
   KeplaSession kepla(database());
   ASSERT_TRUE(kepla.started());
-  ASSERT_TRUE(kepla.wait_for("┤LOGIN├", 10)) << kepla.dump();
-  kepla.text("scott");
-  kepla.keys({"Enter"});
-  ASSERT_TRUE(kepla.wait_for("*****************************", 13)) << kepla.dump();
-  kepla.text("tiger");
-  kepla.keys({"Enter"});
+  ASSERT_TRUE(kepla.log_on("scott", "tiger")) << kepla.dump();
   ASSERT_TRUE(kepla.wait_for("╡K E P L A╞", 8)) << kepla.dump();
 
   // Files, then Views.
