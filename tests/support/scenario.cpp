@@ -119,4 +119,36 @@ value::Value& ScenarioTest::element(std::string_view array, int k) {
   return (*variable(array).array())[static_cast<std::size_t>(k - 1)];
 }
 
+std::string ScenarioTest::trimmed_at(int row, int col, int length) {
+  std::string text = screen::screen_text(row, col, length);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> ScenarioTest::listed_names() {
+  std::vector<std::string> names;
+  for (int row = 3; row <= 13; ++row) {
+    std::string text = trimmed_at(row, 2, 33);
+    if (text.empty()) break;
+    names.push_back(text);
+  }
+  return names;
+}
+
+int ScenarioTest::highlighted_row() {
+  for (int row = 3; row <= 13; ++row) {
+    if (screen::cell_colour(row, 2) == "W+/B") return row;
+  }
+  return -1;
+}
+
+void ScenarioTest::add_text(std::string_view text) {
+  for (unsigned char c : text) script_.push_back(c);
+}
+
+void ScenarioTest::run_script(const std::function<void()>& screen_routine) {
+  screen::push_keys(script_);
+  EXPECT_THROW(screen_routine(), screen::ScriptExhausted);
+}
+
 }  // namespace kepla::testing

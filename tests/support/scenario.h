@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <vector>
 
 #include "value/value.h"
@@ -52,6 +53,23 @@ class ScenarioTest : public ::testing::Test {
   static std::string text_at(int row, int col, int length);
   static std::string colour_at(int row, int col);
 
+  // The text at row, col over length characters, trailing blanks removed.
+  static std::string trimmed_at(int row, int col, int length);
+
+  // The names a list box shows in rows 3-13 from column 2 (33 columns), top
+  // to bottom, trimmed, up to the first empty row; and the row whose name is
+  // highlighted (the enhanced colour W+/B), or -1.
+  static std::vector<std::string> listed_names();
+  static int highlighted_row();
+
+  // A key script kept by the test: run_script runs a new visit of the
+  // screen with the whole script so far, until the script is used up, so a
+  // test can look at the screen at several points of one flow (as long as
+  // no earlier point changed the database).
+  void add_keys(std::initializer_list<int> codes) { script_.insert(script_.end(), codes); }
+  void add_text(std::string_view text);
+  void run_script(const std::function<void()>& screen);
+
   // A program-wide variable (it must exist) and an element (from 1) of a
   // program-wide array.
   static value::Value& variable(std::string_view name);
@@ -75,6 +93,7 @@ class ScenarioTest : public ::testing::Test {
  private:
   std::filesystem::path directory_;
   std::vector<std::string> status_messages_;
+  std::vector<int> script_;
 };
 
 }  // namespace kepla::testing

@@ -49,44 +49,12 @@ class TablesScreenTest : public kepla::testing::ScenarioTest {
   // Runs the tables screen until the key script is used up.
   static void run_screen_until_keys_used() { EXPECT_THROW(O_DBU21(), screen::ScriptExhausted); }
 
-  // A key script kept by the test: each run_script runs a new visit with
-  // the whole script so far, so a test can look at the screen at several
-  // points of one flow (as long as no earlier point changed the database).
-  void add_keys(std::initializer_list<int> codes) { script_.insert(script_.end(), codes); }
-  void add_text(std::string_view text) {
-    for (unsigned char c : text) script_.push_back(c);
-  }
-  void run_script() {
-    screen::push_keys(script_);
-    run_screen_until_keys_used();
-  }
+  // Runs a new visit of the tables screen with the whole key script so far.
+  void run_script() { ScenarioTest::run_script([] { O_DBU21(); }); }
 
-  // The names the tables box shows, top to bottom, trimmed.
-  static std::vector<std::string> listed_names() {
-    std::vector<std::string> names;
-    for (int row = 3; row <= 13; ++row) {
-      std::string text = screen::screen_text(row, 2, 33);
-      text.erase(text.find_last_not_of(' ') + 1);
-      if (text.empty()) break;
-      names.push_back(text);
-    }
-    return names;
-  }
 
-  // The row of the tables box whose name is highlighted, or -1.
-  static int highlighted_row() {
-    for (int row = 3; row <= 13; ++row) {
-      if (screen::cell_colour(row, 2) == "W+/B") return row;
-    }
-    return -1;
-  }
 
-  // The text at row, col over length characters, trailing blanks removed.
-  static std::string trimmed_at(int row, int col, int length) {
-    std::string text = screen::screen_text(row, col, length);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+
 
   // The columns of a table as the server describes them; empty (with the
   // error cleared) when the table does not exist.
@@ -115,7 +83,6 @@ class TablesScreenTest : public kepla::testing::ScenarioTest {
   }
 
  private:
-  std::vector<int> script_;
 };
 
 }  // namespace kepla::tables::testing

@@ -92,51 +92,19 @@ class UsersScreenTest : public kepla::testing::ScenarioTest {
   // Runs the users screen until the key script is used up.
   static void run_screen_until_keys_used() { EXPECT_THROW(O_DBU11(), screen::ScriptExhausted); }
 
-  // A key script kept by the test: each run_script runs a new visit with
-  // the whole script so far, so a test can look at the screen at several
-  // points of one flow (as long as no earlier point changed the database).
-  void add_keys(std::initializer_list<int> codes) { script_.insert(script_.end(), codes); }
-  void add_text(std::string_view text) {
-    for (unsigned char c : text) script_.push_back(c);
-  }
-  void run_script() {
-    screen::push_keys(script_);
-    run_screen_until_keys_used();
-  }
+  // Runs a new visit of the users screen with the whole key script so far.
+  void run_script() { ScenarioTest::run_script([] { O_DBU11(); }); }
 
-  // The names the users box shows, top to bottom, trimmed.
-  static std::vector<std::string> listed_names() {
-    std::vector<std::string> names;
-    for (int row = 3; row <= 13; ++row) {
-      std::string text = trimmed_at(row, 2, 33);
-      if (text.empty()) break;
-      names.push_back(text);
-    }
-    return names;
-  }
 
-  // The row of the users box whose name is highlighted, or -1.
-  static int highlighted_row() {
-    for (int row = 3; row <= 13; ++row) {
-      if (screen::cell_colour(row, 2) == "W+/B") return row;
-    }
-    return -1;
-  }
+
 
   // The Rights box's row of marks, as "√√ " (Conn, Res, Dba).
   static std::string rights_marks() {
     return text_at(4, 43, 1) + text_at(4, 48, 1) + text_at(4, 52, 1);
   }
 
-  // The text at row, col over length characters, trailing blanks removed.
-  static std::string trimmed_at(int row, int col, int length) {
-    std::string text = screen::screen_text(row, col, length);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
 
  private:
-  std::vector<int> script_;
   double logon_error_ = 0;
 };
 

@@ -55,31 +55,11 @@ class ViewsScreenTest : public kepla::testing::ScenarioTest {
   // Runs the views screen until the key script is used up.
   static void run_screen_until_keys_used() { EXPECT_THROW(O_DBU22(), screen::ScriptExhausted); }
 
-  // The names the views box shows, top to bottom, trimmed.
-  static std::vector<std::string> listed_names() {
-    std::vector<std::string> names;
-    for (int row = 3; row <= 13; ++row) {
-      std::string text = trimmed_at(row, 2, 33);
-      if (text.empty()) break;
-      names.push_back(text);
-    }
-    return names;
-  }
+  // Runs a new visit of the views screen with the whole key script so far.
+  void run_script() { ScenarioTest::run_script([] { O_DBU22(); }); }
 
-  // The row of the views box whose name is highlighted, or -1.
-  static int highlighted_row() {
-    for (int row = 3; row <= 13; ++row) {
-      if (screen::cell_colour(row, 2) == "W+/B") return row;
-    }
-    return -1;
-  }
 
-  // The text at row, col over length characters, trailing blanks removed.
-  static std::string trimmed_at(int row, int col, int length) {
-    std::string text = screen::screen_text(row, col, length);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+
 
   // The rows of the text box's viewer (rows 7-15, columns 41-74), trimmed
   // and joined by one blank; empty rows are left out.
