@@ -181,25 +181,6 @@ bool rebind(CursorBlock* cursor, BindBlock* bind, int placeholder, std::size_t w
   return true;
 }
 
-// The cursor named by argument 1 for the bind and execute functions, after
-// their common checks; null when a check failed (recorded).
-CursorBlock* bind_cursor(CallFrame& frame) {
-  if (!is_text_argument(frame, 1)) {
-    record_own_error(kWrongKind);
-    return nullptr;
-  }
-  if (frame.count() < 2) {
-    record_own_error(kWrongCount);
-    return nullptr;
-  }
-  CursorBlock* cursor = find_cursor(frame.text(1));
-  if (!cursor) {
-    record_own_error(kCursorNotFound);
-    return nullptr;
-  }
-  return cursor;
-}
-
 void execute(CursorBlock* cursor, std::size_t rows) {
   if (rows == 1) {
     oracle::ora_execute(cursor->cursor_area);
@@ -313,7 +294,7 @@ void O_CRCURS(CallFrame& frame) {
 }
 
 void O_CUBNDN(CallFrame& frame) {
-  CursorBlock* cursor = bind_cursor(frame);
+  CursorBlock* cursor = named_cursor(frame);
   if (!cursor) return;
   if (cursor->bind_count == 0) {
     record_own_error(kNotBindCursor);
@@ -334,7 +315,7 @@ void O_CUBNDN(CallFrame& frame) {
 }
 
 void O_CUEXEC(CallFrame& frame) {
-  CursorBlock* cursor = bind_cursor(frame);
+  CursorBlock* cursor = named_cursor(frame);
   if (!cursor) return;
   if (cursor->bind_count == 0 || !cursor->first_bind->buffer) {
     record_own_error(kNotBindCursor);
@@ -385,7 +366,7 @@ void O_CLCURS(CallFrame& frame) {
 }
 
 void O_CUBNDV(CallFrame& frame) {
-  CursorBlock* cursor = bind_cursor(frame);
+  CursorBlock* cursor = named_cursor(frame);
   if (!cursor) return;
   if (cursor->bind_count == 0) {
     record_own_error(kNotBindCursor);
@@ -405,7 +386,7 @@ void O_CUBNDV(CallFrame& frame) {
 }
 
 void O_CUEXEV(CallFrame& frame) {
-  CursorBlock* cursor = bind_cursor(frame);
+  CursorBlock* cursor = named_cursor(frame);
   if (!cursor) return;
   if (cursor->bind_count == 0 || !cursor->first_bind->buffer) {
     record_own_error(kNotBindCursor);

@@ -19,19 +19,8 @@ using value::CallFrame;
 // The cursor named by argument 1 of a fetch, after the checks common to
 // both fetch functions; null when one failed (recorded).
 CursorBlock* query_cursor(CallFrame& frame) {
-  if (!is_text_argument(frame, 1)) {
-    record_own_error(kWrongKind);
-    return nullptr;
-  }
-  if (frame.count() < 2) {
-    record_own_error(kWrongCount);
-    return nullptr;
-  }
-  CursorBlock* cursor = find_cursor(frame.text(1));
-  if (!cursor) {
-    record_own_error(kCursorNotFound);
-    return nullptr;
-  }
+  CursorBlock* cursor = named_cursor(frame);
+  if (!cursor) return nullptr;
   if (oracle::area_statement_kind(cursor->cursor_area) != oracle::kStatementQuery) {
     record_own_error(kNotQuery);
     return nullptr;

@@ -53,4 +53,18 @@ CursorBlock* find_cursor(std::string_view given, CursorBlock** previous) {
   return nullptr;
 }
 
+CursorBlock* named_cursor(const value::CallFrame& frame) {
+  if (!is_text_argument(frame, 1)) {
+    record_own_error(kWrongKind);
+    return nullptr;
+  }
+  if (frame.count() < 2) {
+    record_own_error(kWrongCount);
+    return nullptr;
+  }
+  CursorBlock* cursor = find_cursor(frame.text(1));
+  if (!cursor) record_own_error(kCursorNotFound);
+  return cursor;
+}
+
 }  // namespace kepla::access

@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "access/pool.h"
+#include "value/call_frame.h"
 
 namespace kepla::access {
 
@@ -140,5 +141,12 @@ std::int32_t area_cursor_number(const std::uint8_t* cursor_area);
 // The first open cursor whose name begins with given (null when none), and
 // through previous the one before it in the chain (null for the first).
 CursorBlock* find_cursor(std::string_view given, CursorBlock** previous = nullptr);
+
+// The cursor named by argument 1 of a function that takes a name and at
+// least one more argument (binding, executing, fetching), after the checks
+// those functions share in this order: a text name (else -2), at least two
+// arguments (else -1), an open cursor of that name (else -15). Null when a
+// check failed; the error is then recorded.
+CursorBlock* named_cursor(const value::CallFrame& frame);
 
 }  // namespace kepla::access
