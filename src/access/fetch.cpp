@@ -106,9 +106,9 @@ bool store_array(CallFrame& frame, int k, CursorBlock* cursor, ColumnBlock* colu
   return true;
 }
 
-// The cursor named by argument 1 for the counting functions; null with -15
-// recorded when none matches.
-CursorBlock* named_cursor(CallFrame& frame) {
+// The cursor named by argument 1 for the functions that test no argument;
+// null with -15 recorded when none matches.
+CursorBlock* looked_up_cursor(const CallFrame& frame) {
   CursorBlock* cursor = find_cursor(frame.text(1));
   if (!cursor) record_own_error(kCursorNotFound);
   return cursor;
@@ -178,16 +178,16 @@ void O_FTCURSA(CallFrame& frame) {
 }
 
 void O_READTOT(CallFrame& frame) {
-  if (CursorBlock* cursor = named_cursor(frame)) frame.return_long(cursor->total_rows);
+  if (CursorBlock* cursor = looked_up_cursor(frame)) frame.return_long(cursor->total_rows);
 }
 
 void O_READCNT(CallFrame& frame) {
-  if (CursorBlock* cursor = named_cursor(frame)) frame.return_long(cursor->last_rows);
+  if (CursorBlock* cursor = looked_up_cursor(frame)) frame.return_long(cursor->last_rows);
 }
 
 void O_CUINFO(CallFrame& frame) {
   std::int64_t selector = frame.integer(2);
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = looked_up_cursor(frame);
   if (!cursor) return;
   switch (selector) {
     case 1: frame.return_long(cursor->number); break;
@@ -204,7 +204,7 @@ void O_NUMFLD(CallFrame& frame) {
     record_own_error(kWrongKind);
     return;
   }
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = looked_up_cursor(frame);
   if (!cursor) return;
   std::uint8_t* area = cursor->cursor_area;
   int position = 1;
@@ -224,7 +224,7 @@ void O_NAMEFL(CallFrame& frame) {
     record_own_error(kWrongCount);
     return;
   }
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = looked_up_cursor(frame);
   if (!cursor) return;
   std::uint8_t* area = cursor->cursor_area;
   for (std::size_t p = 1; p <= frame.array_length(2); ++p) {
@@ -260,7 +260,7 @@ void O_DESCFL(CallFrame& frame) {
     record_own_error(kWrongCount);
     return;
   }
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = looked_up_cursor(frame);
   if (!cursor) return;
   std::uint8_t* area = cursor->cursor_area;
   std::int16_t type = 0;
