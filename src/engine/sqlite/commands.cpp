@@ -205,19 +205,22 @@ Error create_table(Session& s, const Command& c) {
       std::string name = quote_name(col.name);
       rounding += std::string(rounding.empty() ? "" : ", ") + name + " = round(" + name + ", " +
                   std::to_string(std::max(col.scale, 0)) + ")";
-      needs += std::string(needs.empty() ? "" : " OR ") + "typeof(" + name + ") = 'real'";
+      std::string value = "NEW." + name;
+      needs += std::string(needs.empty() ? "" : " OR ") + "(typeof(" + value + ") = 'real' AND " + value +
+               " <> round(" + value + ", " + std::to_string(std::max(col.scale, 0)) + "))";
     }
   }
   sql += ")";
   if (Error e = exec(s, sql)) return e;
   if (!rounding.empty()) {
     // Values are stored rounded to their column's scale, as Oracle stores them.
+    // The trigger runs only for a row that holds a value to round: its body
+    // opens a temporary table each time, which would slow every insert.
     for (const char* event : {"INSERT", "UPDATE"}) {
       std::string trigger = quote_name(o.storage + ":round_" + event);
-      std::string body = "UPDATE " + quote_name(o.storage) + " SET " + rounding +
-                         " WHERE rowid = NEW.rowid AND (" + needs + ");";
+      std::string body = "UPDATE " + quote_name(o.storage) + " SET " + rounding + " WHERE rowid = NEW.rowid;";
       if (Error e = exec(s, "CREATE TRIGGER " + trigger + " AFTER " + event + " ON " + quote_name(o.storage) +
-                                " BEGIN " + body + " END"))
+                                " WHEN " + needs + " BEGIN " + body + " END"))
         return e;
     }
   }
