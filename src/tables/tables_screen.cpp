@@ -5,6 +5,7 @@
 
 #include "browse/index_viewer.h"
 #include "browse/list_query.h"
+#include "browse/list_window.h"
 #include "browse/row_browser.h"
 #include "browse/working_variable.h"
 #include "screen/choice_list.h"
@@ -62,9 +63,7 @@ TablesVisit& visit() { return OpenVisit::current(); }
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
-  shell::draw_window(2, 1, 14, 35, awind, screen::kSingleLine);
-  shell::window_title(2, 14, "Tables", screen::kSingleLine);
-  screen::clear_region(3, 2, 13, 34);
+  browse::draw_list_window(14, "Tables");
   shell::draw_window(2, 40, 4, 75, awind, screen::kSingleLine);
   shell::window_title(2, 53, "Creator", screen::kSingleLine);
   shell::draw_window(6, 40, 8, 75, awind, screen::kSingleLine);
@@ -72,10 +71,7 @@ void draw_screen() {
   screen::set_colour(awind);
   screen::clear_region(16, 1, 21, 35);
   screen::draw_box(16, 1, 21, 35, screen::kSingleLine);
-  shell::window_title(16, 11, "Key Options", screen::kSingleLine);
-  screen::say(17, 2, "Esc - Back Out");
-  screen::say(18, 2, "\x18 Up");
-  screen::say(19, 2, "\x19 Down");
+  browse::say_common_keys();
   screen::say(17, 19, "F4  - Browse    ");
   screen::say(18, 19, "Ins - Add Table ");
   screen::say(19, 19, "Del - Drop Table");

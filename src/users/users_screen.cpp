@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browse/list_query.h"
+#include "browse/list_window.h"
 #include "browse/row_browser.h"
 #include "browse/working_variable.h"
 #include "screen/choice_list.h"
@@ -13,13 +14,13 @@
 #include "shell/open_visit.h"
 #include "shell/status_line.h"
 #include "shell/substitution.h"
+#include "shell/text.h"
 #include "shell/window.h"
 #include "tables/table_structure.h"
 #include "users/user_add.h"
 #include "users/user_drop.h"
 #include "users/user_list.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::users {
 
@@ -74,22 +75,17 @@ std::size_t position(int item) { return item < 1 ? 0 : static_cast<std::size_t>(
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
-  shell::draw_window(2, 1, 14, 35, awind, screen::kSingleLine);
-  shell::window_title(2, 15, "Users", screen::kSingleLine);
-  screen::clear_region(3, 2, 13, 34);
+  browse::draw_list_window(15, "Users");
   shell::draw_window(2, 40, 5, 55, awind, screen::kSingleLine);
   shell::window_title(2, 44, "Rights", screen::kSingleLine);
   shell::draw_window(8, 40, 20, 75, awind, screen::kSingleLine);
   shell::window_title(8, 54, "Tables", screen::kSingleLine);
   screen::clear_region(9, 41, 19, 74);
   shell::draw_window(16, 1, 21, 35, awind, screen::kSingleLine);
-  shell::window_title(16, 11, "Key Options", screen::kSingleLine);
+  browse::say_common_keys();
   screen::say(3, 41, "Conn");
   screen::say(3, 47, "Res");
   screen::say(3, 51, "Dba");
-  screen::say(17, 2, "Esc - Back Out");
-  screen::say(18, 2, "\x18 Up");
-  screen::say(19, 2, "\x19 Down");
   screen::say(18, 19, kInsLine);
   screen::say(19, 19, kDelLine);
 }

@@ -7,6 +7,7 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "browse/list_query.h"
+#include "browse/list_window.h"
 #include "browse/row_browser.h"
 #include "browse/working_variable.h"
 #include "screen/choice_list.h"
@@ -17,13 +18,13 @@
 #include "shell/open_visit.h"
 #include "shell/status_line.h"
 #include "shell/substitution.h"
+#include "shell/text.h"
 #include "shell/window.h"
 #include "tables/audit_list.h"
 #include "tables/table_structure.h"
 #include "value/variables.h"
 #include "views/view_create.h"
 #include "views/view_drop.h"
-#include "shell/text.h"
 
 namespace kepla::views {
 
@@ -73,9 +74,7 @@ std::string element_text(const Value& list, std::size_t pos) {
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
-  shell::draw_window(2, 1, 14, 35, awind, screen::kSingleLine);
-  shell::window_title(2, 14, "Views", screen::kSingleLine);
-  screen::clear_region(3, 2, 13, 34);
+  browse::draw_list_window(14, "Views");
   shell::draw_window(2, 40, 4, 75, awind, screen::kSingleLine);
   shell::window_title(2, 53, "Creator", screen::kSingleLine);
   shell::draw_window(6, 40, 16, 75, awind, screen::kSingleLine);
@@ -83,11 +82,8 @@ void draw_screen() {
   screen::set_colour(awind);
   screen::clear_region(16, 1, 21, 35);
   screen::draw_box(16, 1, 21, 35, screen::kSingleLine);
-  shell::window_title(16, 11, "Key Options", screen::kSingleLine);
-  screen::say(17, 2, "Esc - Back Out");
+  browse::say_common_keys();
   screen::say(17, 19, "F4  - Browse    ");
-  screen::say(18, 2, "\x18 Up");
-  screen::say(19, 2, "\x19 Down");
   screen::say(20, 2, "<cr> - See Struc");
 }
 

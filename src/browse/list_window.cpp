@@ -1,0 +1,24 @@
+#include "browse/list_window.h"
+
+#include <string>
+
+#include "browse/working_variable.h"
+#include "screen/screen.h"
+#include "shell/window.h"
+
+namespace kepla::browse {
+
+void draw_list_window(int title_col, std::string_view title) {
+  shell::draw_window(2, 1, 14, 35, variable_text("P_COLAWIND"), screen::kSingleLine);
+  shell::window_title(2, title_col, title, screen::kSingleLine);
+  screen::clear_region(3, 2, 13, 34);
+}
+
+void say_common_keys() {
+  shell::window_title(16, 11, "Key Options", screen::kSingleLine);
+  screen::say(17, 2, "Esc - Back Out");
+  screen::say(18, 2, "\x18 Up");
+  screen::say(19, 2, "\x19 Down");
+}
+
+}  // namespace kepla::browse
