@@ -156,7 +156,7 @@ void copy_into_slot(std::uint8_t* slot, std::size_t width, std::string_view valu
 }
 
 // Bind area buffer of width x rows bytes bound as placeholder; false when
-// the pool fails.
+// the pool fails or the server refuses the bind (its status recorded).
 bool rebind(CursorBlock* cursor, BindBlock* bind, int placeholder, std::size_t width,
             std::size_t rows, std::int32_t type) {
   pool_give_back(bind->buffer, bind->buffer_length);
@@ -178,7 +178,24 @@ bool rebind(CursorBlock* cursor, BindBlock* bind, int placeholder, std::size_t w
                              static_cast<std::int32_t>(std::min<std::size_t>(
                                  width, std::numeric_limits<std::int32_t>::max())),
                              type, -1, nullptr, -1, 0, 0);
+  if (oracle::area_return_code(cursor->cursor_area) != 0) {
+    record_oracle_status(cursor->cursor_area);
+    return false;
+  }
   return true;
+}
+
+// The frame's named cursor when it was opened for binds (and, with
+// needs_buffers, has had its binds made); otherwise records why not and
+// gives nullptr.
+CursorBlock* bind_cursor(CallFrame& frame, bool needs_buffers) {
+  CursorBlock* cursor = named_cursor(frame);
+  if (!cursor) return nullptr;
+  if (cursor->bind_count == 0 || (needs_buffers && !cursor->first_bind->buffer)) {
+    record_own_error(kNotBindCursor);
+    return nullptr;
+  }
+  return cursor;
 }
 
 void execute(CursorBlock* cursor, std::size_t rows) {
@@ -294,33 +311,21 @@ void O_CRCURS(CallFrame& frame) {
 }
 
 void O_CUBNDN(CallFrame& frame) {
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = bind_cursor(frame, false);
   if (!cursor) return;
-  if (cursor->bind_count == 0) {
-    record_own_error(kNotBindCursor);
-    return;
-  }
   cursor->bind_rows = frame.array_length(2);
   int letters = frame.count();
   BindBlock* bind = cursor->first_bind;
   for (int k = 2; k < letters && bind; ++k, bind = bind->next) {
     std::int32_t type = bind_type(frame.text(letters, static_cast<std::size_t>(k - 1)));
     if (!rebind(cursor, bind, k - 1, frame.length(k, 1), frame.array_length(k), type)) return;
-    if (oracle::area_return_code(cursor->cursor_area) != 0) {
-      record_oracle_status(cursor->cursor_area);
-      return;
-    }
   }
   record_oracle_status(cursor->cursor_area);
 }
 
 void O_CUEXEC(CallFrame& frame) {
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = bind_cursor(frame, true);
   if (!cursor) return;
-  if (cursor->bind_count == 0 || !cursor->first_bind->buffer) {
-    record_own_error(kNotBindCursor);
-    return;
-  }
   BindBlock* bind = cursor->first_bind;
   for (int k = 2; k <= frame.count() && bind; ++k, bind = bind->next) {
     std::size_t rows = frame.array_length(k);
@@ -366,32 +371,20 @@ void O_CLCURS(CallFrame& frame) {
 }
 
 void O_CUBNDV(CallFrame& frame) {
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = bind_cursor(frame, false);
   if (!cursor) return;
-  if (cursor->bind_count == 0) {
-    record_own_error(kNotBindCursor);
-    return;
-  }
   cursor->bind_rows = frame.array_length(2);
   BindBlock* bind = cursor->first_bind;
   for (std::size_t i = 1; i <= frame.array_length(2) && bind; ++i, bind = bind->next) {
     std::int32_t type = bind_type(frame.text(3, i));
     if (!rebind(cursor, bind, as_int(i), frame.length(2, i), 1, type)) return;
-    if (oracle::area_return_code(cursor->cursor_area) != 0) {
-      record_oracle_status(cursor->cursor_area);
-      return;
-    }
   }
   record_oracle_status(cursor->cursor_area);
 }
 
 void O_CUEXEV(CallFrame& frame) {
-  CursorBlock* cursor = named_cursor(frame);
+  CursorBlock* cursor = bind_cursor(frame, true);
   if (!cursor) return;
-  if (cursor->bind_count == 0 || !cursor->first_bind->buffer) {
-    record_own_error(kNotBindCursor);
-    return;
-  }
   BindBlock* bind = cursor->first_bind;
   for (std::size_t i = 1; i <= frame.array_length(2) && bind; ++i, bind = bind->next) {
     if (bind->buffer_length < frame.length(2, i)) {
