@@ -1,10 +1,12 @@
 #include "engine/client/number_form.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+
+#include "engine/short_decimal.h"
 
 namespace kepla::engine {
 
@@ -54,36 +56,6 @@ int write_scaled(bool negative, std::uint64_t magnitude, int scale, std::uint8_t
   return write_form(negative, exponent, digits + first, end - first, out);
 }
 
-// 10^15: decimals with fewer digits need no rounding to 15 digits.
-constexpr std::uint64_t kFifteenDigits = 1'000'000'000'000'000;
-
-// For a value that is a binary fraction m / 2^j whose decimal expansion
-// m x 5^j / 10^j has at most 15 digits (as 1234.25 and every value a NUMBER
-// column with a short fraction holds in binary), writes that decimal's
-// digits to decimal and 10's exponent to exponent10 (value = ±decimal x
-// 10^exponent10) and returns true; false for other values.
-bool short_binary_fraction(double value, std::uint64_t& decimal, int& exponent10) {
-  // value = ±mantissa x 2^shift, from the double's fields.
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  int shift = -1074;  // subnormal numbers
-  if (biased != 0) {
-    mantissa |= std::uint64_t{1} << 52;
-    shift = biased - 1075;
-  }
-  const int zeros = std::countr_zero(mantissa);
-  mantissa >>= zeros;
-  shift += zeros;
-  if (shift >= 0 || shift < -21) return false;  // 5^21 is the last power below 10^15
-  std::uint64_t five = 1;
-  for (int i = 0; i < -shift; ++i) five *= 5;
-  if (mantissa > (kFifteenDigits - 1) / five) return false;
-  decimal = mantissa * five;
-  exponent10 = shift;
-  return true;
-}
-
 }  // namespace
 
 int encode_varnum(std::int64_t value, std::uint8_t* out) {
@@ -103,14 +75,12 @@ int encode_varnum(double value, std::uint8_t* out) {
   // A short binary fraction is its own 15-digit rounding: its digits go in
   // as they are, in whole base-100 digits (an odd power of ten takes one
   // more decimal zero).
-  std::uint64_t short_decimal = 0;
-  int short_exponent10 = 0;
-  if (short_binary_fraction(value, short_decimal, short_exponent10)) {
-    if (short_exponent10 % 2 != 0) {
-      short_decimal *= 10;
-      --short_exponent10;
+  if (std::optional<ShortDecimal> exact = short_decimal(value)) {
+    if (exact->exponent10 % 2 != 0) {
+      exact->digits *= 10;
+      --exact->exponent10;
     }
-    return write_scaled(value < 0, short_decimal, short_exponent10 / 2, out);
+    return write_scaled(value < 0, exact->digits, exact->exponent10 / 2, out);
   }
   // d.dddddddddddddde+x: 15 significant digits and the decimal exponent.
   char text[40];
