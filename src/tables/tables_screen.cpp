@@ -64,14 +64,10 @@ TablesVisit& visit() { return OpenVisit::current(); }
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
   browse::draw_list_window(14, "Tables");
-  shell::draw_window(2, 40, 4, 75, awind, screen::kSingleLine);
-  shell::window_title(2, 53, "Creator", screen::kSingleLine);
+  browse::draw_creator_window();
   shell::draw_window(6, 40, 8, 75, awind, screen::kSingleLine);
   shell::window_title(6, 54, "Index", screen::kSingleLine);
-  screen::set_colour(awind);
-  screen::clear_region(16, 1, 21, 35);
-  screen::draw_box(16, 1, 21, 35, screen::kSingleLine);
-  browse::say_common_keys();
+  browse::draw_key_options(false);
   screen::say(17, 19, "F4  - Browse    ");
   screen::say(18, 19, "Ins - Add Table ");
   screen::say(19, 19, "Del - Drop Table");

@@ -81,8 +81,7 @@ void draw_screen() {
   shell::draw_window(8, 40, 20, 75, awind, screen::kSingleLine);
   shell::window_title(8, 54, "Tables", screen::kSingleLine);
   screen::clear_region(9, 41, 19, 74);
-  shell::draw_window(16, 1, 21, 35, awind, screen::kSingleLine);
-  browse::say_common_keys();
+  browse::draw_key_options(true);
   screen::say(3, 41, "Conn");
   screen::say(3, 47, "Res");
   screen::say(3, 51, "Dba");
