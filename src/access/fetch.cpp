@@ -28,9 +28,18 @@ CursorBlock* query_cursor(CallFrame& frame) {
   return cursor;
 }
 
-// Fetch the next batch. Returns the rows delivered, or nothing when no row
-// came or the fetch failed (the status is then recorded).
-std::optional<std::int64_t> fetch_batch(CursorBlock* cursor) {
+// A batch fetched and not yet recorded: the rows it delivered, and the
+// fetch's return code and rows processed, kept because the describes that
+// follow the fetch set the area's own.
+struct Batch {
+  std::int64_t delivered = 0;
+  std::int16_t code = 0;
+  std::int64_t rows = 0;
+};
+
+// Fetch the next batch. Returns it, or nothing when no row came or the
+// fetch failed (the status is then recorded).
+std::optional<Batch> fetch_batch(CursorBlock* cursor) {
   std::uint8_t* area = cursor->cursor_area;
   if (cursor->rows_per_fetch == 1) {
     oracle::ora_fetch(area);
@@ -43,8 +52,16 @@ std::optional<std::int64_t> fetch_batch(CursorBlock* cursor) {
     return std::nullopt;
   }
   // A batch never holds more rows than the buffers have slots.
-  return std::clamp<std::int64_t>(rows - cursor->total_rows, 0,
-                                  static_cast<std::int64_t>(cursor->rows_per_fetch));
+  return Batch{std::clamp<std::int64_t>(rows - cursor->total_rows, 0,
+                                        static_cast<std::int64_t>(cursor->rows_per_fetch)),
+               oracle::area_return_code(area), rows};
+}
+
+// Counts the batch as fetched and records the fetch's own code.
+void record_batch(CursorBlock* cursor, const Batch& batch) {
+  cursor->last_rows = batch.delivered;
+  cursor->total_rows = batch.rows;
+  record_oracle_code(batch.code);
 }
 
 // Describe the column again after a fetch: its fetched size and type.
@@ -136,45 +153,36 @@ namespace entry {
 void O_FTCURS(CallFrame& frame) {
   CursorBlock* cursor = query_cursor(frame);
   if (!cursor) return;
-  std::optional<std::int64_t> delivered = fetch_batch(cursor);
-  if (!delivered) return;
-  // The describes below set the area's return code: the fetch's own code
-  // is the one recorded.
-  std::int16_t fetch_code = oracle::area_return_code(cursor->cursor_area);
-  std::int64_t rows = oracle::area_rows_processed(cursor->cursor_area);
+  std::optional<Batch> batch = fetch_batch(cursor);
+  if (!batch) return;
+  const auto delivered = static_cast<std::size_t>(batch->delivered);
   ColumnBlock* column = cursor->first_column;
   for (int k = 2; column && k <= frame.count(); ++k, column = column->next) {
     std::int16_t type = describe_fetched(cursor, column);
     if (frame.kind(k) == value::kKindArray) {
-      if (!store_array(frame, k, cursor, column, type, static_cast<std::size_t>(*delivered))) {
+      if (!store_array(frame, k, cursor, column, type, delivered)) {
         record_own_error(kNoMemory);
         return;
       }
-    } else if (*delivered >= 1) {
+    } else if (delivered >= 1) {
       store_scalar(frame, k, column, type);
     }
   }
-  cursor->last_rows = *delivered;
-  cursor->total_rows = rows;
-  record_oracle_code(fetch_code);
+  record_batch(cursor, *batch);
 }
 
 void O_FTCURSA(CallFrame& frame) {
   CursorBlock* cursor = query_cursor(frame);
   if (!cursor) return;
-  std::optional<std::int64_t> delivered = fetch_batch(cursor);
-  if (!delivered) return;
-  std::int16_t fetch_code = oracle::area_return_code(cursor->cursor_area);
-  std::int64_t rows = oracle::area_rows_processed(cursor->cursor_area);
+  std::optional<Batch> batch = fetch_batch(cursor);
+  if (!batch) return;
   ColumnBlock* column = cursor->first_column;
   for (std::size_t i = 1; column && i <= frame.array_length(2); ++i, column = column->next) {
     std::int16_t type = describe_fetched(cursor, column);
-    if (*delivered < 1 || column->buffer_length == 0 || !frame.value(2, i).is_text()) continue;
+    if (batch->delivered < 1 || column->buffer_length == 0 || !frame.value(2, i).is_text()) continue;
     frame.store_text(2, i, slot_value(column, type, 1, frame.length(2, i)));
   }
-  cursor->last_rows = *delivered;
-  cursor->total_rows = rows;
-  record_oracle_code(fetch_code);
+  record_batch(cursor, *batch);
 }
 
 void O_READTOT(CallFrame& frame) {
