@@ -2,31 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "access/oracle.h"
+#include "engine/client/printed_rowid.h"
 
 namespace kepla::engine {
 namespace {
 
-// How the access layer prints the row address of a cursor area.
-std::string printed_rowid(const std::uint8_t* area) {
-  auto u32 = [&](int at) {
-    std::uint32_t v;
-    std::memcpy(&v, area + at, 4);
-    return static_cast<unsigned long>(v);
-  };
-  auto u16 = [&](int at) {
-    std::uint16_t v;
-    std::memcpy(&v, area + at, 2);
-    return static_cast<unsigned>(v);
-  };
-  char text[64];
-  std::snprintf(text, sizeof text, "%6.6lX%2.2lX.%2.2X%2.2X.%4.4X", u32(18), u32(26),
-                static_cast<unsigned>(area[24]), u16(30), u16(22));
-  return text;
-}
+using test_support::printed_rowid;
 
 TEST(Area, RowAddressPrintsAsItsRowid) {
   const RowAddress addresses[] = {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "access/oracle.h"
 #include "engine/client/date_form.h"
 #include "engine/client/number_form.h"
+#include "engine/client/printed_rowid.h"
 #include "engine/rowid.h"
 
 namespace kepla::oracle {
@@ -23,23 +23,7 @@ using Area = std::array<std::uint8_t, kCursorAreaSize>;
 
 constexpr int kSlot = 22;
 
-// How the access layer prints the row address of a cursor area (O_ROWID).
-std::string printed_rowid(const std::uint8_t* area) {
-  auto u32 = [&](int at) {
-    std::uint32_t v;
-    std::memcpy(&v, area + at, 4);
-    return static_cast<unsigned long>(v);
-  };
-  auto u16 = [&](int at) {
-    std::uint16_t v;
-    std::memcpy(&v, area + at, 2);
-    return static_cast<unsigned>(v);
-  };
-  char text[64];
-  std::snprintf(text, sizeof text, "%6.6lX%2.2lX.%2.2X%2.2X.%4.4X", u32(18), u32(26),
-                static_cast<unsigned>(area[24]), u16(30), u16(22));
-  return text;
-}
+using engine::test_support::printed_rowid;
 
 std::string message(int code) {
   char buffer[71] = {};
