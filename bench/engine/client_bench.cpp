@@ -1,11 +1,12 @@
 // Speed of the client library over the embedded engine: fetching a large
 // table through ora_fetch_n against the driver interface alone and against
-// raw sqlite3_step over the same rows in the same file, one row by ROWID,
-// and a logon.
+// raw sqlite3_step over the same rows in the same file (alone, and with the
+// byte forms every fetch must write), one row by ROWID, and a logon.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -212,6 +213,56 @@ void BM_RawSqliteStep(benchmark::State& state) {
   state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond);
+
+// The floor under ora_fetch_n: the same rows straight from SQLite with only
+// the work every fetch in Oracle's forms must do, with no layer between:
+// the row's ROWID read, both numbers written as VARNUM and the name copied,
+// each into its slot of 200-row buffers as ora_fetch_n fills them.
+void BM_RawSqliteStepIntoSlots(benchmark::State& state) {
+  BenchDatabase& database = BenchDatabase::instance();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.path().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot open the database file");
+    sqlite3_close(db);
+    return;
+  }
+  std::vector<std::uint8_t> ids(kBatch * kNumberSlot), names(kBatch * kNameSlot),
+      amounts(kBatch * kNumberSlot);
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT ID, NAME, AMOUNT, rowid FROM \"SYSTEM.BENCH_ROWS\"", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      break;
+    }
+    for (int slot = 0; sqlite3_step(statement) == SQLITE_ROW; slot = (slot + 1) % kBatch) {
+      std::uint8_t* id = &ids[static_cast<std::size_t>(slot) * kNumberSlot];
+      const int id_length = kepla::engine::encode_varnum(
+          std::int64_t{sqlite3_column_int64(statement, 0)}, id);
+      std::memset(id + id_length, ' ', static_cast<std::size_t>(kNumberSlot - id_length));
+      const auto name_length =
+          std::min(static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)),
+                   static_cast<std::size_t>(kNameSlot));
+      std::uint8_t* name = &names[static_cast<std::size_t>(slot) * kNameSlot];
+      std::memcpy(name, sqlite3_column_text(statement, 1), name_length);
+      std::memset(name + name_length, ' ', kNameSlot - name_length);
+      std::uint8_t* amount = &amounts[static_cast<std::size_t>(slot) * kNumberSlot];
+      const int amount_length =
+          kepla::engine::encode_varnum(sqlite3_column_double(statement, 2), amount);
+      std::memset(amount + amount_length, ' ',
+                  static_cast<std::size_t>(kNumberSlot - amount_length));
+      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 3));
+      benchmark::DoNotOptimize(ids.data());
+      ++rows;
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_RawSqliteStepIntoSlots)->Unit(benchmark::kMillisecond);
 
 std::string rowid_of_row(std::uint8_t* logon, int id) {
   CursorArea cursor{};
