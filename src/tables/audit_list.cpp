@@ -5,6 +5,8 @@
 #include "browse/list_query.h"
 #include "browse/working_variable.h"
 #include "shell/substitution.h"
+#include "shell/text.h"
+#include "value/variables.h"
 
 namespace kepla::tables {
 
@@ -33,6 +35,31 @@ std::size_t load_audit_list(std::string_view type, Value& TABL_CREA, Value& TNAM
     browse::fetch_rows(list, count, TABL_CREA, TNAME);
   }
   return count;
+}
+
+namespace {
+
+bool is_empty_entry(const Value& entry) { return !entry.is_text() || shell::is_blank(entry.text()); }
+
+}  // namespace
+
+std::size_t insert_listed_object(const std::string& name) {
+  value::Variables& variables = value::program_variables();
+  Value* names = variables.find("TNAME");
+  Value* creators = variables.find("TABL_CREA");
+  if (!names || !names->is_array() || !names->array() || !creators || !creators->is_array() ||
+      !creators->array()) {
+    return 1;
+  }
+  value::ArrayData& list = *names->array();
+  std::size_t at = 1;
+  while (at <= list.size() && !is_empty_entry(list[at - 1]) && list[at - 1].text() <= name) ++at;
+  value::array_insert(list, at, Value(name));
+  value::array_insert(*creators->array(), at, Value(browse::variable_text("M_USERID")));
+  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
+    *listed = Value(listed->number() + 1);
+  }
+  return at;
 }
 
 }  // namespace kepla::tables

@@ -21,4 +21,12 @@ inline constexpr std::size_t kListNameWidth = 30;
 std::size_t load_audit_list(std::string_view type, value::Value& TABL_CREA, value::Value& TNAME,
                             value::Value& CREA_CNT, value::Value& CREA_CNT1);
 
+// A newly created object joins the open screen's lists: name goes into
+// TNAME, and the user (M_USERID) into TABL_CREA, at the first entry that is
+// empty or whose name sorts after it (or at the end), and CREA_ELEM counts
+// one more. Padded names compare as their trimmed forms do, since a blank
+// sorts before every character a name may hold. Returns that position
+// (from 1); 1 when the screen holds no lists.
+std::size_t insert_listed_object(const std::string& name);
+
 }  // namespace kepla::tables

@@ -15,9 +15,10 @@
 #include "shell/confirm_box.h"
 #include "shell/error_box.h"
 #include "shell/substitution.h"
-#include "shell/window.h"
-#include "value/variables.h"
 #include "shell/text.h"
+#include "shell/window.h"
+#include "tables/audit_list.h"
+#include "value/variables.h"
 
 namespace kepla::tables {
 
@@ -148,30 +149,6 @@ std::string create_statement(const CreateForm& f) {
   return statement;
 }
 
-bool is_empty_entry(const Value& entry) { return !entry.is_text() || shell::is_blank(entry.text()); }
-
-// The new table joins the lists at the first entry that is empty or sorts
-// after it (or at the end); returns that position.
-std::size_t insert_table(const CreateForm& f) {
-  value::Variables& variables = value::program_variables();
-  Value* names = variables.find("TNAME");
-  Value* creators = variables.find("TABL_CREA");
-  if (!names || !names->is_array() || !names->array() || !creators || !creators->is_array() ||
-      !creators->array()) {
-    return 1;
-  }
-  value::ArrayData& list = *names->array();
-  const std::string& table = f.T_TABLE.text();
-  std::size_t at = 1;
-  while (at <= list.size() && !is_empty_entry(list[at - 1]) && list[at - 1].text() <= table) ++at;
-  value::array_insert(list, at, Value(table));
-  value::array_insert(*creators->array(), at, Value(variable_text("M_USERID")));
-  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
-    *listed = Value(listed->number() + 1);
-  }
-  return at;
-}
-
 }  // namespace
 
 std::string field_definition(std::string_view name, std::string_view type, std::string_view length,
@@ -235,7 +212,7 @@ std::size_t TABLE_INS() {
       if (access::O_ERRNO().number_or_zero() != 0) {
         shell::KEP_ERROR();
       } else {
-        f.T_ELEM = Value(static_cast<double>(insert_table(f)));
+        f.T_ELEM = Value(static_cast<double>(insert_listed_object(f.T_TABLE.text())));
       }
     }
   }

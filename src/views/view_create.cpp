@@ -14,6 +14,7 @@
 #include "shell/substitution.h"
 #include "shell/text.h"
 #include "shell/window.h"
+#include "tables/audit_list.h"
 #include "tables/table_create.h"
 #include "value/variables.h"
 
@@ -35,33 +36,6 @@ void draw_form() {
   shell::window_title(4, 34, "Add View", screen::kSingleLine);
   screen::say(5, 21, "View:");
   screen::say(6, 21, "View Definition:");
-}
-
-bool is_empty_entry(const Value& entry) {
-  return !entry.is_text() || shell::is_blank(entry.text());
-}
-
-// The new view joins the lists at the first entry that is empty or whose
-// name sorts after it (or at the end); returns that position. Padded names
-// compare as their trimmed forms do, since a blank sorts before every
-// character a name may hold.
-std::size_t insert_view(const std::string& name) {
-  value::Variables& variables = value::program_variables();
-  Value* names = variables.find("TNAME");
-  Value* creators = variables.find("TABL_CREA");
-  if (!names || !names->is_array() || !names->array() || !creators || !creators->is_array() ||
-      !creators->array()) {
-    return 1;
-  }
-  value::ArrayData& list = *names->array();
-  std::size_t at = 1;
-  while (at <= list.size() && !is_empty_entry(list[at - 1]) && list[at - 1].text() <= name) ++at;
-  value::array_insert(list, at, Value(name));
-  value::array_insert(*creators->array(), at, Value(variable_text("M_USERID")));
-  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
-    *listed = Value(listed->number() + 1);
-  }
-  return at;
 }
 
 }  // namespace
@@ -106,7 +80,7 @@ std::size_t VW_INS() {
     if (access::O_ERRNO().number_or_zero() != 0) {
       shell::KEP_ERROR();
     } else {
-      T_ELEM = Value(static_cast<double>(insert_view(T_TABLE.text())));
+      T_ELEM = Value(static_cast<double>(tables::insert_listed_object(T_TABLE.text())));
     }
   }
   screen::restore_screen(KEP_SCR3);
