@@ -62,4 +62,15 @@ std::size_t insert_listed_object(const std::string& name) {
   return at;
 }
 
+void remove_listed_object(std::size_t pos) {
+  value::Variables& variables = value::program_variables();
+  for (std::string_view list : {"TNAME", "TABL_CREA"}) {
+    Value* names = variables.find(list);
+    if (names && names->is_array() && names->array()) value::array_delete(*names->array(), pos);
+  }
+  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
+    *listed = Value(listed->number() - 1);
+  }
+}
+
 }  // namespace kepla::tables

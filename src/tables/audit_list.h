@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "value/value.h"
@@ -28,5 +29,10 @@ std::size_t load_audit_list(std::string_view type, value::Value& TABL_CREA, valu
 // sorts before every character a name may hold. Returns that position
 // (from 1); 1 when the screen holds no lists.
 std::size_t insert_listed_object(const std::string& name);
+
+// A dropped object leaves the open screen's lists: entry pos (from 1) of
+// TNAME and TABL_CREA is deleted (later entries move up, the last becomes
+// empty) and CREA_ELEM counts one fewer.
+void remove_listed_object(std::size_t pos);
 
 }  // namespace kepla::tables

@@ -11,8 +11,9 @@
 #include "shell/error_box.h"
 #include "shell/status_line.h"
 #include "shell/substitution.h"
-#include "value/variables.h"
 #include "shell/text.h"
+#include "tables/audit_list.h"
+#include "value/variables.h"
 
 namespace kepla::tables {
 
@@ -40,13 +41,7 @@ std::size_t TABLE_DEL(std::size_t i) {
     if (access::O_ERRNO().number_or_zero() != 0) {
       shell::KEP_ERROR();
     } else {
-      for (std::string_view list : {"TNAME", "TABL_CREA"}) {
-        Value* names = variables.find(list);
-        if (names && names->is_array() && names->array()) value::array_delete(*names->array(), i);
-      }
-      if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
-        *listed = Value(listed->number() - 1);
-      }
+      tables::remove_listed_object(i);
       shell::KEP_STATUS("Table Deleted", "Y");
     }
   }
