@@ -68,6 +68,7 @@ constexpr Message kMessages[] = {
     {kFileCorrupt, "ORACLE data block corrupted (file # %s, block # %s)"},
     {kDiskFull, "unable to extend table %s"},
     {kInvalidNumber, "invalid number"},
+    {kDateFormat, "literal does not match format string"},
     {kUserNotFound, "user '%s' does not exist"},
 };
 

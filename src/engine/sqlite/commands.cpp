@@ -148,7 +148,7 @@ std::string column_sql(const ColumnDef& c) {
   } else if (c.type == "NUMBER") {
     sql += c.length ? "NUMBER(" + std::to_string(c.length) + "," + std::to_string(c.scale) + ")" : "NUMBER";
   } else if (c.type == "DATE") {
-    sql += "DATE";
+    sql += "DATE COLLATE KEPLA_DATE";
   } else {
     sql += "LONG TEXT";
   }
@@ -196,31 +196,54 @@ Error create_table(Session& s, const Command& c) {
   o.type = ObjectType::kTable;
   o.storage = owner + "." + c.name;
   std::string sql = "CREATE TABLE " + quote_name(o.storage) + " (";
-  std::string rounding;
+  // The stored form of each value that needs one, and when a row needs it:
+  // numbers rounded to their column's scale and dates in the stored form,
+  // as Oracle stores them; and when a row holds a date that is none.
+  std::string fixes;
   std::string needs;
+  std::string refusals;
+  auto fix = [&](const std::string& assignment, const std::string& condition) {
+    fixes += (fixes.empty() ? "" : ", ") + assignment;
+    needs += (needs.empty() ? "" : " OR ") + ("(" + condition + ")");
+  };
   for (std::size_t i = 0; i < c.columns.size(); ++i) {
     const ColumnDef& col = c.columns[i];
     sql += (i ? ", " : "") + column_sql(col);
+    std::string name = quote_name(col.name);
+    std::string value = "NEW." + name;
     if (col.type == "NUMBER" && col.length) {
-      std::string name = quote_name(col.name);
-      rounding += std::string(rounding.empty() ? "" : ", ") + name + " = round(" + name + ", " +
-                  std::to_string(std::max(col.scale, 0)) + ")";
-      std::string value = "NEW." + name;
-      needs += std::string(needs.empty() ? "" : " OR ") + "(typeof(" + value + ") = 'real' AND " + value +
-               " <> round(" + value + ", " + std::to_string(std::max(col.scale, 0)) + "))";
+      const std::string scale = std::to_string(std::max(col.scale, 0));
+      fix(name + " = round(" + name + ", " + scale + ")",
+          "typeof(" + value + ") = 'real' AND " + value + " <> round(" + value + ", " + scale + ")");
+    } else if (col.type == "DATE") {
+      // Compared byte for byte: under the column's collation a date in
+      // Oracle's format equals its stored form.
+      fix(name + " = kepla_date(" + name + ")",
+          value + " IS NOT NULL AND " + value + " COLLATE BINARY <> kepla_date(" + value + ")");
+      refusals += (refusals.empty() ? "" : " OR ") +
+                  ("(" + value + " IS NOT NULL AND kepla_date(" + value + ") IS NULL)");
     }
   }
   sql += ")";
   if (Error e = exec(s, sql)) return e;
-  if (!rounding.empty()) {
-    // Values are stored rounded to their column's scale, as Oracle stores them.
-    // The trigger runs only for a row that holds a value to round: its body
-    // opens a temporary table each time, which would slow every insert.
-    for (const char* event : {"INSERT", "UPDATE"}) {
+  // Triggers rather than CHECK constraints refuse dates, so that the
+  // file's schema stays readable by tools without the engine's functions.
+  // The fixing trigger runs only for a row that holds a value to fix: its
+  // body opens a temporary table each time, which would slow every insert.
+  for (const char* event : {"INSERT", "UPDATE"}) {
+    const std::string on = std::string(" ") + event + " ON " + quote_name(o.storage);
+    if (!refusals.empty()) {
+      std::string trigger = quote_name(o.storage + ":refuse_" + event);
+      std::string body = std::string("SELECT RAISE(ABORT, '") + kCheckDate + "');";
+      if (Error e = exec(s, "CREATE TRIGGER " + trigger + " BEFORE" + on + " WHEN " + refusals + " BEGIN " +
+                                body + " END"))
+        return e;
+    }
+    if (!fixes.empty()) {
       std::string trigger = quote_name(o.storage + ":round_" + event);
-      std::string body = "UPDATE " + quote_name(o.storage) + " SET " + rounding + " WHERE rowid = NEW.rowid;";
-      if (Error e = exec(s, "CREATE TRIGGER " + trigger + " AFTER " + event + " ON " + quote_name(o.storage) +
-                                " WHEN " + needs + " BEGIN " + body + " END"))
+      std::string body = "UPDATE " + quote_name(o.storage) + " SET " + fixes + " WHERE rowid = NEW.rowid;";
+      if (Error e = exec(s, "CREATE TRIGGER " + trigger + " AFTER" + on + " WHEN " + needs + " BEGIN " + body +
+                                " END"))
         return e;
     }
   }

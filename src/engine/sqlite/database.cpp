@@ -1,5 +1,6 @@
 #include "engine/sqlite/database.h"
 
+#include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
 
 namespace kepla::engine::sqlite {
@@ -121,6 +122,7 @@ Error Database::open(const std::string& path) {
   sqlite3_create_function(db_, "kepla_rowid_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowid_key,
                           nullptr, nullptr);
   sqlite3_create_function(db_, "kepla_user", 0, SQLITE_UTF8, this, current_user, nullptr, nullptr);
+  if (const int failed = register_date_functions(db_)) return oracle_error(db_, failed);
   if (Error e = exec("PRAGMA journal_mode=WAL")) return e;
   if (Error e = exec("PRAGMA synchronous=FULL")) return e;
   return exec("PRAGMA foreign_keys=OFF");

@@ -14,10 +14,12 @@ namespace kepla::engine::sqlite {
 // columns). Requires rc to be a failure code (not SQLITE_OK, ROW or DONE).
 Error oracle_error(sqlite3* db, int rc);
 
-// Names of the CHECK constraints the driver puts on columns, so that their
-// failures map to the Oracle number they stand for.
+// Names of the CHECK constraints the driver puts on columns, and the message
+// of the trigger that refuses a DATE value, so that their failures map to
+// the Oracle number they stand for.
 inline constexpr const char* kCheckNumber = "ORA01722";     // value must be a number
 inline constexpr const char* kCheckPrecision = "ORA01438";  // NUMBER(p,s) range
 inline constexpr const char* kCheckLength = "ORA01401";     // CHAR(n) length
+inline constexpr const char* kCheckDate = "ORA01861";       // DATE value is a date
 
 }  // namespace kepla::engine::sqlite

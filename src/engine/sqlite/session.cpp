@@ -9,6 +9,7 @@
 
 #include "engine/errors.h"
 #include "engine/sqlite/commands.h"
+#include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
 #include "engine/sqlite/number_precision.h"
 #include "engine/sqlite/tokenizer.h"
@@ -84,14 +85,6 @@ namespace {
 
 // The CHAR size described for an item whose type SQLite does not know.
 constexpr std::int32_t kUndeclaredSize = 255;
-
-std::optional<DateTime> parse_date(const char* text) {
-  DateTime d;
-  int n = std::sscanf(text, "%d-%d-%d %d:%d:%d", &d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second);
-  if (n < 3) return std::nullopt;
-  if (n < 6) d.hour = d.minute = d.second = 0;
-  return d;
-}
 
 ColumnInfo describe(sqlite3_stmt* st, int i, ItemHint hint) {
   ColumnInfo c;
@@ -261,10 +254,8 @@ class SqlStatement final : public Statement {
       if (s->empty()) sqlite3_bind_null(st_, position);
       else sqlite3_bind_text(st_, position, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     } else if (auto* dt = std::get_if<DateTime>(&value)) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", dt->year, dt->month, dt->day, dt->hour,
-                    dt->minute, dt->second);
-      sqlite3_bind_text(st_, position, text, -1, SQLITE_TRANSIENT);
+      const std::string text = stored_date_text(*dt);
+      sqlite3_bind_text(st_, position, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
   }
 
@@ -305,7 +296,8 @@ class SqlStatement final : public Statement {
         }
         return;
       case 12:
-        if (auto d = parse_date(text())) out = *d;
+        if (auto d = read_date_text(std::string_view(text(), static_cast<std::size_t>(sqlite3_value_bytes(value)))))
+          out = *d;
         else set_column_text();
         return;
       default:
