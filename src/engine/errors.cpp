@@ -69,6 +69,7 @@ constexpr Message kMessages[] = {
     {kDiskFull, "unable to extend table %s"},
     {kInvalidNumber, "invalid number"},
     {kDateFormat, "literal does not match format string"},
+    {kDivisorIsZero, "divisor is equal to zero"},
     {kUserNotFound, "user '%s' does not exist"},
 };
 

@@ -81,6 +81,7 @@ Error oracle_error(sqlite3* db, int rc) {
     case SQLITE_TOOBIG:
       return make_error(kValueTooLarge);
     case SQLITE_ERROR:
+      if (contains(message, kDivisorZero)) return make_error(kDivisorIsZero);
       if (contains(message, "no such column")) return make_error(kInvalidColumnName);
       if (contains(message, "no such function")) return make_error(kInvalidColumnName);
       if (contains(message, "ambiguous column")) return make_error(kColumnAmbiguous);

@@ -22,4 +22,7 @@ inline constexpr const char* kCheckPrecision = "ORA01438";  // NUMBER(p,s) range
 inline constexpr const char* kCheckLength = "ORA01401";     // CHAR(n) length
 inline constexpr const char* kCheckDate = "ORA01861";       // DATE value is a date
 
+// The message of the engine's SQL function that refuses a zero divisor.
+inline constexpr const char* kDivisorZero = "ORA01476";
+
 }  // namespace kepla::engine::sqlite

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/errors.h"
@@ -83,6 +84,19 @@ class Translator {
   std::string placeholder(const Token& token);
   Error insert(std::size_t b, std::size_t e, std::string& out);
   Error update_or_delete(std::size_t b, std::size_t e, bool update, std::string& out);
+
+  // One past the operand that starts at i (before e): signs, then a
+  // parenthesised expression, a function call, a dotted name or one token.
+  std::size_t operand_end(std::size_t i, std::size_t e) const {
+    while (i < e && (t_[i].is_punct("-") || t_[i].is_punct("+"))) ++i;
+    if (i >= e) return e;
+    if (t_[i].is_punct("(")) return std::min(match_[i] + 1, e);
+    if (t_[i].kind != TokenKind::kWord && t_[i].kind != TokenKind::kQuotedName) return i + 1;
+    if (i + 1 < e && t_[i + 1].is_punct("(")) return std::min(match_[i + 1] + 1, e);
+    std::size_t j = i + 1;
+    while (j + 1 < e && t_[j].is_punct(".")) j += 2;
+    return j;
+  }
 
   bool boundary(std::size_t i, std::size_t e) const {
     if (i >= e) return true;
@@ -563,6 +577,23 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           i = match_[i];
         } else if (k.is_punct("!=") || k.is_punct("^=")) {
           emit("<>");
+        } else if (k.is_punct("/")) {
+          // Oracle divides exactly, and fails on a zero divisor, where
+          // SQLite divides integers as integers and gives NULL. The
+          // multiplication binds as the division does, to what stands
+          // before it; a divisor that is a number other than zero needs no
+          // check.
+          const std::size_t end = operand_end(i + 1, e);
+          if (end == i + 2 && t_[i + 1].kind == TokenKind::kNumber &&
+              std::strtod(t_[i + 1].text.c_str(), nullptr) != 0) {
+            emit("* 1.0 /");
+          } else {
+            std::string divisor;
+            if (Error err = expr(i + 1, end, scope, divisor)) return err;
+            if (divisor.empty()) return make_error(kMissingExpression);
+            emit("* 1.0 / kepla_divisor(" + divisor + ")");
+            i = end - 1;
+          }
         } else if (k.is_punct(".")) {
           return make_error(kInvalidColumnName);
         } else if (k.is_punct("(")) {
