@@ -2,6 +2,7 @@
 
 #include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
+#include "engine/sqlite/oracle_functions.h"
 
 namespace kepla::engine::sqlite {
 
@@ -35,19 +36,6 @@ void rowid_key(sqlite3_context* context, int, sqlite3_value** argv) {
     return;
   }
   sqlite3_result_int64(context, rowid_of(*address));
-}
-
-// kepla_divisor(x): x itself, for the right side of a division; a failure
-// when x is zero, where SQLite's division would give NULL and Oracle's
-// fails.
-void divisor(sqlite3_context* context, int, sqlite3_value** argv) {
-  const int type = sqlite3_value_numeric_type(argv[0]);
-  if ((type == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) == 0) ||
-      (type == SQLITE_FLOAT && sqlite3_value_double(argv[0]) == 0)) {
-    sqlite3_result_error(context, kDivisorZero, -1);
-    return;
-  }
-  sqlite3_result_value(context, argv[0]);
 }
 
 void current_user(sqlite3_context* context, int, sqlite3_value**) {
@@ -135,9 +123,8 @@ Error Database::open(const std::string& path) {
   sqlite3_create_function(db_, "kepla_rowid_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowid_key,
                           nullptr, nullptr);
   sqlite3_create_function(db_, "kepla_user", 0, SQLITE_UTF8, this, current_user, nullptr, nullptr);
-  sqlite3_create_function(db_, "kepla_divisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                          nullptr, divisor, nullptr, nullptr);
   if (const int failed = register_date_functions(db_)) return oracle_error(db_, failed);
+  if (const int failed = register_oracle_functions(db_)) return oracle_error(db_, failed);
   if (Error e = exec("PRAGMA journal_mode=WAL")) return e;
   if (Error e = exec("PRAGMA synchronous=FULL")) return e;
   return exec("PRAGMA foreign_keys=OFF");

@@ -36,10 +36,10 @@ constexpr std::array<FunctionName, 20> kFunctions = {{
     {"COUNT", "count", true},   {"SUM", "sum", true},       {"AVG", "avg", true},
     {"MIN", "min", true},       {"MAX", "max", true},       {"UPPER", "upper", false},
     {"LOWER", "lower", false},  {"LENGTH", "length", false}, {"ABS", "abs", false},
-    {"ROUND", "round", false},  {"LTRIM", "ltrim", false},  {"RTRIM", "rtrim", false},
+    {"ROUND", "kepla_round", false},  {"LTRIM", "ltrim", false},  {"RTRIM", "rtrim", false},
     {"INSTR", "instr", false},  {"REPLACE", "replace", false}, {"NVL", "ifnull", false},
     {"GREATEST", "max", false}, {"LEAST", "min", false},    {"MOD", "mod", false},
-    {"TRUNC", "trunc", false},  {"SUBSTR", "substr", false},
+    {"TRUNC", "trunc", false},  {"SUBSTR", "kepla_substr", false},
 }};
 
 const FunctionName* find_function(const std::string& upper) {
@@ -68,7 +68,7 @@ struct Scope {
 class Translator {
  public:
   Translator(const std::vector<Token>& tokens, const TranslateContext& context)
-      : t_(tokens), c_(context), match_(tokens.size(), 0) {}
+      : t_(tokens), c_(context), match_(tokens.size(), 0), open_of_(tokens.size(), 0) {}
 
   Error run(std::size_t b, std::size_t e, TranslateMode mode, Translation& out);
 
@@ -76,6 +76,7 @@ class Translator {
   Error select(std::size_t b, std::size_t e, Scope* parent, bool top, std::string& out);
   Error block(std::size_t b, std::size_t e, Scope* parent, bool top, bool compound, std::string& out);
   Error expr(std::size_t b, std::size_t e, Scope& scope, std::string& out);
+  Error order_items(std::size_t b, std::size_t e, Scope& scope, std::string& out);
   Error parse_ref(std::size_t& i, std::size_t e, Scope& scope, bool allow_alias);
   Error resolve(const std::string& owner, const std::string& name, bool write, ObjectInfo& object);
   Error rowid_of_ref(const std::string& qualifier, Scope& scope, std::string& key, int& file);
@@ -98,6 +99,31 @@ class Translator {
     return j;
   }
 
+  // Where the operand that ends just before p (after b) starts: a
+  // parenthesised expression, a function call, a dotted name or one token.
+  std::size_t operand_start(std::size_t b, std::size_t p) const {
+    if (p <= b) return b;
+    std::size_t i = p - 1;
+    if (t_[i].is_punct(")")) {
+      i = std::max(open_of_[i], b);
+      if (i > b && (t_[i - 1].kind == TokenKind::kWord || t_[i - 1].kind == TokenKind::kQuotedName)) --i;
+      return i;
+    }
+    while (i >= b + 2 && t_[i - 1].is_punct(".") &&
+           (t_[i - 2].kind == TokenKind::kWord || t_[i - 2].kind == TokenKind::kQuotedName))
+      i -= 2;
+    return i;
+  }
+
+  // The first "||" in [b, e) outside parentheses, or e.
+  std::size_t first_concatenation(std::size_t b, std::size_t e) const {
+    for (std::size_t i = b; i < e; ++i) {
+      if (t_[i].is_punct("(")) i = match_[i];
+      else if (t_[i].is_punct("||")) return i;
+    }
+    return e;
+  }
+
   bool boundary(std::size_t i, std::size_t e) const {
     if (i >= e) return true;
     const Token& k = t_[i];
@@ -107,7 +133,8 @@ class Translator {
 
   const std::vector<Token>& t_;
   const TranslateContext& c_;
-  std::vector<std::size_t> match_;
+  std::vector<std::size_t> match_;    // "(" to its ")"
+  std::vector<std::size_t> open_of_;  // ")" to its "("
   bool numbered_ = true;
   std::vector<std::string> names_;  // distinct placeholders in order
   TranslateMode mode_ = TranslateMode::kStatement;
@@ -142,6 +169,7 @@ Error Translator::run(std::size_t b, std::size_t e, TranslateMode mode, Translat
     if (k.is_punct(")")) {
       if (open.empty()) return make_error(kNotProperlyEnded);
       match_[open.back()] = i;
+      open_of_[i] = open.back();
       open.pop_back();
     }
     if (k.is_punct(";") || k.is_punct("%") || k.is_punct("@")) return make_error(kInvalidCharacter);
@@ -505,7 +533,11 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     if (words == 2 && (begin > e || !t_[at + 1].is_word("BY"))) return make_error(kMissingKeyword);
     if (begin >= stop) return make_error(kMissingExpression);
     std::string sql;
-    if (Error err = expr(begin, stop, scope, sql)) return err;
+    if (words == 2 && t_[at + 1].is_word("BY") && t_[at].is_word("ORDER")) {
+      if (Error err = order_items(begin, stop, scope, sql)) return err;
+    } else if (Error err = expr(begin, stop, scope, sql)) {
+      return err;
+    }
     rest += std::string(" ") + keyword + " " + sql;
     return {};
   };
@@ -551,7 +583,55 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
   return {};
 }
 
+// The items of an ORDER BY, sorted as Oracle sorts: NULL above every value,
+// so last when ascending and first when descending, where SQLite puts it
+// first.
+Error Translator::order_items(std::size_t b, std::size_t e, Scope& scope, std::string& out) {
+  std::size_t item = b;
+  for (std::size_t m = b; m <= e; ++m) {
+    if (m < e && t_[m].is_punct("(")) {
+      m = match_[m];
+      continue;
+    }
+    if (m < e && !t_[m].is_punct(",")) continue;
+    if (m == item) return make_error(kMissingExpression);
+    std::string one;
+    if (Error err = expr(item, m, scope, one)) return err;
+    out += (out.empty() ? "" : ", ") + one + (t_[m - 1].is_word("DESC") ? " NULLS FIRST" : " NULLS LAST");
+    item = m + 1;
+  }
+  return {};
+}
+
 Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& out) {
+  // Oracle concatenates NULL as the empty text (and the empty text is
+  // NULL), where SQLite's "||" gives NULL: a run of operands joined by "||"
+  // becomes one concatenation of their texts, NULL as empty.
+  if (const std::size_t p = first_concatenation(b, e); p < e) {
+    const std::size_t start = operand_start(b, p);
+    std::vector<std::pair<std::size_t, std::size_t>> operands{{start, p}};
+    std::size_t end = p;
+    while (end < e && t_[end].is_punct("||")) {
+      const std::size_t next = operand_end(end + 1, e);
+      operands.emplace_back(end + 1, next);
+      end = next;
+    }
+    std::string joined;
+    for (const auto& [from, to] : operands) {
+      std::string operand;
+      if (Error err = expr(from, to, scope, operand)) return err;
+      if (operand.empty()) return make_error(kMissingExpression);
+      joined += (joined.empty() ? "" : " || ") + ("ifnull(" + operand + ", '')");
+    }
+    std::string before, after;
+    if (Error err = expr(b, start, scope, before)) return err;
+    if (Error err = expr(end, e, scope, after)) return err;
+    out += before;
+    if (!out.empty() && out.back() != '(' && out.back() != ' ') out += ' ';
+    out += "nullif(" + joined + ", '')";
+    if (!after.empty()) out += " " + after;
+    return {};
+  }
   auto emit = [&](const std::string& piece) {
     if (!out.empty() && out.back() != '(' && piece != ")" && piece != "," && piece != "." && piece != "(")
       out += ' ';
@@ -600,7 +680,12 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           if (!out.empty() && out.back() != '(' && out.back() != ' ' &&
               !(i > b && t_[i - 1].kind == TokenKind::kWord))
             out += ' ';
-          out += "(";
+          // The group is translated on its own, so that what it holds is
+          // seen whole (its concatenations).
+          std::string group;
+          if (Error err = expr(i + 1, match_[i], scope, group)) return err;
+          out += "(" + group + ")";
+          i = match_[i];
         } else {
           emit(k.text);
         }

@@ -1,0 +1,129 @@
+#include "engine/sqlite/oracle_functions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "engine/sqlite/native_error.h"
+
+namespace kepla::engine::sqlite {
+
+namespace {
+
+constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+
+bool any_null(int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+  }
+  return false;
+}
+
+void divisor(sqlite3_context* context, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_numeric_type(argv[0]);
+  if ((type == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) == 0) ||
+      (type == SQLITE_FLOAT && sqlite3_value_double(argv[0]) == 0)) {
+    sqlite3_result_error(context, kDivisorZero, -1);
+    return;
+  }
+  sqlite3_result_value(context, argv[0]);
+}
+
+// Positions and lengths count characters (UTF-8), as SQLite's substr does.
+void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (any_null(argc, argv)) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  // Character starts within the text.
+  std::string::size_type count = 0;
+  for (int i = 0; i < bytes; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  }
+  const auto characters = static_cast<std::int64_t>(count);
+  std::int64_t position = static_cast<std::int64_t>(std::trunc(sqlite3_value_double(argv[1])));
+  if (position == 0) position = 1;
+  if (position < 0) position += characters + 1;
+  std::int64_t length = characters;
+  if (argc == 3) length = static_cast<std::int64_t>(std::trunc(sqlite3_value_double(argv[2])));
+  if (position < 1 || position > characters || length < 1) {
+    sqlite3_result_null(context);
+    return;
+  }
+  // Byte offsets of the first character and of the one after the last.
+  std::int64_t character = 0;
+  int begin = bytes, end = bytes;
+  for (int i = 0; i < bytes; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    ++character;
+    if (character == position) begin = i;
+    if (character == position + length) {
+      end = i;
+      break;
+    }
+  }
+  sqlite3_result_text(context, text + begin, end - begin, SQLITE_TRANSIENT);
+}
+
+// value rounded half away from zero to places decimals, on its shortest
+// decimal text rather than its binary value, so that 2.675 gives 2.68 as in
+// Oracle's decimal numbers.
+double round_to_places(double value, int places) {
+  char text[512];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return value;
+  const std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+  const std::size_t dot = digits.find('.');
+  if (dot == std::string_view::npos || digits.size() - dot - 1 <= static_cast<std::size_t>(places)) {
+    return value;
+  }
+  const std::size_t cut = dot + 1 + static_cast<std::size_t>(places);
+  double rounded = std::strtod(std::string(digits.substr(0, cut)).c_str(), nullptr);
+  if (digits[cut] >= '5') rounded += std::copysign(std::pow(10.0, -places), value);
+  return rounded;
+}
+
+void round(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (any_null(argc, argv)) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const double value = sqlite3_value_double(argv[0]);
+  const std::int64_t places = argc == 2 ? sqlite3_value_int64(argv[1]) : 0;
+  if (places >= 0) {
+    sqlite3_result_double(context, round_to_places(value, static_cast<int>(std::min<std::int64_t>(places, 400))));
+    return;
+  }
+  const double unit = std::pow(10.0, static_cast<double>(-std::max<std::int64_t>(places, -400)));
+  sqlite3_result_double(context, std::round(value / unit) * unit);
+}
+
+}  // namespace
+
+int register_oracle_functions(sqlite3* db) {
+  struct Function {
+    const char* name;
+    int arguments;
+    void (*call)(sqlite3_context*, int, sqlite3_value**);
+  };
+  const Function functions[] = {{"kepla_divisor", 1, divisor}, {"kepla_substr", 2, substr},
+                                {"kepla_substr", 3, substr},   {"kepla_round", 1, round},
+                                {"kepla_round", 2, round}};
+  for (const Function& f : functions) {
+    if (const int rc = sqlite3_create_function(db, f.name, f.arguments, kFlags, nullptr, f.call, nullptr,
+                                               nullptr)) {
+      return rc;
+    }
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace kepla::engine::sqlite

@@ -1,0 +1,18 @@
+// SQL functions that give Oracle's results where SQLite's own differ; the
+// translator writes them in place of the SQLite operator or function:
+//   kepla_divisor(x)      x, for the right side of a division; fails with
+//                         ORA-01476 when x is zero (SQLite gives NULL)
+//   kepla_substr(s, p[, n])  SUBSTR: position 0 is 1, a length below 1
+//                         gives NULL, as does an empty result
+//   kepla_round(x[, n])   ROUND, with negative n rounding to tens,
+//                         hundreds, ... (SQLite takes n below 0 as 0)
+#pragma once
+
+#include <sqlite3.h>
+
+namespace kepla::engine::sqlite {
+
+// Registers the functions on db. Returns SQLite's result code.
+int register_oracle_functions(sqlite3* db);
+
+}  // namespace kepla::engine::sqlite
