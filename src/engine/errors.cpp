@@ -70,6 +70,7 @@ constexpr Message kMessages[] = {
     {kInvalidNumber, "invalid number"},
     {kDateFormat, "literal does not match format string"},
     {kDivisorIsZero, "divisor is equal to zero"},
+    {kInconsistentTypes, "inconsistent datatypes"},
     {kUserNotFound, "user '%s' does not exist"},
 };
 

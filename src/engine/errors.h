@@ -67,6 +67,7 @@ inline constexpr int kDuplicateKeys = 1452;
 inline constexpr int kTooManyObjects = 1658;
 inline constexpr int kDateFormat = 1861;
 inline constexpr int kDivisorIsZero = 1476;
+inline constexpr int kInconsistentTypes = 932;
 
 // "ORA-00942: table or view does not exist" for 942. A number without a
 // message of its own gets "ORA-nnnnn: " and a general text. Messages whose

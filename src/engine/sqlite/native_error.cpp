@@ -82,6 +82,8 @@ Error oracle_error(sqlite3* db, int rc) {
       return make_error(kValueTooLarge);
     case SQLITE_ERROR:
       if (contains(message, kDivisorZero)) return make_error(kDivisorIsZero);
+      if (contains(message, kDateArithmetic)) return make_error(kInconsistentTypes);
+      if (contains(message, kCheckNumber)) return make_error(kInvalidNumber);
       if (contains(message, "no such column")) return make_error(kInvalidColumnName);
       if (contains(message, "no such function")) return make_error(kInvalidColumnName);
       if (contains(message, "ambiguous column")) return make_error(kColumnAmbiguous);

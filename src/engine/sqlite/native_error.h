@@ -22,7 +22,9 @@ inline constexpr const char* kCheckPrecision = "ORA01438";  // NUMBER(p,s) range
 inline constexpr const char* kCheckLength = "ORA01401";     // CHAR(n) length
 inline constexpr const char* kCheckDate = "ORA01861";       // DATE value is a date
 
-// The message of the engine's SQL function that refuses a zero divisor.
+// The messages of the engine's SQL functions that refuse a zero divisor, a
+// date in arithmetic, and (kCheckNumber) a text that is no number.
 inline constexpr const char* kDivisorZero = "ORA01476";
+inline constexpr const char* kDateArithmetic = "ORA00932";
 
 }  // namespace kepla::engine::sqlite

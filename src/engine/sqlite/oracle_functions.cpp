@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
 
 namespace kepla::engine::sqlite {
@@ -23,6 +24,31 @@ bool any_null(int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
   }
   return false;
+}
+
+void number(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+    sqlite3_result_value(context, argv[0]);
+    return;
+  }
+  std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                        static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t whole = 0;
+  if (const auto r = std::from_chars(text.data(), text.data() + text.size(), whole);
+      !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size()) {
+    sqlite3_result_int64(context, whole);
+    return;
+  }
+  double real = 0;
+  if (const auto r = std::from_chars(text.data(), text.data() + text.size(), real);
+      !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(real)) {
+    sqlite3_result_double(context, real);
+    return;
+  }
+  sqlite3_result_error(context, read_date_text(text) ? kDateArithmetic : kCheckNumber, -1);
 }
 
 void divisor(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -114,7 +140,8 @@ int register_oracle_functions(sqlite3* db) {
     int arguments;
     void (*call)(sqlite3_context*, int, sqlite3_value**);
   };
-  const Function functions[] = {{"kepla_divisor", 1, divisor}, {"kepla_substr", 2, substr},
+  const Function functions[] = {{"kepla_number", 1, number},     {"kepla_divisor", 1, divisor},
+                                {"kepla_substr", 2, substr},
                                 {"kepla_substr", 3, substr},   {"kepla_round", 1, round},
                                 {"kepla_round", 2, round}};
   for (const Function& f : functions) {

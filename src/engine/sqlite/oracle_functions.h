@@ -1,5 +1,9 @@
 // SQL functions that give Oracle's results where SQLite's own differ; the
 // translator writes them in place of the SQLite operator or function:
+//   kepla_number(x)       x as a number, for an operand of arithmetic: a
+//                         text is read whole, and fails with ORA-01722
+//                         when it is no number, ORA-00932 when it is a
+//                         date (SQLite reads the number a text begins with)
 //   kepla_divisor(x)      x, for the right side of a division; fails with
 //                         ORA-01476 when x is zero (SQLite gives NULL)
 //   kepla_substr(s, p[, n])  SUBSTR: position 0 is 1, a length below 1

@@ -115,6 +115,18 @@ class Translator {
     return i;
   }
 
+  // Whether the name in [from, to) stands next to an arithmetic operator
+  // (within [b, e)). Its value must then be a number: SQLite would read a
+  // text (a name, or a date in its stored form) as the number it begins
+  // with, where Oracle fails.
+  bool arithmetic_operand(std::size_t b, std::size_t from, std::size_t to, std::size_t e) const {
+    auto arithmetic = [&](std::size_t at) {
+      const Token& k = t_[at];
+      return k.is_punct("+") || k.is_punct("-") || k.is_punct("*") || k.is_punct("/");
+    };
+    return (from > b && arithmetic(from - 1)) || (to < e && arithmetic(to));
+  }
+
   // The first "||" in [b, e) outside parentheses, or e.
   std::size_t first_concatenation(std::size_t b, std::size_t e) const {
     for (std::size_t i = b; i < e; ++i) {
@@ -707,7 +719,8 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           break;
         }
         if (k.is_word("SYSDATE")) {
-          emit("datetime('now', 'localtime')");
+          emit(arithmetic_operand(b, i, i + 1, e) ? "kepla_number(datetime('now', 'localtime'))"
+                                                  : "datetime('now', 'localtime')");
           break;
         }
         // A name of up to three parts: [owner.]table.column, table.ROWID,
@@ -749,7 +762,7 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           if (p > first) sql += ".";
           sql += quote_name(name);
         }
-        emit(sql);
+        emit(arithmetic_operand(b, i, j, e) ? "kepla_number(" + sql + ")" : sql);
         i = j - 1;
         break;
       }
