@@ -127,6 +127,8 @@ Error Database::open(const std::string& path) {
   if (const int failed = register_oracle_functions(db_)) return oracle_error(db_, failed);
   if (Error e = exec("PRAGMA journal_mode=WAL")) return e;
   if (Error e = exec("PRAGMA synchronous=FULL")) return e;
+  // LIKE tells cases apart, as Oracle's does.
+  if (Error e = exec("PRAGMA case_sensitive_like=ON")) return e;
   return exec("PRAGMA foreign_keys=OFF");
 }
 
