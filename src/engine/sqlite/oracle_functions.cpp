@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,29 +27,46 @@ bool any_null(int argc, sqlite3_value** argv) {
   return false;
 }
 
+// The number a value stands for, as Oracle reads an operand of arithmetic:
+// a text is read whole. Nothing, with the failure set on context, for a
+// text that is no number (ORA-01722) or that is a date (ORA-00932).
+// Requires a value that is not NULL.
+// The text of a text value without the blanks around it and a leading "+".
+std::string_view number_text(sqlite3_value* value) {
+  std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  return text;
+}
+
+std::optional<double> numeric(sqlite3_context* context, sqlite3_value* value) {
+  if (sqlite3_value_type(value) != SQLITE_TEXT) return sqlite3_value_double(value);
+  const std::string_view text = number_text(value);
+  double real = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), real);
+  if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(real)) {
+    return real;
+  }
+  sqlite3_result_error(context, read_date_text(text) ? kDateArithmetic : kCheckNumber, -1);
+  return std::nullopt;
+}
+
 void number(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
     sqlite3_result_value(context, argv[0]);
     return;
   }
-  std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                        static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // A whole number stays an exact integer.
+  const std::string_view text = number_text(argv[0]);
   std::int64_t whole = 0;
-  if (const auto r = std::from_chars(text.data(), text.data() + text.size(), whole);
-      !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size()) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), whole);
+  if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size()) {
     sqlite3_result_int64(context, whole);
     return;
   }
-  double real = 0;
-  if (const auto r = std::from_chars(text.data(), text.data() + text.size(), real);
-      !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(real)) {
-    sqlite3_result_double(context, real);
-    return;
-  }
-  sqlite3_result_error(context, read_date_text(text) ? kDateArithmetic : kCheckNumber, -1);
+  if (const std::optional<double> value = numeric(context, argv[0])) sqlite3_result_double(context, *value);
 }
 
 void divisor(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -99,10 +117,10 @@ void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
   sqlite3_result_text(context, text + begin, end - begin, SQLITE_TRANSIENT);
 }
 
-// value rounded half away from zero to places decimals, on its shortest
-// decimal text rather than its binary value, so that 2.675 gives 2.68 as in
-// Oracle's decimal numbers.
-double round_to_places(double value, int places) {
+// value cut to places decimals (places at least 0) on its shortest decimal
+// text rather than its binary value, as Oracle's decimal numbers are:
+// rounded half away from zero when rounding, else truncated.
+double to_places(double value, int places, bool rounding) {
   char text[512];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   if (result.ec != std::errc()) return value;
@@ -112,25 +130,38 @@ double round_to_places(double value, int places) {
     return value;
   }
   const std::size_t cut = dot + 1 + static_cast<std::size_t>(places);
-  double rounded = std::strtod(std::string(digits.substr(0, cut)).c_str(), nullptr);
-  if (digits[cut] >= '5') rounded += std::copysign(std::pow(10.0, -places), value);
-  return rounded;
+  double cut_value = std::strtod(std::string(digits.substr(0, cut)).c_str(), nullptr);
+  if (rounding && digits[cut] >= '5') cut_value += std::copysign(std::pow(10.0, -places), value);
+  return cut_value;
 }
 
-void round(sqlite3_context* context, int argc, sqlite3_value** argv) {
+// ROUND and TRUNC of a number to places decimals, or to tens, hundreds, ...
+// with negative places.
+void to_places(sqlite3_context* context, int argc, sqlite3_value** argv, bool rounding) {
   if (any_null(argc, argv)) {
     sqlite3_result_null(context);
     return;
   }
-  const double value = sqlite3_value_double(argv[0]);
-  const std::int64_t places = argc == 2 ? sqlite3_value_int64(argv[1]) : 0;
+  const std::optional<double> value = numeric(context, argv[0]);
+  if (!value) return;
+  std::int64_t places = 0;
+  if (argc == 2) {
+    const std::optional<double> given = numeric(context, argv[1]);
+    if (!given) return;
+    places = static_cast<std::int64_t>(std::clamp(std::trunc(*given), -400.0, 400.0));
+  }
   if (places >= 0) {
-    sqlite3_result_double(context, round_to_places(value, static_cast<int>(std::min<std::int64_t>(places, 400))));
+    sqlite3_result_double(context, to_places(*value, static_cast<int>(places), rounding));
     return;
   }
-  const double unit = std::pow(10.0, static_cast<double>(-std::max<std::int64_t>(places, -400)));
-  sqlite3_result_double(context, std::round(value / unit) * unit);
+  const double unit = std::pow(10.0, static_cast<double>(-places));
+  const double units = *value / unit;
+  sqlite3_result_double(context, (rounding ? std::round(units) : std::trunc(units)) * unit);
 }
+
+void round(sqlite3_context* context, int argc, sqlite3_value** argv) { to_places(context, argc, argv, true); }
+
+void trunc(sqlite3_context* context, int argc, sqlite3_value** argv) { to_places(context, argc, argv, false); }
 
 }  // namespace
 
@@ -143,7 +174,8 @@ int register_oracle_functions(sqlite3* db) {
   const Function functions[] = {{"kepla_number", 1, number},     {"kepla_divisor", 1, divisor},
                                 {"kepla_substr", 2, substr},
                                 {"kepla_substr", 3, substr},   {"kepla_round", 1, round},
-                                {"kepla_round", 2, round}};
+                                {"kepla_round", 2, round},     {"kepla_trunc", 1, trunc},
+                                {"kepla_trunc", 2, trunc}};
   for (const Function& f : functions) {
     if (const int rc = sqlite3_create_function(db, f.name, f.arguments, kFlags, nullptr, f.call, nullptr,
                                                nullptr)) {

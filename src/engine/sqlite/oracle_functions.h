@@ -8,8 +8,10 @@
 //                         ORA-01476 when x is zero (SQLite gives NULL)
 //   kepla_substr(s, p[, n])  SUBSTR: position 0 is 1, a length below 1
 //                         gives NULL, as does an empty result
-//   kepla_round(x[, n])   ROUND, with negative n rounding to tens,
-//                         hundreds, ... (SQLite takes n below 0 as 0)
+//   kepla_round(x[, n])   ROUND and TRUNC on the decimal value, with
+//   kepla_trunc(x[, n])   negative n to tens, hundreds, ... (SQLite rounds
+//                         the binary value, takes n below 0 as 0 and has
+//                         no TRUNC to places); x read as kepla_number does
 #pragma once
 
 #include <sqlite3.h>

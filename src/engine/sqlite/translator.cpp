@@ -39,7 +39,7 @@ constexpr std::array<FunctionName, 20> kFunctions = {{
     {"ROUND", "kepla_round", false},  {"LTRIM", "ltrim", false},  {"RTRIM", "rtrim", false},
     {"INSTR", "instr", false},  {"REPLACE", "replace", false}, {"NVL", "ifnull", false},
     {"GREATEST", "max", false}, {"LEAST", "min", false},    {"MOD", "mod", false},
-    {"TRUNC", "trunc", false},  {"SUBSTR", "kepla_substr", false},
+    {"TRUNC", "kepla_trunc", false},  {"SUBSTR", "kepla_substr", false},
 }};
 
 const FunctionName* find_function(const std::string& upper) {
