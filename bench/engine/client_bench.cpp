@@ -180,10 +180,12 @@ void BM_DriverFetch(benchmark::State& state) {
 }
 BENCHMARK(BM_DriverFetch)->Unit(benchmark::kMillisecond);
 
-// The same rows straight from SQLite: the table's storage in the same file,
-// every value read out, on a connection without SQLite's own locking as the
-// engine opens its connections.
-void BM_RawSqliteStep(benchmark::State& state) {
+// Runs sql straight on SQLite over the benchmark's file, every iteration
+// stepping through all its rows and handing each to per_row, on a
+// connection without SQLite's own locking as the engine opens its
+// connections; counts the rows.
+template <typename PerRow>
+void step_raw(benchmark::State& state, const char* sql, PerRow per_row) {
   BenchDatabase& database = BenchDatabase::instance();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(database.path().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
@@ -195,22 +197,30 @@ void BM_RawSqliteStep(benchmark::State& state) {
   std::int64_t rows = 0;
   for (auto _ : state) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT ID, NAME, AMOUNT FROM \"SYSTEM.BENCH_ROWS\"", -1,
-                           &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
       state.SkipWithError(sqlite3_errmsg(db));
       break;
     }
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
-      benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
-      benchmark::DoNotOptimize(sqlite3_column_bytes(statement, 1));
-      benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
+    for (int slot = 0; sqlite3_step(statement) == SQLITE_ROW; slot = (slot + 1) % kBatch) {
+      per_row(statement, static_cast<std::size_t>(slot));
       ++rows;
     }
     sqlite3_finalize(statement);
   }
   sqlite3_close(db);
   state.SetItemsProcessed(rows);
+}
+
+// The same rows straight from SQLite: the table's storage in the same file,
+// every value read out.
+void BM_RawSqliteStep(benchmark::State& state) {
+  step_raw(state, "SELECT ID, NAME, AMOUNT FROM \"SYSTEM.BENCH_ROWS\"",
+           [](sqlite3_stmt* statement, std::size_t) {
+             benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+             benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+             benchmark::DoNotOptimize(sqlite3_column_bytes(statement, 1));
+             benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
+           });
 }
 BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond);
 
@@ -219,48 +229,28 @@ BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond);
 // the row's ROWID read, both numbers written as VARNUM and the name copied,
 // each into its slot of 200-row buffers as ora_fetch_n fills them.
 void BM_RawSqliteStepIntoSlots(benchmark::State& state) {
-  BenchDatabase& database = BenchDatabase::instance();
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database.path().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
-    state.SkipWithError("cannot open the database file");
-    sqlite3_close(db);
-    return;
-  }
   std::vector<std::uint8_t> ids(kBatch * kNumberSlot), names(kBatch * kNameSlot),
       amounts(kBatch * kNumberSlot);
-  std::int64_t rows = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT ID, NAME, AMOUNT, rowid FROM \"SYSTEM.BENCH_ROWS\"", -1,
-                           &statement, nullptr) != SQLITE_OK) {
-      state.SkipWithError(sqlite3_errmsg(db));
-      break;
-    }
-    for (int slot = 0; sqlite3_step(statement) == SQLITE_ROW; slot = (slot + 1) % kBatch) {
-      std::uint8_t* id = &ids[static_cast<std::size_t>(slot) * kNumberSlot];
-      const int id_length = kepla::engine::encode_varnum(
-          std::int64_t{sqlite3_column_int64(statement, 0)}, id);
-      std::memset(id + id_length, ' ', static_cast<std::size_t>(kNumberSlot - id_length));
-      const auto name_length =
-          std::min(static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)),
-                   static_cast<std::size_t>(kNameSlot));
-      std::uint8_t* name = &names[static_cast<std::size_t>(slot) * kNameSlot];
-      std::memcpy(name, sqlite3_column_text(statement, 1), name_length);
-      std::memset(name + name_length, ' ', kNameSlot - name_length);
-      std::uint8_t* amount = &amounts[static_cast<std::size_t>(slot) * kNumberSlot];
-      const int amount_length =
-          kepla::engine::encode_varnum(sqlite3_column_double(statement, 2), amount);
-      std::memset(amount + amount_length, ' ',
-                  static_cast<std::size_t>(kNumberSlot - amount_length));
-      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 3));
-      benchmark::DoNotOptimize(ids.data());
-      ++rows;
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  state.SetItemsProcessed(rows);
+  step_raw(state, "SELECT ID, NAME, AMOUNT, rowid FROM \"SYSTEM.BENCH_ROWS\"",
+           [&](sqlite3_stmt* statement, std::size_t slot) {
+             std::uint8_t* id = &ids[slot * kNumberSlot];
+             const int id_length = kepla::engine::encode_varnum(
+                 std::int64_t{sqlite3_column_int64(statement, 0)}, id);
+             std::memset(id + id_length, ' ', static_cast<std::size_t>(kNumberSlot - id_length));
+             const auto name_length =
+                 std::min(static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)),
+                          static_cast<std::size_t>(kNameSlot));
+             std::uint8_t* name = &names[slot * kNameSlot];
+             std::memcpy(name, sqlite3_column_text(statement, 1), name_length);
+             std::memset(name + name_length, ' ', kNameSlot - name_length);
+             std::uint8_t* amount = &amounts[slot * kNumberSlot];
+             const int amount_length =
+                 kepla::engine::encode_varnum(sqlite3_column_double(statement, 2), amount);
+             std::memset(amount + amount_length, ' ',
+                         static_cast<std::size_t>(kNumberSlot - amount_length));
+             benchmark::DoNotOptimize(sqlite3_column_int64(statement, 3));
+             benchmark::DoNotOptimize(ids.data());
+           });
 }
 BENCHMARK(BM_RawSqliteStepIntoSlots)->Unit(benchmark::kMillisecond);
 
