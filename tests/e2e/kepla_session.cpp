@@ -109,6 +109,15 @@ bool KeplaSession::log_on(const std::string& user, const std::string& password) 
   return true;
 }
 
+bool KeplaSession::leave_and_exit(const std::string& title) const {
+  keys({"Escape"});
+  if (!wait_gone(title) || !wait_for("Database Management System", 10)) return false;
+  keys({"Escape"});
+  if (!wait_for(" Hit Enter to Exit  ", 16)) return false;
+  keys({"Enter"});
+  return wait_for("KEPLA_ENDED 0", 0);
+}
+
 std::string KeplaSession::dump() const {
   std::string all;
   for (const auto& line : screen()) all += line + "\n";

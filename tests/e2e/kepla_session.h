@@ -48,6 +48,12 @@ class KeplaSession {
   // Returns false when the box or the password entry did not show.
   bool log_on(const std::string& user, const std::string& password) const;
 
+  // From the work screen whose window title is title ("┤Tables├") back to
+  // the main screen and out: Esc, the main screen, Esc, the exit box, Enter,
+  // the program ended with 0. Returns false at the first step that did not
+  // show.
+  bool leave_and_exit(const std::string& title) const;
+
   // The whole screen as one text, for failure messages.
   std::string dump() const;
 

@@ -83,13 +83,7 @@ TEST_F(TablesEndToEnd, ScottListsReadsCreatesAndDropsTables) {
   EXPECT_TRUE(kepla.wait_gone("E2E_T")) << kepla.dump();
 
   // Back to the main menu and out.
-  kepla.keys({"Escape"});
-  ASSERT_TRUE(kepla.wait_gone("┤Tables├")) << kepla.dump();
-  ASSERT_TRUE(kepla.wait_for("Database Management System", 10)) << kepla.dump();
-  kepla.keys({"Escape"});
-  ASSERT_TRUE(kepla.wait_for(" Hit Enter to Exit  ", 16)) << kepla.dump();
-  kepla.keys({"Enter"});
-  ASSERT_TRUE(kepla.wait_for("KEPLA_ENDED 0", 0)) << kepla.dump();
+  ASSERT_TRUE(kepla.leave_and_exit("┤Tables├")) << kepla.dump();
 }
 
 }  // namespace

@@ -76,13 +76,7 @@ TEST_F(UsersEndToEnd, SystemListsAddsAndDropsAUserWhoThenCannotLogOn) {
     EXPECT_TRUE(kepla.wait_gone("QA_CLERK")) << kepla.dump();
 
     // Out of the screen and the program.
-    kepla.keys({"Escape"});
-    ASSERT_TRUE(kepla.wait_gone("┤Users├")) << kepla.dump();
-    ASSERT_TRUE(kepla.wait_for("Database Management System", 10)) << kepla.dump();
-    kepla.keys({"Escape"});
-    ASSERT_TRUE(kepla.wait_for(" Hit Enter to Exit  ", 16)) << kepla.dump();
-    kepla.keys({"Enter"});
-    ASSERT_TRUE(kepla.wait_for("KEPLA_ENDED 0", 0)) << kepla.dump();
+    ASSERT_TRUE(kepla.leave_and_exit("┤Users├")) << kepla.dump();
   }
 
   KeplaSession dropped(database());

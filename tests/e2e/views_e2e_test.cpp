@@ -72,13 +72,7 @@ TEST_F(ViewsEndToEnd, ScottReadsBrowsesCreatesAndDropsViews) {
   EXPECT_TRUE(kepla.wait_for("│SALES_STAFF ", 3)) << kepla.dump();
 
   // Back to the main menu and out.
-  kepla.keys({"Escape"});
-  ASSERT_TRUE(kepla.wait_gone("┤Views├")) << kepla.dump();
-  ASSERT_TRUE(kepla.wait_for("Database Management System", 10)) << kepla.dump();
-  kepla.keys({"Escape"});
-  ASSERT_TRUE(kepla.wait_for(" Hit Enter to Exit  ", 16)) << kepla.dump();
-  kepla.keys({"Enter"});
-  ASSERT_TRUE(kepla.wait_for("KEPLA_ENDED 0", 0)) << kepla.dump();
+  ASSERT_TRUE(kepla.leave_and_exit("┤Views├")) << kepla.dump();
 }
 
 }  // namespace
