@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/text_values.h"
+
 namespace kepla::engine {
 
 std::string format_rowid(RowAddress address) {
@@ -30,8 +32,7 @@ std::optional<std::uint32_t> hex(std::string_view digits) {
 }  // namespace
 
 std::optional<RowAddress> parse_rowid(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  text = without_blanks(text);
   if (text.size() != 18 || text[8] != '.' || text[13] != '.') return std::nullopt;
   auto block = hex(text.substr(0, 8));
   auto row = hex(text.substr(9, 4));

@@ -8,6 +8,7 @@
 #include "engine/client/date_form.h"
 #include "engine/client/error_text.h"
 #include "engine/client/number_form.h"
+#include "engine/text_values.h"
 
 namespace kepla::engine {
 

@@ -45,9 +45,4 @@ std::optional<Cell> decode_varnum(const std::uint8_t* bytes, std::size_t size);
 std::string number_text(std::int64_t value);
 std::string number_text(double value);
 
-// The number a text holds (blanks around it ignored; sign, digits, one
-// point, an optional exponent "E+n"). Whole numbers that fit come back as
-// integers. Nothing when the text is not a number.
-std::optional<Cell> parse_number_text(std::string_view text);
-
 }  // namespace kepla::engine

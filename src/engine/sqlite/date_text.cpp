@@ -7,6 +7,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "engine/text_values.h"
+
 namespace kepla::engine::sqlite {
 
 namespace {
@@ -94,12 +96,6 @@ std::optional<DateTime> read_oracle_default(std::string_view text) {
   return d;
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // The stored form with its time: compared byte for byte, as dates.
 bool stored_with_time(std::string_view text) {
   return text.size() == kStoredLength && text[4] == '-' && text[7] == '-' && text[10] == ' ';
@@ -140,7 +136,7 @@ void kepla_date(sqlite3_context* context, int, sqlite3_value** argv) {
 }  // namespace
 
 std::optional<DateTime> read_date_text(std::string_view text) {
-  text = trimmed(text);
+  text = without_blanks(text);
   if (std::optional<DateTime> stored = read_stored(text)) return stored;
   return read_oracle_default(text);
 }

@@ -4,15 +4,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
 #include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
+#include "engine/text_values.h"
 
 namespace kepla::engine::sqlite {
 
@@ -27,30 +29,25 @@ bool any_null(int argc, sqlite3_value** argv) {
   return false;
 }
 
-// The number a value stands for, as Oracle reads an operand of arithmetic:
-// a text is read whole. Nothing, with the failure set on context, for a
-// text that is no number (ORA-01722) or that is a date (ORA-00932).
-// Requires a value that is not NULL.
-// The text of a text value without the blanks around it and a leading "+".
-std::string_view number_text(sqlite3_value* value) {
-  std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  return text;
-}
-
-std::optional<double> numeric(sqlite3_context* context, sqlite3_value* value) {
-  if (sqlite3_value_type(value) != SQLITE_TEXT) return sqlite3_value_double(value);
-  const std::string_view text = number_text(value);
-  double real = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), real);
-  if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(real)) {
-    return real;
-  }
+// The number a text value stands for, as Oracle reads an operand of
+// arithmetic: the text read whole (an exact integer when it is one).
+// Nothing, with the failure set on context, for a text that is no number
+// (ORA-01722) or that is a date (ORA-00932).
+std::optional<Cell> number_of_text(sqlite3_context* context, sqlite3_value* value) {
+  const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                              static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  if (std::optional<Cell> number = parse_number_text(text)) return number;
   sqlite3_result_error(context, read_date_text(text) ? kDateArithmetic : kCheckNumber, -1);
   return std::nullopt;
+}
+
+// The same as a double, for any value that is not NULL.
+std::optional<double> numeric(sqlite3_context* context, sqlite3_value* value) {
+  if (sqlite3_value_type(value) != SQLITE_TEXT) return sqlite3_value_double(value);
+  const std::optional<Cell> number = number_of_text(context, value);
+  if (!number) return std::nullopt;
+  if (const auto* whole = std::get_if<std::int64_t>(&*number)) return static_cast<double>(*whole);
+  return std::get<double>(*number);
 }
 
 void number(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -58,15 +55,13 @@ void number(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_value(context, argv[0]);
     return;
   }
-  // A whole number stays an exact integer.
-  const std::string_view text = number_text(argv[0]);
-  std::int64_t whole = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), whole);
-  if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size()) {
-    sqlite3_result_int64(context, whole);
-    return;
+  const std::optional<Cell> number = number_of_text(context, argv[0]);
+  if (!number) return;
+  if (const auto* whole = std::get_if<std::int64_t>(&*number)) {
+    sqlite3_result_int64(context, *whole);
+  } else {
+    sqlite3_result_double(context, std::get<double>(*number));
   }
-  if (const std::optional<double> value = numeric(context, argv[0])) sqlite3_result_double(context, *value);
 }
 
 void divisor(sqlite3_context* context, int, sqlite3_value** argv) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/text_values.h"
+
 namespace kepla::engine {
 namespace {
 
