@@ -19,8 +19,8 @@ constexpr int kMaxPrecision = 38;
 // Reads tokens in order; every helper leaves the position after what it read.
 class Reader {
  public:
-  explicit Reader(const std::vector<Token>& t) : t_(t) {}
-  const Token& peek(std::size_t ahead = 0) const {
+  explicit Reader(const std::vector<dialect::Token>& t) : t_(t) {}
+  const dialect::Token& peek(std::size_t ahead = 0) const {
     std::size_t at = std::min(i_ + ahead, t_.size() - 1);
     return t_[at];
   }
@@ -34,16 +34,16 @@ class Reader {
     ++i_;
     return true;
   }
-  bool at_end() const { return peek().kind == TokenKind::kEnd; }
+  bool at_end() const { return peek().kind == dialect::TokenKind::kEnd; }
   std::size_t position() const { return i_; }
   void skip() { ++i_; }
 
   // An identifier; err_code when the token is not one.
   Error identifier(std::string& name, int err_code) {
-    const Token& k = peek();
-    if (k.kind == TokenKind::kQuotedName) {
+    const dialect::Token& k = peek();
+    if (k.kind == dialect::TokenKind::kQuotedName) {
       name = k.text;
-    } else if (k.kind == TokenKind::kWord && !reserved_word(k.upper)) {
+    } else if (k.kind == dialect::TokenKind::kWord && !reserved_word(k.upper)) {
       name = k.upper;
     } else {
       return make_error(err_code);
@@ -63,8 +63,8 @@ class Reader {
     return {};
   }
   Error integer(int& value) {
-    const Token& k = peek();
-    if (k.kind != TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos ||
+    const dialect::Token& k = peek();
+    if (k.kind != dialect::TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos ||
         k.text.size() > 6)
       return make_error(kInvalidNumber);
     value = std::stoi(k.text);
@@ -73,7 +73,7 @@ class Reader {
   }
 
  private:
-  const std::vector<Token>& t_;
+  const std::vector<dialect::Token>& t_;
   std::size_t i_ = 0;
 };
 
@@ -82,7 +82,7 @@ Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
   do {
     ColumnDef c;
     if (Error e = r.identifier(c.name, kInvalidColumnName)) return e;
-    const Token& type = r.peek();
+    const dialect::Token& type = r.peek();
     if (type.is_word("CHAR") || type.is_word("VARCHAR") || type.is_word("VARCHAR2")) {
       c.type = "CHAR";
       c.length = 1;
@@ -345,14 +345,14 @@ Error revoke(Session& s, const Command& c) {
 
 }  // namespace
 
-bool is_command(const Tokens& tokens) {
-  const Token& first = tokens.tokens.front();
+bool is_command(const dialect::Tokens& tokens) {
+  const dialect::Token& first = tokens.tokens.front();
   for (std::string_view w : {"CREATE", "DROP", "GRANT", "REVOKE", "COMMIT", "ROLLBACK"})
     if (first.is_word(w)) return true;
   return false;
 }
 
-Error parse_command(const Tokens& tokens, std::string_view sql, Command& c) {
+Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command& c) {
   Reader r(tokens.tokens);
   if (r.word("COMMIT") || r.word("ROLLBACK")) {
     c.kind = tokens.tokens.front().is_word("COMMIT") ? kKindCommit : kKindRollback;
@@ -364,9 +364,9 @@ Error parse_command(const Tokens& tokens, std::string_view sql, Command& c) {
     if (Error e = r.identifier(c.grantee, kMissingOption)) return e;
     if (r.word("IDENTIFIED")) {
       if (!r.word("BY")) return make_error(kMissingKeyword);
-      const Token& k = r.peek();
-      if (k.kind == TokenKind::kWord || k.kind == TokenKind::kNumber) c.password = k.upper;
-      else if (k.kind == TokenKind::kQuotedName) c.password = k.text;
+      const dialect::Token& k = r.peek();
+      if (k.kind == dialect::TokenKind::kWord || k.kind == dialect::TokenKind::kNumber) c.password = k.upper;
+      else if (k.kind == dialect::TokenKind::kQuotedName) c.password = k.text;
       else return make_error(kMissingPassword);
       if (c.password.empty() || c.password.size() > 30) return make_error(kMissingPassword);
       c.has_password = true;

@@ -9,7 +9,7 @@
 
 #include "engine/driver.h"
 #include "engine/sqlite/session.h"
-#include "engine/sqlite/tokenizer.h"
+#include "engine/dialect/tokenizer.h"
 
 namespace kepla::engine::sqlite {
 
@@ -27,7 +27,7 @@ struct Command {
   std::vector<ColumnDef> columns;
   std::string space;
   // CREATE VIEW: the query tokens, the optional column names, its text as typed.
-  std::vector<Token> query;
+  std::vector<dialect::Token> query;
   std::vector<std::string> view_columns;
   std::string view_text;
   // CREATE INDEX.
@@ -41,10 +41,10 @@ struct Command {
 };
 
 // True when the statement starting at tokens[0] is one of these commands.
-bool is_command(const Tokens& tokens);
+bool is_command(const dialect::Tokens& tokens);
 
 // Parses sql's tokens into command; the Oracle error for a malformed one.
-Error parse_command(const Tokens& tokens, std::string_view sql, Command& command);
+Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command& command);
 
 // Carries out command for session's user.
 Error run_command(Session& session, const Command& command);

@@ -12,7 +12,7 @@
 #include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
 #include "engine/sqlite/number_precision.h"
-#include "engine/sqlite/tokenizer.h"
+#include "engine/dialect/tokenizer.h"
 #include "engine/sqlite/translator.h"
 
 namespace kepla::engine::sqlite {
@@ -387,7 +387,7 @@ class SqliteConnection final : public Connection {
 
 Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<Statement>& statement) {
   statement.reset();
-  Tokens tokens = tokenize(sql);
+  dialect::Tokens tokens = dialect::tokenize(sql);
   if (!tokens.ok) return make_error(kInvalidCharacter);
   if (tokens.tokens.size() == 1) return make_error(kInvalidSql);
   if (Error e = session.refresh_rights()) return e;
@@ -397,7 +397,7 @@ Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<
     statement = std::make_unique<CommandStatement>(session, std::move(command));
     return {};
   }
-  const Token& first = tokens.tokens.front();
+  const dialect::Token& first = tokens.tokens.front();
   int kind = first.is_word("SELECT")   ? kKindSelect
              : first.is_word("INSERT") ? kKindInsert
              : first.is_word("UPDATE") ? kKindUpdate

@@ -67,7 +67,7 @@ struct Scope {
 
 class Translator {
  public:
-  Translator(const std::vector<Token>& tokens, const TranslateContext& context)
+  Translator(const std::vector<dialect::Token>& tokens, const TranslateContext& context)
       : t_(tokens), c_(context), match_(tokens.size(), 0), open_of_(tokens.size(), 0) {}
 
   Error run(std::size_t b, std::size_t e, TranslateMode mode, Translation& out);
@@ -80,9 +80,9 @@ class Translator {
   Error parse_ref(std::size_t& i, std::size_t e, Scope& scope, bool allow_alias);
   Error resolve(const std::string& owner, const std::string& name, bool write, ObjectInfo& object);
   Error rowid_of_ref(const std::string& qualifier, Scope& scope, std::string& key, int& file);
-  Error name_part(const Token& token, std::string& name);
+  Error name_part(const dialect::Token& token, std::string& name);
   std::string render_ref(const Ref& ref);
-  std::string placeholder(const Token& token);
+  std::string placeholder(const dialect::Token& token);
   Error insert(std::size_t b, std::size_t e, std::string& out);
   Error update_or_delete(std::size_t b, std::size_t e, bool update, std::string& out);
 
@@ -92,7 +92,7 @@ class Translator {
     while (i < e && (t_[i].is_punct("-") || t_[i].is_punct("+"))) ++i;
     if (i >= e) return e;
     if (t_[i].is_punct("(")) return std::min(match_[i] + 1, e);
-    if (t_[i].kind != TokenKind::kWord && t_[i].kind != TokenKind::kQuotedName) return i + 1;
+    if (t_[i].kind != dialect::TokenKind::kWord && t_[i].kind != dialect::TokenKind::kQuotedName) return i + 1;
     if (i + 1 < e && t_[i + 1].is_punct("(")) return std::min(match_[i + 1] + 1, e);
     std::size_t j = i + 1;
     while (j + 1 < e && t_[j].is_punct(".")) j += 2;
@@ -106,11 +106,11 @@ class Translator {
     std::size_t i = p - 1;
     if (t_[i].is_punct(")")) {
       i = std::max(open_of_[i], b);
-      if (i > b && (t_[i - 1].kind == TokenKind::kWord || t_[i - 1].kind == TokenKind::kQuotedName)) --i;
+      if (i > b && (t_[i - 1].kind == dialect::TokenKind::kWord || t_[i - 1].kind == dialect::TokenKind::kQuotedName)) --i;
       return i;
     }
     while (i >= b + 2 && t_[i - 1].is_punct(".") &&
-           (t_[i - 2].kind == TokenKind::kWord || t_[i - 2].kind == TokenKind::kQuotedName))
+           (t_[i - 2].kind == dialect::TokenKind::kWord || t_[i - 2].kind == dialect::TokenKind::kQuotedName))
       i -= 2;
     return i;
   }
@@ -121,7 +121,7 @@ class Translator {
   // with, where Oracle fails.
   bool arithmetic_operand(std::size_t b, std::size_t from, std::size_t to, std::size_t e) const {
     auto arithmetic = [&](std::size_t at) {
-      const Token& k = t_[at];
+      const dialect::Token& k = t_[at];
       return k.is_punct("+") || k.is_punct("-") || k.is_punct("*") || k.is_punct("/");
     };
     return (from > b && arithmetic(from - 1)) || (to < e && arithmetic(to));
@@ -138,12 +138,12 @@ class Translator {
 
   bool boundary(std::size_t i, std::size_t e) const {
     if (i >= e) return true;
-    const Token& k = t_[i];
+    const dialect::Token& k = t_[i];
     return k.is_punct(")") || k.is_punct(",") || k.is_word("AND") || k.is_word("OR") ||
            k.is_word("ORDER") || k.is_word("GROUP") || k.is_word("HAVING") || k.is_word("UNION");
   }
 
-  const std::vector<Token>& t_;
+  const std::vector<dialect::Token>& t_;
   const TranslateContext& c_;
   std::vector<std::size_t> match_;    // "(" to its ")"
   std::vector<std::size_t> open_of_;  // ")" to its "("
@@ -153,18 +153,18 @@ class Translator {
   Translation* out_ = nullptr;
 };
 
-std::string item_text(const std::vector<Token>& t, std::size_t b, std::size_t e) {
+std::string item_text(const std::vector<dialect::Token>& t, std::size_t b, std::size_t e) {
   std::string out;
-  auto wordish = [](const Token& k) {
-    return k.kind == TokenKind::kWord || k.kind == TokenKind::kNumber || k.kind == TokenKind::kQuotedName ||
-           k.kind == TokenKind::kPlaceholder;
+  auto wordish = [](const dialect::Token& k) {
+    return k.kind == dialect::TokenKind::kWord || k.kind == dialect::TokenKind::kNumber || k.kind == dialect::TokenKind::kQuotedName ||
+           k.kind == dialect::TokenKind::kPlaceholder;
   };
   for (std::size_t i = b; i < e; ++i) {
     if (i > b && wordish(t[i]) && wordish(t[i - 1])) out += ' ';
     switch (t[i].kind) {
-      case TokenKind::kString: out += quote_text(t[i].text); break;
-      case TokenKind::kQuotedName: out += t[i].text; break;
-      case TokenKind::kPlaceholder: out += ":" + t[i].upper; break;
+      case dialect::TokenKind::kString: out += quote_text(t[i].text); break;
+      case dialect::TokenKind::kQuotedName: out += t[i].text; break;
+      case dialect::TokenKind::kPlaceholder: out += ":" + t[i].upper; break;
       default: out += t[i].upper;
     }
   }
@@ -176,7 +176,7 @@ Error Translator::run(std::size_t b, std::size_t e, TranslateMode mode, Translat
   out_ = &out;
   std::vector<std::size_t> open;
   for (std::size_t i = b; i < e; ++i) {
-    const Token& k = t_[i];
+    const dialect::Token& k = t_[i];
     if (k.is_punct("(")) open.push_back(i);
     if (k.is_punct(")")) {
       if (open.empty()) return make_error(kNotProperlyEnded);
@@ -185,14 +185,14 @@ Error Translator::run(std::size_t b, std::size_t e, TranslateMode mode, Translat
       open.pop_back();
     }
     if (k.is_punct(";") || k.is_punct("%") || k.is_punct("@")) return make_error(kInvalidCharacter);
-    if (k.kind == TokenKind::kPlaceholder &&
+    if (k.kind == dialect::TokenKind::kPlaceholder &&
         !std::all_of(k.upper.begin(), k.upper.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
       numbered_ = false;
   }
   if (!open.empty()) return make_error(kMissingRightParen);
   std::string sql;
   Error error;
-  const Token& first = t_[b];
+  const dialect::Token& first = t_[b];
   if (first.is_word("SELECT")) error = select(b, e, nullptr, true, sql);
   else if (mode == TranslateMode::kView) error = make_error(kMissingSelect);
   else if (first.is_word("INSERT")) error = insert(b, e, sql);
@@ -208,7 +208,7 @@ Error Translator::run(std::size_t b, std::size_t e, TranslateMode mode, Translat
   return {};
 }
 
-std::string Translator::placeholder(const Token& token) {
+std::string Translator::placeholder(const dialect::Token& token) {
   std::string name = token.upper;
   if (numbered_) {
     // Leading zeros name the same placeholder (":01" is ":1").
@@ -222,16 +222,16 @@ std::string Translator::placeholder(const Token& token) {
   return "?" + std::to_string(index + 1);
 }
 
-Error Translator::name_part(const Token& token, std::string& name) {
-  if (token.kind == TokenKind::kQuotedName) {
+Error Translator::name_part(const dialect::Token& token, std::string& name) {
+  if (token.kind == dialect::TokenKind::kQuotedName) {
     name = token.text;
-  } else if (token.kind == TokenKind::kWord) {
+  } else if (token.kind == dialect::TokenKind::kWord) {
     name = token.upper;
   } else {
     return make_error(kInvalidColumnName);
   }
   if (name.size() > 30) return make_error(kIdentifierTooLong);
-  if (!valid_identifier(name) && token.kind == TokenKind::kWord) return make_error(kInvalidColumnName);
+  if (!valid_identifier(name) && token.kind == dialect::TokenKind::kWord) return make_error(kInvalidColumnName);
   return {};
 }
 
@@ -261,7 +261,7 @@ Error Translator::parse_ref(std::size_t& i, std::size_t e, Scope& scope, bool al
     if (Error err = select(i + 1, close, &scope, false, ref.subquery_sql)) return err;
     i = close + 1;
   } else {
-    if (i >= e || (t_[i].kind != TokenKind::kWord && t_[i].kind != TokenKind::kQuotedName))
+    if (i >= e || (t_[i].kind != dialect::TokenKind::kWord && t_[i].kind != dialect::TokenKind::kQuotedName))
       return make_error(kInvalidTableName);
     std::string first, second;
     if (Error err = name_part(t_[i], first)) return make_error(err.code == kIdentifierTooLong ? err.code : kInvalidTableName);
@@ -272,12 +272,12 @@ Error Translator::parse_ref(std::size_t& i, std::size_t e, Scope& scope, bool al
     }
     std::string owner = second.empty() ? "" : first;
     std::string name = second.empty() ? first : second;
-    if (t_[i - 1].kind == TokenKind::kWord && reserved_word(t_[i - 1].upper)) return make_error(kInvalidTableName);
+    if (t_[i - 1].kind == dialect::TokenKind::kWord && reserved_word(t_[i - 1].upper)) return make_error(kInvalidTableName);
     if (Error err = resolve(owner, name, false, ref.object)) return err;
     ref.alias = name;
   }
-  if (allow_alias && i < e && (t_[i].kind == TokenKind::kQuotedName ||
-                               (t_[i].kind == TokenKind::kWord && !reserved_word(t_[i].upper)))) {
+  if (allow_alias && i < e && (t_[i].kind == dialect::TokenKind::kQuotedName ||
+                               (t_[i].kind == dialect::TokenKind::kWord && !reserved_word(t_[i].upper)))) {
     if (Error err = name_part(t_[i], ref.alias)) return err;
     ++i;
   }
@@ -335,7 +335,7 @@ Error Translator::select(std::size_t b, std::size_t e, Scope* parent, bool top, 
       i = match_[i];
       continue;
     }
-    const Token& k = t_[i];
+    const dialect::Token& k = t_[i];
     if (k.is_word("UNION") || k.is_word("INTERSECT") || k.is_word("MINUS")) {
       blocks.emplace_back(start, i);
       std::string op = k.is_word("MINUS") ? "EXCEPT" : k.upper;
@@ -380,7 +380,7 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
       k = match_[k];
       continue;
     }
-    const Token& w = t_[k];
+    const dialect::Token& w = t_[k];
     if (w.is_word("FROM") && from == e) from = k;
     else if (w.is_word("WHERE") && where == e) where = k;
     else if (w.is_word("GROUP") && group == e) group = k;
@@ -451,7 +451,7 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
   items.emplace_back(item_start, from);
   bool aggregate = false;
   for (std::size_t m = i; m < from; ++m)
-    if (t_[m].kind == TokenKind::kWord && m + 1 < from && t_[m + 1].is_punct("(")) {
+    if (t_[m].kind == dialect::TokenKind::kWord && m + 1 < from && t_[m + 1].is_punct("(")) {
       const FunctionName* f = find_function(t_[m].upper);
       if (f && f->aggregate) aggregate = true;
     }
@@ -493,19 +493,19 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     std::size_t expr_end = z;
     std::string name;
     if (z - a >= 2 &&
-        (t_[z - 1].kind == TokenKind::kQuotedName ||
-         (t_[z - 1].kind == TokenKind::kWord && !reserved_word(t_[z - 1].upper))) &&
+        (t_[z - 1].kind == dialect::TokenKind::kQuotedName ||
+         (t_[z - 1].kind == dialect::TokenKind::kWord && !reserved_word(t_[z - 1].upper))) &&
         !t_[z - 2].is_punct(".") &&
         (t_[z - 2].is_word("AS") || t_[z - 2].is_word("END") || t_[z - 2].is_punct(")") ||
-         t_[z - 2].kind == TokenKind::kNumber || t_[z - 2].kind == TokenKind::kString ||
-         t_[z - 2].kind == TokenKind::kQuotedName ||
-         (t_[z - 2].kind == TokenKind::kWord && !pass_through(t_[z - 2].upper)))) {
+         t_[z - 2].kind == dialect::TokenKind::kNumber || t_[z - 2].kind == dialect::TokenKind::kString ||
+         t_[z - 2].kind == dialect::TokenKind::kQuotedName ||
+         (t_[z - 2].kind == dialect::TokenKind::kWord && !pass_through(t_[z - 2].upper)))) {
       if (Error err = name_part(t_[z - 1], name)) return err;
       expr_end = t_[z - 2].is_word("AS") ? z - 2 : z - 1;
       if (expr_end <= a) return make_error(kMissingExpression);
     }
     ItemHint hint = ItemHint::kNone;
-    const Token& last = t_[expr_end - 1];
+    const dialect::Token& last = t_[expr_end - 1];
     bool simple_name = expr_end - a == 1 || (expr_end - a >= 3 && t_[expr_end - 2].is_punct(".") &&
                                              (expr_end - a == 3 || (expr_end - a == 5 && t_[a + 3].is_punct("."))));
     bool arithmetic = false;
@@ -516,8 +516,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     }
     if (simple_name && last.is_word("ROWID")) hint = ItemHint::kRowid;
     else if (arithmetic) hint = ItemHint::kNumber;
-    else if (t_[a].kind == TokenKind::kNumber) hint = ItemHint::kNumber;
-    else if (t_[a].kind == TokenKind::kWord && a + 1 < expr_end && t_[a + 1].is_punct("(")) {
+    else if (t_[a].kind == dialect::TokenKind::kNumber) hint = ItemHint::kNumber;
+    else if (t_[a].kind == dialect::TokenKind::kWord && a + 1 < expr_end && t_[a + 1].is_punct("(")) {
       const FunctionName* f = find_function(t_[a].upper);
       if (f && (f->oracle == "COUNT" || f->oracle == "SUM" || f->oracle == "AVG" || f->oracle == "LENGTH" ||
                 f->oracle == "INSTR" || f->oracle == "ABS" || f->oracle == "ROUND" || f->oracle == "MOD" ||
@@ -525,8 +525,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
         hint = ItemHint::kNumber;
     }
     if (name.empty()) {
-      if (simple_name && (last.kind == TokenKind::kWord || last.kind == TokenKind::kQuotedName))
-        name = last.kind == TokenKind::kQuotedName ? last.text : last.upper;
+      if (simple_name && (last.kind == dialect::TokenKind::kWord || last.kind == dialect::TokenKind::kQuotedName))
+        name = last.kind == dialect::TokenKind::kQuotedName ? last.text : last.upper;
       else
         name = item_text(t_, a, expr_end);
     }
@@ -650,18 +650,18 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
     out += piece;
   };
   for (std::size_t i = b; i < e; ++i) {
-    const Token& k = t_[i];
+    const dialect::Token& k = t_[i];
     switch (k.kind) {
-      case TokenKind::kString:
+      case dialect::TokenKind::kString:
         emit(k.text.empty() ? "NULL" : quote_text(k.text));
         break;
-      case TokenKind::kNumber:
+      case dialect::TokenKind::kNumber:
         emit(k.text);
         break;
-      case TokenKind::kPlaceholder:
+      case dialect::TokenKind::kPlaceholder:
         emit(placeholder(k));
         break;
-      case TokenKind::kPunct:
+      case dialect::TokenKind::kPunct:
         if (k.is_punct("(") && i + 1 < e && t_[i + 1].is_word("SELECT")) {
           std::string sub;
           if (Error err = select(i + 1, match_[i], &scope, false, sub)) return err;
@@ -676,7 +676,7 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           // before it; a divisor that is a number other than zero needs no
           // check.
           const std::size_t end = operand_end(i + 1, e);
-          if (end == i + 2 && t_[i + 1].kind == TokenKind::kNumber &&
+          if (end == i + 2 && t_[i + 1].kind == dialect::TokenKind::kNumber &&
               std::strtod(t_[i + 1].text.c_str(), nullptr) != 0) {
             emit("* 1.0 /");
           } else {
@@ -690,7 +690,7 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           return make_error(kInvalidColumnName);
         } else if (k.is_punct("(")) {
           if (!out.empty() && out.back() != '(' && out.back() != ' ' &&
-              !(i > b && t_[i - 1].kind == TokenKind::kWord))
+              !(i > b && t_[i - 1].kind == dialect::TokenKind::kWord))
             out += ' ';
           // The group is translated on its own, so that what it holds is
           // seen whole (its concatenations).
@@ -702,15 +702,15 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           emit(k.text);
         }
         break;
-      case TokenKind::kWord:
-      case TokenKind::kQuotedName: {
-        if (k.kind == TokenKind::kWord && i + 1 < e && t_[i + 1].is_punct("(") && !pass_through(k.upper)) {
+      case dialect::TokenKind::kWord:
+      case dialect::TokenKind::kQuotedName: {
+        if (k.kind == dialect::TokenKind::kWord && i + 1 < e && t_[i + 1].is_punct("(") && !pass_through(k.upper)) {
           const FunctionName* f = find_function(k.upper);
           if (!f) return make_error(kInvalidColumnName);
           emit(std::string(f->sqlite));
           break;
         }
-        if (k.kind == TokenKind::kWord && pass_through(k.upper)) {
+        if (k.kind == dialect::TokenKind::kWord && pass_through(k.upper)) {
           emit(k.upper);
           break;
         }
@@ -725,13 +725,13 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
         }
         // A name of up to three parts: [owner.]table.column, table.ROWID,
         // or ROWID alone.
-        std::vector<const Token*> parts{&k};
+        std::vector<const dialect::Token*> parts{&k};
         std::size_t j = i + 1;
         while (j + 1 < e && t_[j].is_punct(".") && parts.size() < 3) {
           parts.push_back(&t_[j + 1]);
           j += 2;
         }
-        const Token& last = *parts.back();
+        const dialect::Token& last = *parts.back();
         if (last.is_word("ROWID")) {
           std::string qualifier;
           if (parts.size() >= 2)
@@ -740,10 +740,10 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           int file = 0;
           if (Error err = rowid_of_ref(qualifier, scope, key, file)) return err;
           if (j + 1 < e && t_[j].is_punct("=") &&
-              (t_[j + 1].kind == TokenKind::kPlaceholder || t_[j + 1].kind == TokenKind::kString) &&
+              (t_[j + 1].kind == dialect::TokenKind::kPlaceholder || t_[j + 1].kind == dialect::TokenKind::kString) &&
               boundary(j + 2, e)) {
             std::string operand =
-                t_[j + 1].kind == TokenKind::kPlaceholder ? placeholder(t_[j + 1]) : quote_text(t_[j + 1].text);
+                t_[j + 1].kind == dialect::TokenKind::kPlaceholder ? placeholder(t_[j + 1]) : quote_text(t_[j + 1].text);
             emit(key + " = kepla_rowid_key(" + std::to_string(file) + ", " + operand + ")");
             i = j + 1;
           } else {
@@ -756,7 +756,7 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
         std::size_t first = parts.size() == 3 ? 1 : 0;  // owner.table.column: the table's alias
         for (std::size_t p = first; p < parts.size(); ++p) {
           std::string name;
-          if (parts[p]->kind == TokenKind::kWord && reserved_word(parts[p]->upper))
+          if (parts[p]->kind == dialect::TokenKind::kWord && reserved_word(parts[p]->upper))
             return make_error(kInvalidColumnName);
           if (Error err = name_part(*parts[p], name)) return err;
           if (p > first) sql += ".";
@@ -766,7 +766,7 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
         i = j - 1;
         break;
       }
-      case TokenKind::kEnd:
+      case dialect::TokenKind::kEnd:
         break;
     }
   }
@@ -795,7 +795,7 @@ Error Translator::insert(std::size_t b, std::size_t e, std::string& out) {
     for (std::size_t k = i + 1; k < close; ++k) {
       if (expect_name) {
         std::string name;
-        if (t_[k].kind == TokenKind::kWord && reserved_word(t_[k].upper)) return make_error(kInvalidColumnName);
+        if (t_[k].kind == dialect::TokenKind::kWord && reserved_word(t_[k].upper)) return make_error(kInvalidColumnName);
         if (Error err = name_part(t_[k], name)) return err;
         out += quote_name(name);
       } else {
@@ -861,7 +861,7 @@ bool reserved_word(const std::string& upper) {
          std::find(kReservedOther.begin(), kReservedOther.end(), upper) != kReservedOther.end();
 }
 
-Error translate(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+Error translate(const std::vector<dialect::Token>& tokens, std::size_t begin, std::size_t end,
                 const TranslateContext& context, TranslateMode mode, Translation& out) {
   if (begin >= end) return make_error(kInvalidSql);
   Translator translator(tokens, context);

@@ -11,7 +11,7 @@
 
 #include "engine/driver.h"
 #include "engine/sqlite/catalog.h"
-#include "engine/sqlite/tokenizer.h"
+#include "engine/dialect/tokenizer.h"
 
 namespace kepla::engine::sqlite {
 
@@ -45,7 +45,7 @@ enum class TranslateMode { kStatement, kView };
 // kView a SELECT, which gets the hidden rowid column when it reads one
 // table). Returns the Oracle error for a statement it cannot translate or
 // an object the user may not reach.
-Error translate(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+Error translate(const std::vector<dialect::Token>& tokens, std::size_t begin, std::size_t end,
                 const TranslateContext& context, TranslateMode mode, Translation& out);
 
 // True for a valid Oracle identifier text (letters, digits, _, $, #, first a

@@ -1,8 +1,8 @@
-#include "engine/sqlite/tokenizer.h"
+#include "engine/dialect/tokenizer.h"
 
 #include <cctype>
 
-namespace kepla::engine::sqlite {
+namespace kepla::engine::dialect {
 
 namespace {
 
@@ -132,4 +132,4 @@ Tokens tokenize(std::string_view sql) {
   return result;
 }
 
-}  // namespace kepla::engine::sqlite
+}  // namespace kepla::engine::dialect

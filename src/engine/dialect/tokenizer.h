@@ -1,4 +1,4 @@
-// The SQL tokenizer of the embedded engine: splits an Oracle-dialect
+// The SQL tokenizer of the Oracle dialect, shared by the drivers: splits an Oracle-dialect
 // statement into words, quoted names, string literals, numbers,
 // placeholders and punctuation, skipping blanks and comments. It does not
 // judge the statement; the translator does.
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kepla::engine::sqlite {
+namespace kepla::engine::dialect {
 
 enum class TokenKind {
   kWord,         // identifier or keyword; upper holds it in capitals
@@ -40,4 +40,4 @@ struct Tokens {
 // Tokens of sql. A trailing ";" is kept as a token; the translator decides.
 Tokens tokenize(std::string_view sql);
 
-}  // namespace kepla::engine::sqlite
+}  // namespace kepla::engine::dialect
