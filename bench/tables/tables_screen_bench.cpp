@@ -16,11 +16,11 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "catalog/catalog_table.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
 #include "screen/dates.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
-#include "shell/publicdec.h"
-#include "shell/state.h"
 #include "tables/tables_screen.h"
 #include "value/value.h"
 #include "value/variables.h"
@@ -45,8 +45,8 @@ void open_database(int tables) {
   }
   ::setenv("KEPLA_DATABASE", entry->second.c_str(), 1);
   kepla::value::program_variables().clear();
-  kepla::shell::declare_program_state();
-  kepla::shell::PUBLICDEC();
+  kepla::frame::declare_program_state();
+  kepla::frame::PUBLICDEC();
   kepla::screen::set_date_format("dd/mm/yy");
   kepla::access::O_LOGON("SCOTT", "TIGER");
   kepla::value::program_variables().at("M_USERID") = Value("SCOTT" + kepla::value::blanks(15));

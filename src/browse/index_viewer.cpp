@@ -2,27 +2,35 @@
 
 #include <string>
 
-#include "browse/list_query.h"
-#include "browse/working_variable.h"
+#include "frame/status_line.h"
+#include "lists/list_query.h"
+#include "lists/working_variable.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::browse {
 
-using shell::KEP_STATUS;
-using shell::quoted_literal;
-using shell::substitute;
+using frame::KEP_STATUS;
+using lists::count_rows;
+using lists::element_text;
+using lists::fetch_rows;
+using lists::kCountWidth;
+using lists::list_length;
+using lists::remove_blank_entries;
+using lists::variable_text;
+using lists::working_variable;
 using value::Array;
 using value::blanks;
-using value::make_array;
-using value::ref;
-using value::Value;
 using value::element;
+using value::make_array;
+using value::quoted_literal;
+using value::ref;
+using value::substitute;
+using value::Value;
 
 namespace {
 
@@ -108,7 +116,7 @@ void show_index(IndexVisit& v) {
   screen::say_picture(10, 44, element(v.A_IORDER, at), kMask30);
   screen::say_picture(11, 44, element(v.A_ITYPE, at), kMask30);
 
-  v.TMP = Value(shell::trim(element(v.A_INAME, at).text_or_empty()));
+  v.TMP = Value(value::trim(element(v.A_INAME, at).text_or_empty()));
   const std::string condition = " FROM " + variable_text("INDEX_TABL") + " WHERE " +
                                 substitute("&Index_col2 = ") + quoted_literal(v.TMP.text()) + " ";
   count_rows(substitute("SELECT  COUNT(&Index_col6)") + condition, v.CREA_CNT, v.CREA_CNT1);
@@ -144,7 +152,7 @@ int next_key() {
 bool INDX_SHOW(std::size_t p) {
   value::ScreenScope scope;
   value::Variables& variables = value::program_variables();
-  IndexVisit v{variables.declare("TAB_NAME", Value(shell::trim(element_text("TNAME", p)))),
+  IndexVisit v{variables.declare("TAB_NAME", Value(value::trim(element_text("TNAME", p)))),
                variables.declare("ICNT", Value(blanks(kCountWidth))),
                variables.declare("ICNT1", Value(0)),
                working_variable("A_INAME"),

@@ -9,19 +9,19 @@
 #include "access/cursor.h"
 #include "access/fetch.h"
 #include "access/logon.h"
-#include "browse/list_query.h"
-#include "browse/working_variable.h"
 #include "convert/date_form.h"
 #include "convert/number_form.h"
+#include "frame/error_box.h"
+#include "lists/list_query.h"
+#include "lists/working_variable.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/table_browser.h"
-#include "shell/error_box.h"
-#include "shell/substitution.h"
 #include "value/date.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::browse {
 
@@ -39,6 +39,10 @@ using access::O_NUMFLD;
 using access::O_SETLONG;
 using convert::O_DATE;
 using convert::O_ORCLPNUM;
+using lists::count_rows;
+using lists::kCountWidth;
+using lists::kShortCursor;
+using lists::variable_text;
 using value::blanks;
 using value::make_array;
 using value::ref;
@@ -223,7 +227,7 @@ Value T_GETCOL() {
     shown = fetched;
   } else if (letter == "N") {
     // A NULL number arrives as blanks: it is shown blank, not as 0.
-    if (shell::is_blank(fetched.text_or_empty())) {
+    if (value::is_blank(fetched.text_or_empty())) {
       shown = Value("");
     } else {
       O_ORCLPNUM(fetched, ref(v.F_NUMB1));
@@ -255,7 +259,7 @@ bool T_BOTTOM() {
   const value::ArrayData& rowids = *v.A_ROWLOC.array();
   long last = kChunk;
   for (std::size_t i = 0; i < rowids.size(); ++i) {
-    if (shell::is_blank(rowids[i].text_or_empty())) {
+    if (value::is_blank(rowids[i].text_or_empty())) {
       last = i == 0 ? 1 : static_cast<long>(i);
       break;
     }
@@ -318,7 +322,7 @@ int column_width(BrowseVisit& v, std::size_t c, int long_width) {
 }
 
 std::string heading(BrowseVisit& v, std::size_t c) {
-  return shell::trim(entry(v.F_NAME, c).text_or_empty()).substr(0, kNameWidth);
+  return value::trim(entry(v.F_NAME, c).text_or_empty()).substr(0, kNameWidth);
 }
 
 // Waits for the next key while the grid redraws: one step at a time, a key
@@ -357,12 +361,12 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   const screen::ScreenImage BR_SCR = screen::save_screen();
   O_SETLONG(kLongWidth);
 
-  const std::string all_rows = "SELECT * FROM " + shell::substitute("&table");
+  const std::string all_rows = "SELECT * FROM " + value::substitute("&table");
   bool refused = false;
   const std::size_t count = field_count(all_rows, refused);
   if (count == 0) {
     if (!refused) O_ERRWRITE(4000, "No Fields in Table");
-    shell::KEP_ERROR();
+    frame::KEP_ERROR();
     return false;
   }
 
@@ -381,7 +385,7 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   count_rows("SELECT  COUNT(*) FROM " + name + " ", v.F_NUMB, v.TOT_ROW);
   if (whole(v.TOT_ROW) <= 0) {
     O_ERRWRITE(4001, "No Records to Browse");
-    shell::KEP_ERROR();
+    frame::KEP_ERROR();
     return false;
   }
 

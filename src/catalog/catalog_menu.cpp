@@ -6,12 +6,12 @@
 
 #include "access/logon.h"
 #include "catalog/catalog_table.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
 #include "screen/form.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/window.h"
+#include "value/substitution.h"
 #include "value/variables.h"
 
 namespace kepla::catalog {
@@ -43,8 +43,8 @@ struct Definition {
 bool run_definition(const Definition& d) {
   const int last_row = 9 + static_cast<int>(d.labels.size());
   screen::restore_screen(catalog_screen());
-  shell::draw_window(2, 9, last_row, 69, shell::substitute("&p_colawind."), screen::kSingleLine);
-  shell::window_title(2, 33, d.title, screen::kSingleLine);
+  frame::draw_window(2, 9, last_row, 69, value::substitute("&p_colawind."), screen::kSingleLine);
+  frame::window_title(2, 33, d.title, screen::kSingleLine);
   screen::say(4, 10, "Owner    :");
   screen::say(5, 10, "Table    :");
   screen::say(7, 10, "Columns");
@@ -55,7 +55,7 @@ bool run_definition(const Definition& d) {
   value::ArrayData& owners = *variable("A_OWNER").array();
   value::ArrayData& tables = *variable("A_TABLE").array();
   value::ArrayData& columns = *variable("A_COL").array();
-  screen::set_colour(shell::substitute("&p_colwinp."));
+  screen::set_colour(value::substitute("&p_colwinp."));
   screen::form_field(4, d.field_col, owners[d.header_row - 1], kOwnerPicture);
   screen::form_field(5, d.field_col, tables[d.header_row - 1], kNamePicture);
   for (int k = 1; k <= static_cast<int>(d.labels.size()); ++k) {
@@ -100,11 +100,11 @@ bool O_DBU31() {
   } else {
     CAT_READ();
   }
-  shell::KEP_STATUS();
+  frame::KEP_STATUS();
 
   for (;;) {
     screen::restore_screen(catalog_screen());
-    screen::set_colour(shell::substitute("&p_colpull."));
+    screen::set_colour(value::substitute("&p_colpull."));
     screen::clear_region(1, 32, 7, 47);
     screen::draw_box(1, 32, 7, 47, screen::kSingleLine);
     screen::menu_prompt(2, 33, " User Details ");

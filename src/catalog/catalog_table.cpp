@@ -8,11 +8,11 @@
 #include "access/fetch.h"
 #include "access/logon.h"
 #include "convert/number_form.h"
-#include "shell/error_box.h"
-#include "shell/state.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
+#include "frame/error_box.h"
+#include "frame/state.h"
+#include "frame/status_line.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::catalog {
@@ -26,8 +26,8 @@ using access::O_ERRNO;
 using access::O_FTCURS;
 using access::O_INSTRU;
 using access::O_ROLLBK;
-using shell::KEP_ERROR;
-using shell::KEP_STATUS;
+using frame::KEP_ERROR;
+using frame::KEP_STATUS;
 using value::Value;
 
 namespace {
@@ -45,7 +45,7 @@ struct DefaultRow {
   std::string_view column;
 };
 constexpr int kUnsetColumnRow = 19;
-constexpr DefaultRow kDefaults[shell::kCatalogRows] = {
+constexpr DefaultRow kDefaults[frame::kCatalogRows] = {
     {"SYSUSERLIST", "XXXXXXXXXXXX"}, {"SYSUSERLIST", "Username    "},
     {"SYSUSERLIST", "Connectauth "}, {"SYSUSERLIST", "Resourceauth"},
     {"SYSUSERLIST", "DbaAuth     "}, {"TABLE_AUDIT", "XXXXXXXXXXXX"},
@@ -119,8 +119,8 @@ bool insert_rows() {
     if (failed()) ok = false;
     KEP_ERROR();
   };
-  O_CRCURS(shell::upper("Kepla_Insert"),
-           "INSERT INTO Kepla_Catalog VALUES(" + shell::substitute("&m_invar") + ")", 0);
+  O_CRCURS(value::upper("Kepla_Insert"),
+           "INSERT INTO Kepla_Catalog VALUES(" + value::substitute("&m_invar") + ")", 0);
   step_done();
   variable("A_BIND_VAL") = value::make_array(3, Value("C"));
   O_CUBNDN("KEPLA_INSERT", owners, tables, columns, variable("A_BIND_VAL"));
@@ -163,14 +163,14 @@ bool CAT_CREATE() {
   value::ArrayData& tables = array("A_TABLE");
   value::ArrayData& columns = array("A_COL");
   const Value user_id = variable("M_USERID");
-  for (int row = 1; row <= shell::kCatalogRows; ++row) {
+  for (int row = 1; row <= frame::kCatalogRows; ++row) {
     owners[row - 1] = user_id;
     tables[row - 1] = Value(kDefaults[row - 1].table);
     if (row != kUnsetColumnRow) columns[row - 1] = Value(kDefaults[row - 1].column);
   }
   O_INSTRU("DROP TABLE Kepla_Catalog");
   variable("M_TABCONT") = Value("OWNER  Char(20),Table_Name  Char(20),Col_Name  Char(20)");
-  O_INSTRU("CREATE TABLE Kepla_Catalog(" + shell::substitute("&m_tabcont") + ")");
+  O_INSTRU("CREATE TABLE Kepla_Catalog(" + value::substitute("&m_tabcont") + ")");
   KEP_ERROR();
   variable("M_INVAR") = Value(":1,:2,:3");
   KEP_STATUS(".......Creating Rows");
@@ -195,8 +195,8 @@ bool CAT_READ() {
   const value::ArrayData& a_col = *columns.array();
   for (const ColumnName& c : kColumnNames) variable(c.name) = a_col[c.row - 1];
   for (const TableName& t : kTableNames) {
-    variable(t.name) = Value(std::string(shell::trim(a_owner[t.row - 1].text_or_empty())) + "." +
-                             std::string(shell::trim(a_table[t.row - 1].text_or_empty())));
+    variable(t.name) = Value(std::string(value::trim(a_owner[t.row - 1].text_or_empty())) + "." +
+                             std::string(value::trim(a_table[t.row - 1].text_or_empty())));
   }
   KEP_STATUS();
   return true;

@@ -4,7 +4,7 @@
 // A_TABLE, A_COL and the catalog names (USER_TABLE, AUDIT_COL1, ...), and
 // rewrites it from the arrays (the rebuild).
 //
-// All of them work on the program-wide variables (shell/state.h), which
+// All of them work on the program-wide variables (frame/state.h), which
 // must be declared, through the access layer's current logon, and report
 // progress with KEP_STATUS and failures with KEP_ERROR. None reads keys
 // except through KEP_ERROR's wait for Esc.

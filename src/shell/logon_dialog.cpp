@@ -4,20 +4,28 @@
 #include <string_view>
 
 #include "access/logon.h"
+#include "frame/bell.h"
+#include "frame/error_box.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
 #include "screen/form.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/bell.h"
-#include "shell/error_box.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
-#include "shell/window.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::shell {
 
+using frame::BELL_SET;
+using frame::draw_window;
+using frame::KEP_ERROR;
+using frame::KEP_STATUS;
+using frame::window_title;
+using value::substitute;
+using value::trim;
+using value::upper;
 using value::Value;
 
 namespace {

@@ -4,18 +4,20 @@
 
 #include "access/logon.h"
 #include "catalog/catalog_menu.h"
+#include "frame/confirm_box.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
-#include "shell/confirm_box.h"
-#include "shell/substitution.h"
 #include "tables/tables_screen.h"
 #include "users/users_screen.h"
-#include "views/views_screen.h"
+#include "value/substitution.h"
 #include "value/variables.h"
+#include "views/views_screen.h"
 
 namespace kepla::shell {
 
+using frame::confirm_box;
+using value::substitute;
 using value::Value;
 
 namespace {

@@ -5,16 +5,20 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "catalog/catalog_table.h"
+#include "frame/frame.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
 #include "screen/dates.h"
 #include "screen/screen.h"
-#include "shell/frame.h"
 #include "shell/logon_dialog.h"
 #include "shell/main_menu.h"
-#include "shell/publicdec.h"
-#include "shell/state.h"
 #include "value/variables.h"
 
 namespace kepla::shell {
+
+using frame::declare_program_state;
+using frame::PUBLICDEC;
+using frame::SCRDRAW;
 
 ProgramEnd ORA_DBU() {
   screen::set_date_format("dd/mm/yy");

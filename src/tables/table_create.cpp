@@ -5,24 +5,25 @@
 
 #include "access/control.h"
 #include "access/logon.h"
-#include "browse/list_query.h"
-#include "browse/working_variable.h"
+#include "frame/confirm_box.h"
+#include "frame/error_box.h"
+#include "frame/window.h"
+#include "lists/audit_list.h"
+#include "lists/list_query.h"
+#include "lists/working_variable.h"
 #include "screen/choice_list.h"
 #include "screen/form.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/confirm_box.h"
-#include "shell/error_box.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
-#include "shell/window.h"
-#include "tables/audit_list.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::tables {
 
-using browse::variable_text;
+using lists::insert_listed_object;
+using lists::variable_text;
 using value::blanks;
 using value::Value;
 
@@ -51,11 +52,11 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The numeric value of a digits field; blanks are 0.
-long digits_value(std::string_view text) { return std::strtol(shell::trim(text).c_str(), nullptr, 10); }
+long digits_value(std::string_view text) { return std::strtol(value::trim(text).c_str(), nullptr, 10); }
 
 void draw_form() {
-  shell::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
-  shell::window_title(4, 34, "Add Table", screen::kSingleLine);
+  frame::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
+  frame::window_title(4, 34, "Add Table", screen::kSingleLine);
   screen::say(5, 21, "Table:");
   screen::say(6, 21, "Field");
   screen::say(6, 35, "Type");
@@ -106,7 +107,7 @@ void read_field_rows(CreateForm& f) {
     if (screen::last_key() == screen::kEsc) return;
     if (!is_plain_name(f.T_FIELD.text_or_empty())) {
       access::O_ERRWRITE(kInvalidName, "Invalid Field Name");
-      shell::KEP_ERROR();
+      frame::KEP_ERROR();
       continue;
     }
     const std::string definition = field_definition(
@@ -135,7 +136,7 @@ void choose_space(CreateForm& f) {
   screen::set_colour(variable_text("P_COLAWIND"));
   screen::clear_region(6, 25, 14, 57);
   screen::draw_box(6, 25, 14, 57, screen::kSingleLine);
-  shell::window_title(6, 37, "Space", screen::kSingleLine);
+  frame::window_title(6, 37, "Space", screen::kSingleLine);
   int chosen = 0;
   while (chosen == 0) chosen = screen::choice_list(7, 26, 13, 56, spaces->array());
   f.T_SPACE = (*spaces->array())[static_cast<std::size_t>(chosen) - 1];
@@ -144,8 +145,8 @@ void choose_space(CreateForm& f) {
 
 std::string create_statement(const CreateForm& f) {
   std::string statement =
-      "CREATE TABLE " + shell::substitute("&t_table") + "(" + shell::substitute("&t_fldef") + ")";
-  if (!shell::is_blank(f.T_SPACE.text_or_empty())) statement += "SPACE " + shell::substitute("&t_space");
+      "CREATE TABLE " + value::substitute("&t_table") + "(" + value::substitute("&t_fldef") + ")";
+  if (!value::is_blank(f.T_SPACE.text_or_empty())) statement += "SPACE " + value::substitute("&t_space");
   return statement;
 }
 
@@ -153,25 +154,25 @@ std::string create_statement(const CreateForm& f) {
 
 std::string field_definition(std::string_view name, std::string_view type, std::string_view length,
                              std::string_view decimals, std::string_view nullable) {
-  std::string definition = shell::trim(name);
-  const std::string scale = digits_value(decimals) != 0 ? "," + shell::trim(decimals) : "";
+  std::string definition = value::trim(name);
+  const std::string scale = digits_value(decimals) != 0 ? "," + value::trim(decimals) : "";
   if (type == "C") {
-    definition += " CHAR(" + shell::trim(length) + ")";
+    definition += " CHAR(" + value::trim(length) + ")";
   } else if (type == "N") {
-    definition += " NUMBER(" + shell::trim(length) + scale + ")";
+    definition += " NUMBER(" + value::trim(length) + scale + ")";
   } else if (type == "D") {
     definition += " DATE";
   } else if (type == "L") {
     definition += " LONG";
   } else {
-    definition += " CHAR(" + shell::trim(length) + scale + ")";
+    definition += " CHAR(" + value::trim(length) + scale + ")";
   }
   if (nullable == "N") definition += " NOT NULL";
   return definition;
 }
 
 bool is_plain_name(std::string_view text) {
-  const std::string name = shell::trim(text);
+  const std::string name = value::trim(text);
   if (name.empty() || name.size() > kNameWidth || !is_letter(name.front())) return false;
   for (char c : name) {
     if (!is_letter(c) && !is_digit(c) && c != '_' && c != '$' && c != '#') return false;
@@ -203,14 +204,14 @@ std::size_t TABLE_INS() {
   choose_space(f);
   screen::say_picture(19, 28, f.T_SPACE, std::string(kNameWidth, '!'));
 
-  if (shell::confirm_box(" Hit Enter to Create", "   Esc to Ignore    ", 11) == screen::kEnter) {
+  if (frame::confirm_box(" Hit Enter to Create", "   Esc to Ignore    ", 11) == screen::kEnter) {
     if (!is_plain_name(f.T_TABLE.text_or_empty())) {
       access::O_ERRWRITE(kInvalidName, "Invalid Table Name");
-      shell::KEP_ERROR();
+      frame::KEP_ERROR();
     } else {
       access::O_INSTRU(create_statement(f));
       if (access::O_ERRNO().number_or_zero() != 0) {
-        shell::KEP_ERROR();
+        frame::KEP_ERROR();
       } else {
         f.T_ELEM = Value(static_cast<double>(insert_listed_object(f.T_TABLE.text())));
       }
@@ -218,7 +219,7 @@ std::size_t TABLE_INS() {
   }
   screen::restore_screen(KEP_SCR3);
   screen::set_colour(TAB_COL);
-  return browse::list_length(f.T_ELEM);
+  return lists::list_length(f.T_ELEM);
 }
 
 }  // namespace kepla::tables

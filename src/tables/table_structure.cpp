@@ -4,23 +4,23 @@
 
 #include "access/cursor.h"
 #include "access/fetch.h"
-#include "browse/list_query.h"
-#include "browse/working_variable.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
+#include "lists/list_query.h"
+#include "lists/working_variable.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/window.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::tables {
 
-using browse::element_text;
-using browse::kShortCursor;
-using browse::variable_text;
-using browse::working_variable;
+using lists::element_text;
+using lists::kShortCursor;
+using lists::variable_text;
+using lists::working_variable;
 using value::blanks;
 using value::make_array;
 using value::Value;
@@ -42,13 +42,13 @@ struct Columns {
 
 void draw_viewer() {
   // The shadow of this window lies one row lower and one column further
-  // left, so it is drawn here rather than by shell::draw_window.
+  // left, so it is drawn here rather than by frame::draw_window.
   screen::set_colour(variable_text("P_COLSHADE"));
   screen::clear_region(8, 9, 20, 53);
   screen::set_colour(variable_text("P_COLAWIND"));
   screen::clear_region(7, 10, 19, 54);
   screen::draw_box(7, 10, 19, 54, screen::kSingleLine);
-  shell::window_title(7, 25, "Description", screen::kSingleLine);
+  frame::window_title(7, 25, "Description", screen::kSingleLine);
   screen::clear_region(kFirstRow, 12, kLastRow, 53);
   screen::say(8, 11, "Field Name");
   screen::say(8, 34, "Data");
@@ -119,21 +119,21 @@ bool show_structure(const std::string& owner, const std::string& table, bool rel
   value::ScreenScope scope;
   value::Variables& variables = value::program_variables();
   Value& M_NUMFLD = variables.declare("M_NUMFLD", Value(0));
-  variables.declare("TAB_NAME", Value(shell::trim(owner) + "." + shell::trim(table)));
+  variables.declare("TAB_NAME", Value(value::trim(owner) + "." + value::trim(table)));
   Value& CNT = variables.declare("CNT", Value(1));
   Value& T_ROW = variables.declare("T_ROW", Value(kFirstRow));
   Value& P_KEY2 = variables.declare("P_KEY2", Value(0));
   Columns c{working_variable("A_DBSIZE"), working_variable("A_FLSIZE"),
             working_variable("A_FLTYPE"), working_variable("A_FLNAME")};
-  shell::KEP_STATUS("Wait");
+  frame::KEP_STATUS("Wait");
 
-  const std::string statement = shell::substitute("SELECT * FROM &tab_name");
+  const std::string statement = value::substitute("SELECT * FROM &tab_name");
   access::O_CRCURS(kShortCursor, statement, 1);
   M_NUMFLD = access::O_NUMFLD(kShortCursor);
   access::O_CLCURS(kShortCursor);
-  const std::size_t columns = browse::list_length(M_NUMFLD);
+  const std::size_t columns = lists::list_length(M_NUMFLD);
   if (columns == 0) {
-    shell::KEP_STATUS();
+    frame::KEP_STATUS();
     return true;
   }
 
@@ -146,7 +146,7 @@ bool show_structure(const std::string& owner, const std::string& table, bool rel
   access::O_DESCFL(kShortCursor, c.A_DBSIZE, c.A_FLSIZE, c.A_FLTYPE, c.A_FLNAME);
   access::O_CLCURS(kShortCursor);
 
-  shell::KEP_STATUS();
+  frame::KEP_STATUS();
   const screen::ScreenImage KEP_SCR2 = screen::save_screen();
   const std::string colour = screen::set_colour();
   draw_viewer();
@@ -171,7 +171,7 @@ bool TBL_SHOW(std::size_t k) {
 
 bool TABL_SHOW(std::size_t k) {
   const value::Value* record = value::program_variables().find("TABL_REC");
-  const std::size_t owner_at = record ? browse::list_length(*record) : 0;
+  const std::size_t owner_at = record ? lists::list_length(*record) : 0;
   return show_structure(element_text("USER_COL", owner_at), element_text("TNAME", k), false);
 }
 

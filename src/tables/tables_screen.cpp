@@ -4,38 +4,39 @@
 #include <string>
 
 #include "browse/index_viewer.h"
-#include "browse/list_query.h"
-#include "browse/list_window.h"
 #include "browse/row_browser.h"
-#include "browse/working_variable.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
+#include "lists/audit_list.h"
+#include "lists/list_query.h"
+#include "lists/list_window.h"
+#include "lists/open_visit.h"
+#include "lists/working_variable.h"
 #include "screen/choice_list.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/open_visit.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
-#include "shell/window.h"
-#include "tables/audit_list.h"
 #include "tables/table_create.h"
 #include "tables/table_drop.h"
 #include "tables/table_structure.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::tables {
 
-using browse::count_rows;
-using browse::fetch_rows;
-using browse::kCountWidth;
-using browse::list_length;
-using browse::variable_text;
-using shell::substitute;
+using lists::count_rows;
+using lists::fetch_rows;
+using lists::kCountWidth;
+using lists::list_length;
+using lists::load_audit_list;
+using lists::variable_text;
 using value::blanks;
+using value::element;
 using value::make_array;
 using value::ref;
+using value::substitute;
 using value::Value;
-using value::element;
 
 namespace {
 
@@ -57,17 +58,17 @@ struct TablesVisit {
   bool restart_at_last = false;
 };
 
-using OpenVisit = shell::OpenVisit<TablesVisit>;
+using OpenVisit = lists::OpenVisit<TablesVisit>;
 
 TablesVisit& visit() { return OpenVisit::current(); }
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
-  browse::draw_list_window(14, "Tables");
-  browse::draw_creator_window();
-  shell::draw_window(6, 40, 8, 75, awind, screen::kSingleLine);
-  shell::window_title(6, 54, "Index", screen::kSingleLine);
-  browse::draw_key_options(false);
+  lists::draw_list_window(14, "Tables");
+  lists::draw_creator_window();
+  frame::draw_window(6, 40, 8, 75, awind, screen::kSingleLine);
+  frame::window_title(6, 54, "Index", screen::kSingleLine);
+  lists::draw_key_options(false);
   screen::say(17, 19, "F4  - Browse    ");
   screen::say(18, 19, "Ins - Add Table ");
   screen::say(19, 19, "Del - Drop Table");
@@ -123,9 +124,9 @@ void load_space_names(TablesVisit& v) {
 bool has_indexes(std::string_view table_name) {
   const TablesVisit& v = visit();
   if (!v.IKEY.logical_or_false() || !v.A_IKEY.is_array() || !v.A_IKEY.array()) return false;
-  const std::string name = shell::trim_right(table_name);
+  const std::string name = value::trim_right(table_name);
   for (const Value& indexed : *v.A_IKEY.array()) {
-    if (indexed.is_text() && shell::trim_right(indexed.text()) == name) return true;
+    if (indexed.is_text() && value::trim_right(indexed.text()) == name) return true;
   }
   return false;
 }
@@ -156,8 +157,8 @@ int TBL_CHOIC(int mode, int item, int /*row*/) {
       v.restart_at_last = true;
       return screen::kChoiceSelect;
     case screen::kF4: {
-      const std::string M_TABLE = shell::trim(element(v.TABL_CREA, at).text_or_empty()) + "." +
-                                  shell::trim(element(v.TNAME, at).text_or_empty());
+      const std::string M_TABLE = value::trim(element(v.TABL_CREA, at).text_or_empty()) + "." +
+                                  value::trim(element(v.TNAME, at).text_or_empty());
       browse::TV_BROWSE(M_TABLE, 1, 1, 21, 79);
       return screen::kChoiceContinue;
     }
@@ -186,11 +187,11 @@ bool O_DBU21() {
   const std::string colour = screen::set_colour();
 
   draw_screen();
-  shell::KEP_STATUS("......Loading Table Information");
+  frame::KEP_STATUS("......Loading Table Information");
   load_tables(v);
   load_index_names(v);
   load_space_names(v);
-  shell::KEP_STATUS();
+  frame::KEP_STATUS();
   screen::set_colour(variable_text("P_COLAWIND"));
   show_details(v, 1);
 

@@ -4,24 +4,24 @@
 
 #include "access/control.h"
 #include "access/logon.h"
-#include "browse/working_variable.h"
+#include "frame/confirm_box.h"
+#include "frame/error_box.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
+#include "lists/working_variable.h"
 #include "screen/form.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/confirm_box.h"
-#include "shell/error_box.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/window.h"
 #include "tables/table_create.h"
 #include "users/user_list.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::users {
 
-using browse::variable_text;
+using lists::variable_text;
 using value::blanks;
 using value::Value;
 
@@ -64,8 +64,8 @@ void wipe_password(AddForm& f) {
 }
 
 void draw_form() {
-  shell::draw_window(10, 10, 16, 52, variable_text("P_COLAWIND"), screen::kSingleLine);
-  shell::window_title(10, 25, "Add Users", screen::kSingleLine);
+  frame::draw_window(10, 10, 16, 52, variable_text("P_COLAWIND"), screen::kSingleLine);
+  frame::window_title(10, 25, "Add Users", screen::kSingleLine);
   screen::say(11, 11, "User Name:");
   screen::say(12, 11, "Password :");
   screen::say(13, 11, "Access   :");
@@ -92,7 +92,7 @@ std::string grant_template(char code) {
 // Shows one of the form's own messages through the error box.
 void refuse(std::string_view message) {
   access::O_ERRWRITE(kInvalidUserInput, std::string(message));
-  shell::KEP_ERROR();
+  frame::KEP_ERROR();
 }
 
 // One pass of the form, from the empty fields to the statement's outcome.
@@ -112,12 +112,12 @@ bool add_one_user(AddForm& f) {
   screen::form_field(12, 22, f.M_PWD, kUpperMask, {}, true);
   screen::form_field(13, 22, f.M_TYPE, "!", code_is_valid);
   screen::read_form();
-  if (shell::is_blank(f.M_UID.text_or_empty())) return false;
+  if (value::is_blank(f.M_UID.text_or_empty())) return false;
 
-  if (shell::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) != screen::kEnter) {
+  if (frame::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) != screen::kEnter) {
     return true;
   }
-  f.M_UID = Value(shell::trim(f.M_UID.text_or_empty()));
+  f.M_UID = Value(value::trim(f.M_UID.text_or_empty()));
   const std::string code(f.M_TYPE.text_or_empty());
   if (code != "C" && code != "R" && code != "D") return true;
   if (!tables::is_plain_name(f.M_UID.text())) {
@@ -130,18 +130,18 @@ bool add_one_user(AddForm& f) {
     return true;
   }
   trim_in_place(f.M_PWD.text());
-  std::string statement = shell::substitute(grant_template(code.front()));
+  std::string statement = value::substitute(grant_template(code.front()));
   wipe_password(f);
   access::O_INSTRU(statement);
   wipe(statement);
 
   if (access::O_ERRNO().number_or_zero() != 0) {
-    shell::KEP_ERROR();
+    frame::KEP_ERROR();
     return true;
   }
   UserLists lists = open_user_lists();
   f.T_ELEM = Value(static_cast<double>(add_user(lists, f.M_UID.text(), code.front())));
-  shell::KEP_STATUS(".....User Added.", "Y");
+  frame::KEP_STATUS(".....User Added.", "Y");
   return true;
 }
 

@@ -4,24 +4,24 @@
 
 #include "access/control.h"
 #include "access/logon.h"
-#include "browse/working_variable.h"
+#include "frame/confirm_box.h"
+#include "frame/error_box.h"
+#include "frame/window.h"
+#include "lists/working_variable.h"
 #include "screen/form.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/confirm_box.h"
-#include "shell/error_box.h"
-#include "shell/substitution.h"
-#include "shell/window.h"
 #include "tables/table_create.h"
 #include "users/user_add.h"
 #include "users/user_list.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::users {
 
-using browse::element_text;
-using browse::variable_text;
+using lists::element_text;
+using lists::variable_text;
 using value::blanks;
 using value::Value;
 
@@ -30,8 +30,8 @@ namespace {
 constexpr int kNameWidth = 30;
 
 void draw_form() {
-  shell::draw_window(10, 10, 15, 52, variable_text("P_COLAWIND"), screen::kSingleLine);
-  shell::window_title(10, 23, "Delete Users", screen::kSingleLine);
+  frame::draw_window(10, 10, 15, 52, variable_text("P_COLAWIND"), screen::kSingleLine);
+  frame::window_title(10, 23, "Delete Users", screen::kSingleLine);
   screen::say(11, 11, "User Name:");
   screen::say(12, 11, "Access   :");
   screen::say(12, 25, "Connect/Resource/Dba");
@@ -64,7 +64,7 @@ bool USER_DEL(std::size_t i) {
   const std::string listed = element_text("USER_COL", i);
   if (is_protected_user(listed)) {
     access::O_ERRWRITE(kProtectedUser, "Cannot Delete This User");
-    shell::KEP_ERROR();
+    frame::KEP_ERROR();
     return true;
   }
   const screen::ScreenImage KEP_SCR2 = screen::save_screen();
@@ -82,17 +82,17 @@ bool USER_DEL(std::size_t i) {
   });
   screen::read_form();
 
-  if (shell::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) == screen::kEnter) {
-    M_UID = Value(shell::trim(listed));
+  if (frame::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) == screen::kEnter) {
+    M_UID = Value(value::trim(listed));
     const std::string code(M_TYPE.text_or_empty());
     if (code == "C" || code == "R" || code == "D") {
       if (!tables::is_plain_name(M_UID.text())) {
         access::O_ERRWRITE(kInvalidUserInput, "Invalid User Name");
-        shell::KEP_ERROR();
+        frame::KEP_ERROR();
       } else {
-        access::O_INSTRU(shell::substitute(revoke_template(code.front())));
+        access::O_INSTRU(value::substitute(revoke_template(code.front())));
         if (access::O_ERRNO().number_or_zero() != 0) {
-          shell::KEP_ERROR();
+          frame::KEP_ERROR();
         } else {
           UserLists lists = open_user_lists();
           drop_rights(lists, i, M_UID.text(), code.front());

@@ -3,9 +3,9 @@
 #include <cassert>
 #include <string>
 
-#include "browse/working_variable.h"
+#include "lists/working_variable.h"
+#include "value/text.h"
 #include "value/variables.h"
-#include "shell/text.h"
 
 namespace kepla::users {
 
@@ -18,7 +18,7 @@ value::Array list_named(std::string_view name) {
   return list && list->is_array() ? list->array() : value::Array();
 }
 
-bool is_empty_name(const Value& entry) { return !entry.is_text() || shell::is_blank(entry.text()); }
+bool is_empty_name(const Value& entry) { return !entry.is_text() || value::is_blank(entry.text()); }
 
 void set_flag(const value::Array& list, std::size_t i, std::string_view flag) {
   if (list && i >= 1 && i <= list->size()) (*list)[i - 1] = Value(flag);
@@ -40,11 +40,11 @@ UserLists open_user_lists() {
 }
 
 std::size_t position_of(const value::Array& list, std::string_view name) {
-  const std::string wanted = shell::trim_right(name);
+  const std::string wanted = value::trim_right(name);
   if (!list || wanted.empty()) return 0;
   for (std::size_t i = 0; i < list->size(); ++i) {
     const Value& entry = (*list)[i];
-    if (entry.is_text() && shell::trim_right(entry.text()) == wanted) return i + 1;
+    if (entry.is_text() && value::trim_right(entry.text()) == wanted) return i + 1;
   }
   return 0;
 }
@@ -57,7 +57,7 @@ bool is_protected_user(std::string_view name) {
 
 std::size_t add_user(UserLists& lists, std::string_view name, char code) {
   assert((code == 'C' || code == 'R' || code == 'D') && "an access code is C, R or D");
-  const std::string user = shell::trim(name);
+  const std::string user = value::trim(name);
   const bool resource = code != 'C';
   const bool dba = code == 'D';
   if (const std::size_t listed = position_of(lists.USER_COL, user); listed != 0) {
@@ -70,7 +70,7 @@ std::size_t add_user(UserLists& lists, std::string_view name, char code) {
   const value::ArrayData& names = *lists.USER_COL;
   std::size_t at = 1;
   while (at <= names.size() && !is_empty_name(names[at - 1]) &&
-         shell::trim_right(names[at - 1].text()) <= user) {
+         value::trim_right(names[at - 1].text()) <= user) {
     ++at;
   }
   value::array_insert(*lists.USER_COL, at, Value(user));

@@ -3,33 +3,33 @@
 #include <cassert>
 #include <string>
 
-#include "browse/list_query.h"
-#include "browse/list_window.h"
 #include "browse/row_browser.h"
-#include "browse/working_variable.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
+#include "lists/list_query.h"
+#include "lists/list_window.h"
+#include "lists/open_visit.h"
+#include "lists/working_variable.h"
 #include "screen/choice_list.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/open_visit.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
-#include "shell/window.h"
 #include "tables/table_structure.h"
 #include "users/user_add.h"
 #include "users/user_drop.h"
 #include "users/user_list.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::users {
 
-using browse::count_rows;
-using browse::fetch_rows;
-using browse::kCountWidth;
-using browse::list_length;
-using browse::variable_text;
-using shell::substitute;
+using lists::count_rows;
+using lists::fetch_rows;
+using lists::kCountWidth;
+using lists::list_length;
+using lists::variable_text;
+using value::substitute;
 using value::blanks;
 using value::make_array;
 using value::ref;
@@ -63,7 +63,7 @@ struct UsersVisit {
   Value& TABL_CNT1;
 };
 
-using OpenVisit = shell::OpenVisit<UsersVisit>;
+using OpenVisit = lists::OpenVisit<UsersVisit>;
 
 UsersVisit& visit() { return OpenVisit::current(); }
 
@@ -75,13 +75,13 @@ std::size_t position(int item) { return item < 1 ? 0 : static_cast<std::size_t>(
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
-  browse::draw_list_window(15, "Users");
-  shell::draw_window(2, 40, 5, 55, awind, screen::kSingleLine);
-  shell::window_title(2, 44, "Rights", screen::kSingleLine);
-  shell::draw_window(8, 40, 20, 75, awind, screen::kSingleLine);
-  shell::window_title(8, 54, "Tables", screen::kSingleLine);
+  lists::draw_list_window(15, "Users");
+  frame::draw_window(2, 40, 5, 55, awind, screen::kSingleLine);
+  frame::window_title(2, 44, "Rights", screen::kSingleLine);
+  frame::draw_window(8, 40, 20, 75, awind, screen::kSingleLine);
+  frame::window_title(8, 54, "Tables", screen::kSingleLine);
   screen::clear_region(9, 41, 19, 74);
-  browse::draw_key_options(true);
+  lists::draw_key_options(true);
   screen::say(3, 41, "Conn");
   screen::say(3, 47, "Res");
   screen::say(3, 51, "Dba");
@@ -105,7 +105,7 @@ void load_users(UsersVisit& v) {
              count, v.USER_COL, v.CONN_COL, v.RES_COL, v.DBA_COL);
   const value::ArrayData& names = *v.USER_COL.array();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].is_text() && shell::is_blank(names[i].text())) {
+    if (names[i].is_text() && value::is_blank(names[i].text())) {
       for (Value* list : {&v.USER_COL, &v.CONN_COL, &v.RES_COL, &v.DBA_COL}) {
         value::array_delete(*list->array(), i + 1);
       }
@@ -132,7 +132,7 @@ void load_creators(UsersVisit& v) {
 // The condition on the creator column for the user of USER_NAME; the name
 // goes into the literal escaped, so that no name can end it.
 std::string creator_condition(const UsersVisit& v, std::string_view equals) {
-  return substitute(equals) + shell::quoted_literal(v.USER_NAME.text_or_empty());
+  return substitute(equals) + value::quoted_literal(v.USER_NAME.text_or_empty());
 }
 
 // Reads the objects the audit table records for USER_NAME into TNAME.
@@ -152,7 +152,7 @@ void load_tables(UsersVisit& v) {
   } else if (count > 1) {
     fetch_rows(list, count, v.TNAME);
   }
-  browse::remove_blank_entries({v.TNAME.array()});
+  lists::remove_blank_entries({v.TNAME.array()});
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ bool USER_DISP(std::size_t i) {
   screen::say(4, 48, is_granted(element(v.RES_COL, i)) ? kCheckMark : " ");
   screen::say(4, 52, is_granted(element(v.DBA_COL, i)) ? kCheckMark : " ");
   const std::string name(element(v.USER_COL, i).text_or_empty());
-  v.USER_NAME = Value(shell::trim(name));
+  v.USER_NAME = Value(value::trim(name));
   screen::clear_region(9, 41, 19, 74);
   if (position_of(v.TABL_CREA.array(), name) != 0) {
     screen::say(14, 51, "Tables Exist");
@@ -219,7 +219,7 @@ bool TABL_OPT(std::size_t i) {
   screen::say(19, 19, "F4   - Browse   ");
   v.TABL_REC = Value(static_cast<double>(i));
   v.TNAME = Value();
-  v.USER_NAME = Value(shell::trim(element(v.USER_COL, i).text_or_empty()));
+  v.USER_NAME = Value(value::trim(element(v.USER_COL, i).text_or_empty()));
   load_tables(v);
   screen::set_colour(variable_text("P_COLAWIND"));
   screen::clear_region(9, 41, 19, 74);
@@ -244,8 +244,8 @@ int TB_CHOIC(int mode, int item, int /*row*/) {
       screen::poll_key();
       return screen::kChoiceClose;
     case screen::kF4:
-      v.M_TABLE = Value(shell::trim(element(v.USER_COL, list_length(v.TABL_REC)).text_or_empty()) +
-                        "." + shell::trim(element(v.TNAME, at).text_or_empty()));
+      v.M_TABLE = Value(value::trim(element(v.USER_COL, list_length(v.TABL_REC)).text_or_empty()) +
+                        "." + value::trim(element(v.TNAME, at).text_or_empty()));
       browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
       return screen::kChoiceContinue;
     default:
@@ -281,10 +281,10 @@ bool O_DBU11() {
   const std::string colour = screen::set_colour();
 
   draw_screen();
-  shell::KEP_STATUS("......Loading User Information");
+  frame::KEP_STATUS("......Loading User Information");
   load_users(v);
   load_creators(v);
-  shell::KEP_STATUS();
+  frame::KEP_STATUS();
   screen::set_colour(variable_text("P_COLAWIND"));
   USER_DISP(1);
   v.CNT = Value(1);

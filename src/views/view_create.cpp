@@ -4,23 +4,23 @@
 
 #include "access/control.h"
 #include "access/logon.h"
-#include "browse/list_query.h"
-#include "browse/working_variable.h"
+#include "frame/error_box.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
+#include "lists/audit_list.h"
+#include "lists/list_query.h"
+#include "lists/working_variable.h"
 #include "screen/form.h"
 #include "screen/memo_view.h"
 #include "screen/screen.h"
-#include "shell/error_box.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
-#include "shell/window.h"
-#include "tables/audit_list.h"
 #include "tables/table_create.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::views {
 
-using browse::variable_text;
+using lists::variable_text;
 using value::blanks;
 using value::Value;
 
@@ -32,8 +32,8 @@ constexpr int kInvalidName = -5;
 constexpr char kWrapPoint = '\x8d';
 
 void draw_form() {
-  shell::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
-  shell::window_title(4, 34, "Add View", screen::kSingleLine);
+  frame::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
+  frame::window_title(4, 34, "Add View", screen::kSingleLine);
   screen::say(5, 21, "View:");
   screen::say(6, 21, "View Definition:");
 }
@@ -46,7 +46,7 @@ std::string flattened_definition(std::string_view definition) {
     if (c == kWrapPoint || c == '\n') c = ' ';
   }
   if (text == blanks(kDefinitionWidth)) return text;
-  return shell::trim(text);
+  return value::trim(text);
 }
 
 std::size_t VW_INS() {
@@ -69,23 +69,23 @@ std::size_t VW_INS() {
     // The name goes into the statement unquoted: anything but a plain name
     // could change what the statement does.
     access::O_ERRWRITE(kInvalidName, "Invalid View Name");
-    shell::KEP_ERROR();
+    frame::KEP_ERROR();
   } else {
     // A name typed after leading blanks is listed as the server keeps it.
-    T_TABLE = Value(shell::pad_cut(shell::trim(T_TABLE.text()), kNameWidth));
-    shell::KEP_STATUS("Creating View " + T_TABLE.text());
-    access::O_INSTRU("CREATE VIEW " + shell::substitute("&t_table") + " AS " +
-                     shell::substitute("&t_fldef"));
-    shell::KEP_STATUS();
+    T_TABLE = Value(value::pad_cut(value::trim(T_TABLE.text()), kNameWidth));
+    frame::KEP_STATUS("Creating View " + T_TABLE.text());
+    access::O_INSTRU("CREATE VIEW " + value::substitute("&t_table") + " AS " +
+                     value::substitute("&t_fldef"));
+    frame::KEP_STATUS();
     if (access::O_ERRNO().number_or_zero() != 0) {
-      shell::KEP_ERROR();
+      frame::KEP_ERROR();
     } else {
-      T_ELEM = Value(static_cast<double>(tables::insert_listed_object(T_TABLE.text())));
+      T_ELEM = Value(static_cast<double>(lists::insert_listed_object(T_TABLE.text())));
     }
   }
   screen::restore_screen(KEP_SCR3);
   screen::set_colour(TAB_COL);
-  return browse::list_length(T_ELEM);
+  return lists::list_length(T_ELEM);
 }
 
 }  // namespace kepla::views

@@ -4,21 +4,21 @@
 
 #include "access/control.h"
 #include "access/logon.h"
-#include "browse/working_variable.h"
+#include "frame/confirm_box.h"
+#include "frame/error_box.h"
+#include "frame/status_line.h"
+#include "lists/audit_list.h"
+#include "lists/working_variable.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/confirm_box.h"
-#include "shell/error_box.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
-#include "tables/audit_list.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::views {
 
-using browse::element_text;
-using browse::variable_text;
+using lists::element_text;
+using lists::variable_text;
 using value::Value;
 
 std::size_t VW_DEL(std::size_t p) {
@@ -30,19 +30,19 @@ std::size_t VW_DEL(std::size_t p) {
   // only: a creator whose name merely begins with the user id is another
   // user, and the drop, which names no owner, would hit the user's own
   // view of that name instead of the listed one.
-  const bool own = !shell::is_blank(TABLE_NM.text()) && shell::trim_right(element_text("TABL_CREA", p)) ==
-                                                      shell::trim_right(variable_text("M_USERID"));
-  const int I = own ? shell::confirm_box(" Hit Enter to Delete", "   Esc to Ignore    ", 11)
-                    : shell::confirm_box(" Not Your View !   ", "   Hit Escape       ", 11);
+  const bool own = !value::is_blank(TABLE_NM.text()) && value::trim_right(element_text("TABL_CREA", p)) ==
+                                                      value::trim_right(variable_text("M_USERID"));
+  const int I = own ? frame::confirm_box(" Hit Enter to Delete", "   Esc to Ignore    ", 11)
+                    : frame::confirm_box(" Not Your View !   ", "   Hit Escape       ", 11);
   screen::set_colour(variable_text("P_COLWINP"));
 
   if (I != screen::kEsc && own) {
-    access::O_INSTRU(shell::substitute("DROP VIEW &table_nm"));
+    access::O_INSTRU(value::substitute("DROP VIEW &table_nm"));
     if (access::O_ERRNO().number_or_zero() != 0) {
-      shell::KEP_ERROR();
+      frame::KEP_ERROR();
     } else {
-      tables::remove_listed_object(p);
-      shell::KEP_STATUS("View Deleted", "Y");
+      lists::remove_listed_object(p);
+      frame::KEP_STATUS("View Deleted", "Y");
     }
   }
   screen::set_colour(TAB_COL);

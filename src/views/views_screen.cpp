@@ -6,33 +6,33 @@
 
 #include "access/control.h"
 #include "access/logon.h"
-#include "browse/list_query.h"
-#include "browse/list_window.h"
 #include "browse/row_browser.h"
-#include "browse/working_variable.h"
+#include "frame/status_line.h"
+#include "frame/window.h"
+#include "lists/audit_list.h"
+#include "lists/list_query.h"
+#include "lists/list_window.h"
+#include "lists/open_visit.h"
+#include "lists/working_variable.h"
 #include "screen/choice_list.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/memo_view.h"
 #include "screen/screen.h"
-#include "shell/open_visit.h"
-#include "shell/status_line.h"
-#include "shell/substitution.h"
-#include "shell/text.h"
-#include "shell/window.h"
-#include "tables/audit_list.h"
 #include "tables/table_structure.h"
+#include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 #include "views/view_create.h"
 #include "views/view_drop.h"
 
 namespace kepla::views {
 
-using browse::fetch_rows;
-using browse::kCountWidth;
-using browse::list_length;
-using browse::variable_text;
-using shell::substitute;
+using lists::fetch_rows;
+using lists::kCountWidth;
+using lists::list_length;
+using lists::variable_text;
+using value::substitute;
 using value::blanks;
 using value::make_array;
 using value::ref;
@@ -64,7 +64,7 @@ struct ViewsVisit {
   int restart_at = 0;
 };
 
-using OpenVisit = shell::OpenVisit<ViewsVisit>;
+using OpenVisit = lists::OpenVisit<ViewsVisit>;
 
 ViewsVisit& visit() { return OpenVisit::current(); }
 
@@ -74,18 +74,18 @@ std::string element_text(const Value& list, std::size_t pos) {
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
-  browse::draw_list_window(14, "Views");
-  browse::draw_creator_window();
-  shell::draw_window(6, 40, 16, 75, awind, screen::kSingleLine);
-  shell::window_title(6, 54, "Text", screen::kSingleLine);
-  browse::draw_key_options(false);
+  lists::draw_list_window(14, "Views");
+  lists::draw_creator_window();
+  frame::draw_window(6, 40, 16, 75, awind, screen::kSingleLine);
+  frame::window_title(6, 54, "Text", screen::kSingleLine);
+  lists::draw_key_options(false);
   screen::say(17, 19, "F4  - Browse    ");
   screen::say(20, 2, "<cr> - See Struc");
 }
 
 void load_views(ViewsVisit& v) {
   v.CREA_ELEM = Value(static_cast<double>(
-      tables::load_audit_list("VIEW", v.TABL_CREA, v.TNAME, v.CREA_CNT, v.CREA_CNT1)));
+      lists::load_audit_list("VIEW", v.TABL_CREA, v.TNAME, v.CREA_CNT, v.CREA_CNT1)));
 }
 
 // The creator of entry item in the creator box; nothing for a missing
@@ -99,24 +99,24 @@ void show_creator(const ViewsVisit& v, std::size_t item) {
 // fetched, or is blank, leaves the text box as it was.
 void show_view_text(ViewsVisit& v, std::size_t item) {
   show_creator(v, item);
-  v.M_TABL = Value(shell::trim(element_text(v.TNAME, item)));
+  v.M_TABL = Value(value::trim(element_text(v.TNAME, item)));
   v.M_VIEW = Value(blanks(kLongestViewText));
   const std::string statement =
       "SELECT  " + substitute("&View_col1") + " FROM " + variable_text("VIEW_TABLE") + " WHERE " +
-      substitute("&View_col2 = ") + shell::quoted_literal(v.M_TABL.text()) + " ";
+      substitute("&View_col2 = ") + value::quoted_literal(v.M_TABL.text()) + " ";
   const Value long_width = access::O_SETLONG();
   access::O_SETLONG(static_cast<double>(kLongestViewText));
   fetch_rows(statement, 1, ref(v.M_VIEW));
   const bool fetched = access::O_ERRNO().number_or_zero() == 0;
   access::O_SETLONG(long_width);
   if (!fetched) return;
-  if (!v.M_VIEW.is_text() || shell::is_blank(v.M_VIEW.text())) return;
+  if (!v.M_VIEW.is_text() || value::is_blank(v.M_VIEW.text())) return;
   screen::memo_view(shown_view_text(v.M_VIEW.text()), 7, 41, 15, 74, false);
 }
 
 void browse_view(ViewsVisit& v, std::size_t item) {
   v.M_TABLE =
-      Value(shell::trim(element_text(v.TABL_CREA, item)) + "." + shell::trim(element_text(v.TNAME, item)));
+      Value(value::trim(element_text(v.TABL_CREA, item)) + "." + value::trim(element_text(v.TNAME, item)));
   browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
 }
 
@@ -125,7 +125,7 @@ void browse_view(ViewsVisit& v, std::size_t item) {
 std::string shown_view_text(std::string_view fetched) {
   std::string text(fetched);
   std::replace(text.begin(), text.end(), '\n', ' ');
-  return shell::trim(text);
+  return value::trim(text);
 }
 
 int VW_CHOIC(int mode, int item, int /*row*/) {
@@ -177,9 +177,9 @@ void O_DBU22() {
   OpenVisit open(v);
 
   draw_screen();
-  shell::KEP_STATUS("......Loading View Information");
+  frame::KEP_STATUS("......Loading View Information");
   load_views(v);
-  shell::KEP_STATUS();
+  frame::KEP_STATUS();
   screen::set_colour(variable_text("P_COLAWIND"));
   show_creator(v, 1);
 

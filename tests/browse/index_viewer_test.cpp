@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "browse/index_viewer.h"
-#include "browse/list_query.h"
+#include "lists/list_query.h"
 #include "tables/tables_fixture.h"
 
 namespace kepla::browse {
+
+using lists::remove_blank_entries;
 namespace {
 
 using screen::kDown;

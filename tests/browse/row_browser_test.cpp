@@ -9,10 +9,10 @@
 
 #include "access/logon.h"
 #include "browse/row_browser.h"
-#include "browse/working_variable.h"
+#include "lists/working_variable.h"
 #include "screen/headless/headless_backend.h"
 #include "tables/tables_fixture.h"
-#include "shell/text.h"
+#include "value/text.h"
 
 namespace kepla::browse {
 namespace {
@@ -44,7 +44,7 @@ class RowBrowserTest : public TablesScreenTest {
   // The text of data line `line` (from 0) at col over width, without
   // leading and trailing blanks.
   static std::string cell(int line, int col, int width) {
-    return shell::trim(text_at(kFirstLine + line, col, width));
+    return value::trim(text_at(kFirstLine + line, col, width));
   }
 
   // The first column's numbers on the data lines, 0 for a blank line.
@@ -75,7 +75,7 @@ class RowBrowserTest : public TablesScreenTest {
     return -1;
   }
 
-  static std::string status_line() { return shell::trim(text_at(24, 0, 80)); }
+  static std::string status_line() { return value::trim(text_at(24, 0, 80)); }
 
  private:
   std::vector<int> script_;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "access/control.h"
+#include "frame/frame.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/frame.h"
 #include "support/scenario.h"
 
 namespace kepla::catalog {
@@ -30,7 +30,7 @@ class CatalogMenuTest : public testing::ScenarioTest {
   void SetUp() override {
     ScenarioTest::SetUp();
     log_on("scott", "tiger");
-    shell::SCRDRAW("Main");
+    frame::SCRDRAW("Main");
     clear_status_messages();
   }
 };
@@ -91,7 +91,7 @@ TEST_F(CatalogMenuTest, DefinitionScreensShowTheirGroup) {
        {"SCOTT", "VIEWS", "VIEWTEXT", "VIEWNAME"}},
   };
   for (const Screen& s : screens) {
-    shell::SCRDRAW("Main");
+    frame::SCRDRAW("Main");
     variable("MEN_VAR1") = value::Value(s.item);
     keys({kEnter});
     EXPECT_THROW(O_DBU31(), ScriptExhausted);

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "access/state.h"
+#include "frame/frame.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "shell/frame.h"
 #include "support/scenario.h"
 
 namespace kepla::shell {
+
+using frame::SCRDRAW;
 namespace {
 
 using namespace screen;

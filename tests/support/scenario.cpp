@@ -9,6 +9,9 @@
 #include "access/pool.h"
 #include "access/state.h"
 #include "catalog/catalog_table.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
+#include "frame/status_line.h"
 #include "screen/backend.h"
 #include "screen/dates.h"
 #include "screen/form.h"
@@ -16,10 +19,7 @@
 #include "screen/input.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
-#include "shell/publicdec.h"
-#include "shell/state.h"
-#include "shell/status_line.h"
-#include "shell/text.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::testing {
@@ -44,15 +44,15 @@ void ScenarioTest::SetUp() {
   screen::set_date_format("dd/mm/yy");
 
   value::program_variables().clear();
-  shell::declare_program_state();
-  shell::PUBLICDEC();
+  frame::declare_program_state();
+  frame::PUBLICDEC();
   status_messages_.clear();
-  shell::set_status_observer(
+  frame::set_status_observer(
       [this](std::string_view message) { status_messages_.emplace_back(message); });
 }
 
 void ScenarioTest::TearDown() {
-  shell::set_status_observer({});
+  frame::set_status_observer({});
   release_logons();
   screen::reset_input();
   screen::reset_menu();
@@ -78,15 +78,15 @@ void ScenarioTest::start_again() {
   release_logons();
   screen::reset_input();
   value::program_variables().clear();
-  shell::declare_program_state();
-  shell::PUBLICDEC();
+  frame::declare_program_state();
+  frame::PUBLICDEC();
   status_messages_.clear();
 }
 
 void ScenarioTest::log_on(std::string_view user, std::string_view password) {
   access::O_LOGON(std::string(user), std::string(password));
   ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0) << access::O_ERRMESS().text_or_empty();
-  variable("M_USERID") = value::Value(shell::pad_cut(shell::upper(user), 20));
+  variable("M_USERID") = value::Value(value::pad_cut(value::upper(user), 20));
   open_catalog();
 }
 

@@ -1,0 +1,19 @@
+// KEP_ERROR: the one way the system reports a failure of server work. It
+// shows the access layer's pending error on the status line, waits for Esc,
+// clears the error state and puts the screen back exactly as it was.
+#pragma once
+
+namespace kepla::frame {
+
+// When O_ERRNO() is not 0: sounds the bell (when on) and clears row 24,
+// columns 5-79; a server error (positive number) shows the first 45
+// characters of O_ERRMESS() at column 20 in P_COLBOTT, an access-layer
+// error (negative number) shows " Error:" and the trimmed message, cut to
+// 60 characters, at column 5 in P_COLERR; then " .... Hit Esc   " at column
+// 64 in the same colour, keys are read until Esc, and O_ERRCLEAR() runs.
+// In every case the whole screen and the current colour are put back as
+// they were on entry; with no error pending nothing visible happens.
+// Returns true.
+bool KEP_ERROR();
+
+}  // namespace kepla::frame

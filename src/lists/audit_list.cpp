@@ -1,0 +1,76 @@
+#include "lists/audit_list.h"
+
+#include <string>
+
+#include "lists/list_query.h"
+#include "lists/working_variable.h"
+#include "value/substitution.h"
+#include "value/text.h"
+#include "value/variables.h"
+
+namespace kepla::lists {
+
+using value::blanks;
+using value::make_array;
+using value::ref;
+using value::Value;
+
+std::size_t load_audit_list(std::string_view type, Value& TABL_CREA, Value& TNAME,
+                            Value& CREA_CNT, Value& CREA_CNT1) {
+  const std::string from = " FROM " + lists::variable_text("AUDIT_TABL") + " WHERE " +
+                           value::substitute("&Audit_col3 = ") + "\"" + std::string(type) + "\"";
+  lists::count_rows("SELECT DISTINCT " + value::substitute("COUNT(&Audit_col2)") + from + " ",
+                     CREA_CNT, CREA_CNT1);
+  const std::size_t count = lists::list_length(CREA_CNT1);
+  TABL_CREA = Value(make_array(count, Value(blanks(kListNameWidth))));
+  TNAME = Value(make_array(count, Value(blanks(kListNameWidth))));
+  const std::string list = "SELECT  " + value::substitute("&Audit_col1, &Audit_col2") + from +
+                           " ORDER BY " + lists::variable_text("AUDIT_COL2") + " ";
+  if (count == 1) {
+    Value creator(blanks(kListNameWidth)), name(blanks(kListNameWidth));
+    lists::fetch_rows(list, 1, ref(creator), ref(name));
+    (*TABL_CREA.array())[0] = creator;
+    (*TNAME.array())[0] = name;
+  } else if (count > 1) {
+    lists::fetch_rows(list, count, TABL_CREA, TNAME);
+  }
+  return count;
+}
+
+namespace {
+
+bool is_empty_entry(const Value& entry) { return !entry.is_text() || value::is_blank(entry.text()); }
+
+}  // namespace
+
+std::size_t insert_listed_object(const std::string& name) {
+  value::Variables& variables = value::program_variables();
+  Value* names = variables.find("TNAME");
+  Value* creators = variables.find("TABL_CREA");
+  if (!names || !names->is_array() || !names->array() || !creators || !creators->is_array() ||
+      !creators->array()) {
+    return 1;
+  }
+  value::ArrayData& list = *names->array();
+  std::size_t at = 1;
+  while (at <= list.size() && !is_empty_entry(list[at - 1]) && list[at - 1].text() <= name) ++at;
+  value::array_insert(list, at, Value(name));
+  value::array_insert(*creators->array(), at, Value(lists::variable_text("M_USERID")));
+  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
+    *listed = Value(listed->number() + 1);
+  }
+  return at;
+}
+
+void remove_listed_object(std::size_t pos) {
+  value::Variables& variables = value::program_variables();
+  for (std::string_view list : {"TNAME", "TABL_CREA"}) {
+    Value* names = variables.find(list);
+    if (names && names->is_array() && names->array()) value::array_delete(*names->array(), pos);
+  }
+  if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
+    *listed = Value(listed->number() - 1);
+  }
+}
+
+}  // namespace kepla::lists

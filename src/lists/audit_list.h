@@ -1,0 +1,38 @@
+// The list of one type of object from the audit table that the catalog
+// names: the parallel lists of creators and names that the tables and views
+// screens show, read count first as every list is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "value/value.h"
+
+namespace kepla::lists {
+
+// Width of the names and creators in the lists.
+inline constexpr std::size_t kListNameWidth = 30;
+
+// Counts the audit table's rows of the given type ("TABLE", "VIEW") into
+// CREA_CNT (internal form) and CREA_CNT1 (number), makes TABL_CREA and TNAME
+// lists of that many blank names, and fills them, ordered by name, with one
+// fetch (a count of 1 fetches into single texts). Outcomes stay in the error
+// state. Returns the count.
+std::size_t load_audit_list(std::string_view type, value::Value& TABL_CREA, value::Value& TNAME,
+                            value::Value& CREA_CNT, value::Value& CREA_CNT1);
+
+// A newly created object joins the open screen's lists: name goes into
+// TNAME, and the user (M_USERID) into TABL_CREA, at the first entry that is
+// empty or whose name sorts after it (or at the end), and CREA_ELEM counts
+// one more. Padded names compare as their trimmed forms do, since a blank
+// sorts before every character a name may hold. Returns that position
+// (from 1); 1 when the screen holds no lists.
+std::size_t insert_listed_object(const std::string& name);
+
+// A dropped object leaves the open screen's lists: entry pos (from 1) of
+// TNAME and TABL_CREA is deleted (later entries move up, the last becomes
+// empty) and CREA_ELEM counts one fewer.
+void remove_listed_object(std::size_t pos);
+
+}  // namespace kepla::lists

@@ -1,0 +1,49 @@
+#include "lists/list_query.h"
+
+#include <cmath>
+
+#include "convert/number_form.h"
+#include "lists/working_variable.h"
+#include "value/text.h"
+
+namespace kepla::lists {
+
+void count_rows(std::string_view statement, value::Value& raw, value::Value& number) {
+  fetch_rows(statement, 1, value::ref(raw));
+  convert::O_ORCLPNUM(raw, value::ref(number));
+}
+
+std::size_t list_length(const value::Value& number) {
+  if (!number.is_number()) return 0;
+  double n = number.number();
+  if (!std::isfinite(n) || n < 1) return 0;
+  return static_cast<std::size_t>(n);
+}
+
+std::size_t remove_blank_entries(std::initializer_list<value::Array> lists) {
+  if (lists.size() == 0 || !*lists.begin()) return 0;
+  const value::ArrayData& keys = **lists.begin();
+  const std::size_t length = keys.size();
+  std::size_t kept = 0;
+  std::size_t removed = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const value::Value& key = keys[i];
+    if (key.is_text() && value::is_blank(key.text())) {
+      ++removed;
+      continue;
+    }
+    if (kept != i) {
+      for (const value::Array& list : lists) {
+        if (list && i < list->size() && kept < list->size()) (*list)[kept] = (*list)[i];
+      }
+    }
+    ++kept;
+  }
+  for (const value::Array& list : lists) {
+    if (!list) continue;
+    for (std::size_t i = kept; i < length && i < list->size(); ++i) (*list)[i] = value::Value();
+  }
+  return removed;
+}
+
+}  // namespace kepla::lists

@@ -1,0 +1,48 @@
+// Count-first list reading on the cursor "KEPLA": a COUNT query fetched as
+// an internal number and converted, then one fetch of that many rows into
+// lists created with that many blank entries. Each query is created,
+// fetched once and closed at once. Outcomes stay in the access layer's
+// error state; nothing here shows them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "access/cursor.h"
+#include "access/fetch.h"
+#include "value/value.h"
+
+namespace kepla::lists {
+
+// The name of the cursor every short query of the screens runs on.
+inline constexpr std::string_view kShortCursor = "KEPLA";
+
+// Width of the text a count is fetched into.
+inline constexpr std::size_t kCountWidth = 22;
+
+// Runs the count statement with fetch size 1, fetches its one value into
+// raw (which must hold a text of kCountWidth characters; a failed fetch
+// leaves it as it was) and converts raw into number.
+void count_rows(std::string_view statement, value::Value& raw, value::Value& number);
+
+// A count converted by count_rows as a list length: its number, or 0 when
+// it holds no positive number.
+std::size_t list_length(const value::Value& number);
+
+// Runs the statement with the given fetch size, one fetch into the targets
+// (arrays, or value::ref to texts for the one-row variants), and closes it.
+template <typename... Targets>
+void fetch_rows(std::string_view statement, std::size_t rows, Targets&&... targets) {
+  access::O_CRCURS(kShortCursor, statement, rows);
+  access::O_FTCURS(kShortCursor, std::forward<Targets>(targets)...);
+  access::O_CLCURS(kShortCursor);
+}
+
+// Removes every entry of lists[0] that is all blank, and the entry at the
+// same position of every other list: later entries move up and the freed
+// entries at the end become nil, as if each position had been deleted in
+// turn. Only text entries count as blank. Returns the number removed.
+std::size_t remove_blank_entries(std::initializer_list<value::Array> lists);
+
+}  // namespace kepla::lists
