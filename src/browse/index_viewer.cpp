@@ -20,6 +20,8 @@ using lists::element_text;
 using lists::fetch_rows;
 using lists::kCountWidth;
 using lists::list_length;
+using lists::OneRow;
+using lists::read_list;
 using lists::remove_blank_entries;
 using lists::variable_text;
 using lists::working_variable;
@@ -119,18 +121,9 @@ void show_index(IndexVisit& v) {
   v.TMP = Value(value::trim(element(v.A_INAME, at).text_or_empty()));
   const std::string condition = " FROM " + variable_text("INDEX_TABL") + " WHERE " +
                                 substitute("&Index_col2 = ") + quoted_literal(v.TMP.text()) + " ";
-  count_rows(substitute("SELECT  COUNT(&Index_col6)") + condition, v.CREA_CNT, v.CREA_CNT1);
-
-  const std::size_t columns = list_length(v.CREA_CNT1);
-  v.A_ICOL = Value(make_array(columns, Value(blanks(30))));
-  const std::string select = substitute("SELECT  &Index_col6") + condition;
-  if (columns == 1) {
-    Value column(blanks(30));
-    fetch_rows(select, 1, ref(column));
-    (*v.A_ICOL.array())[0] = column;
-  } else if (columns > 1) {
-    fetch_rows(select, columns, v.A_ICOL);
-  }
+  read_list(substitute("SELECT  COUNT(&Index_col6)") + condition,
+            substitute("SELECT  &Index_col6") + condition, v.CREA_CNT, v.CREA_CNT1, v.A_ICOL, 30,
+            OneRow::kAsText);
   remove_blank_entries({v.A_ICOL.array()});
 
   const Array& list = v.A_ICOL.array();

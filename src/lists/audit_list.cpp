@@ -15,26 +15,34 @@ using value::make_array;
 using value::ref;
 using value::Value;
 
-std::size_t load_audit_list(std::string_view type, Value& TABL_CREA, Value& TNAME,
-                            Value& CREA_CNT, Value& CREA_CNT1) {
-  const std::string from = " FROM " + lists::variable_text("AUDIT_TABL") + " WHERE " +
+AuditList declare_audit_list() {
+  value::Variables& variables = value::program_variables();
+  return AuditList{variables.declare("TNAME", Value(make_array(0))),
+                   variables.declare("TABL_CREA", Value(make_array(0))),
+                   variables.declare("CREA_ELEM", Value(0)),
+                   variables.declare("CREA_CNT", Value(blanks(kCountWidth))),
+                   variables.declare("CREA_CNT1", Value(0))};
+}
+
+void load_audit_list(std::string_view type, AuditList& list) {
+  const std::string from = " FROM " + variable_text("AUDIT_TABL") + " WHERE " +
                            value::substitute("&Audit_col3 = ") + "\"" + std::string(type) + "\"";
-  lists::count_rows("SELECT DISTINCT " + value::substitute("COUNT(&Audit_col2)") + from + " ",
-                     CREA_CNT, CREA_CNT1);
-  const std::size_t count = lists::list_length(CREA_CNT1);
-  TABL_CREA = Value(make_array(count, Value(blanks(kListNameWidth))));
-  TNAME = Value(make_array(count, Value(blanks(kListNameWidth))));
-  const std::string list = "SELECT  " + value::substitute("&Audit_col1, &Audit_col2") + from +
-                           " ORDER BY " + lists::variable_text("AUDIT_COL2") + " ";
+  count_rows("SELECT DISTINCT " + value::substitute("COUNT(&Audit_col2)") + from + " ",
+             list.CREA_CNT, list.CREA_CNT1);
+  const std::size_t count = list_length(list.CREA_CNT1);
+  list.TABL_CREA = Value(make_array(count, Value(blanks(kListNameWidth))));
+  list.TNAME = Value(make_array(count, Value(blanks(kListNameWidth))));
+  const std::string statement = "SELECT  " + value::substitute("&Audit_col1, &Audit_col2") + from +
+                                " ORDER BY " + variable_text("AUDIT_COL2") + " ";
   if (count == 1) {
     Value creator(blanks(kListNameWidth)), name(blanks(kListNameWidth));
-    lists::fetch_rows(list, 1, ref(creator), ref(name));
-    (*TABL_CREA.array())[0] = creator;
-    (*TNAME.array())[0] = name;
+    fetch_rows(statement, 1, ref(creator), ref(name));
+    (*list.TABL_CREA.array())[0] = creator;
+    (*list.TNAME.array())[0] = name;
   } else if (count > 1) {
-    lists::fetch_rows(list, count, TABL_CREA, TNAME);
+    fetch_rows(statement, count, list.TABL_CREA, list.TNAME);
   }
-  return count;
+  list.CREA_ELEM = Value(static_cast<double>(count));
 }
 
 namespace {
@@ -55,7 +63,7 @@ std::size_t insert_listed_object(const std::string& name) {
   std::size_t at = 1;
   while (at <= list.size() && !is_empty_entry(list[at - 1]) && list[at - 1].text() <= name) ++at;
   value::array_insert(list, at, Value(name));
-  value::array_insert(*creators->array(), at, Value(lists::variable_text("M_USERID")));
+  value::array_insert(*creators->array(), at, Value(variable_text("M_USERID")));
   if (Value* listed = variables.find("CREA_ELEM"); listed && listed->is_number()) {
     *listed = Value(listed->number() + 1);
   }

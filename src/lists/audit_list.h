@@ -14,13 +14,28 @@ namespace kepla::lists {
 // Width of the names and creators in the lists.
 inline constexpr std::size_t kListNameWidth = 30;
 
+// The variables of a screen that lists one type of object: the names
+// (TNAME) and their creators (TABL_CREA), how many are listed (CREA_ELEM),
+// and the count as fetched (CREA_CNT) and as a number (CREA_CNT1).
+struct AuditList {
+  value::Value& TNAME;
+  value::Value& TABL_CREA;
+  value::Value& CREA_ELEM;
+  value::Value& CREA_CNT;
+  value::Value& CREA_CNT1;
+};
+
+// Declares the five variables in the innermost scope: TNAME and TABL_CREA
+// empty arrays, CREA_ELEM and CREA_CNT1 0, CREA_CNT a blank count text.
+// The references stay valid until that scope ends.
+AuditList declare_audit_list();
+
 // Counts the audit table's rows of the given type ("TABLE", "VIEW") into
 // CREA_CNT (internal form) and CREA_CNT1 (number), makes TABL_CREA and TNAME
-// lists of that many blank names, and fills them, ordered by name, with one
-// fetch (a count of 1 fetches into single texts). Outcomes stay in the error
-// state. Returns the count.
-std::size_t load_audit_list(std::string_view type, value::Value& TABL_CREA, value::Value& TNAME,
-                            value::Value& CREA_CNT, value::Value& CREA_CNT1);
+// lists of that many blank names, fills them, ordered by name, with one
+// fetch (a count of 1 fetches into single texts), and sets CREA_ELEM to the
+// count. Outcomes stay in the error state.
+void load_audit_list(std::string_view type, AuditList& list);
 
 // A newly created object joins the open screen's lists: name goes into
 // TNAME, and the user (M_USERID) into TABL_CREA, at the first entry that is

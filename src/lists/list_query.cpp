@@ -20,6 +20,22 @@ std::size_t list_length(const value::Value& number) {
   return static_cast<std::size_t>(n);
 }
 
+std::size_t read_list(std::string_view count_statement, std::string_view list_statement,
+                      value::Value& raw, value::Value& number, value::Value& list,
+                      std::size_t width, OneRow one_row) {
+  count_rows(count_statement, raw, number);
+  const std::size_t count = list_length(number);
+  list = value::Value(value::make_array(count, value::Value(value::blanks(width))));
+  if (count == 1 && one_row == OneRow::kAsText) {
+    value::Value entry(value::blanks(width));
+    fetch_rows(list_statement, 1, value::ref(entry));
+    (*list.array())[0] = entry;
+  } else if (count != 0) {
+    fetch_rows(list_statement, count, list);
+  }
+  return count;
+}
+
 std::size_t remove_blank_entries(std::initializer_list<value::Array> lists) {
   if (lists.size() == 0 || !*lists.begin()) return 0;
   const value::ArrayData& keys = **lists.begin();

@@ -39,6 +39,22 @@ void fetch_rows(std::string_view statement, std::size_t rows, Targets&&... targe
   access::O_CLCURS(kShortCursor);
 }
 
+// How read_list fetches a count of one row.
+enum class OneRow {
+  kAsText,    // into a single text, which then becomes the list's one entry
+  kIntoList,  // into the list with fetch size 1, as any other count
+};
+
+// The count-first reading of one list:
+//   1. count_rows(count_statement, raw, number);
+//   2. list becomes an array of that many texts of width blanks;
+//   3. with a count above 0, one fetch of list_statement fills it.
+// raw must hold a text of kCountWidth characters. Outcomes stay in the
+// error state. Returns the count (list_length(number)).
+std::size_t read_list(std::string_view count_statement, std::string_view list_statement,
+                      value::Value& raw, value::Value& number, value::Value& list,
+                      std::size_t width, OneRow one_row);
+
 // Removes every entry of lists[0] that is all blank, and the entry at the
 // same position of every other list: later entries move up and the freed
 // entries at the end become nil, as if each position had been deleted in

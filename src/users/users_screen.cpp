@@ -4,9 +4,9 @@
 #include <string>
 
 #include "browse/row_browser.h"
-#include "frame/status_line.h"
 #include "frame/window.h"
 #include "lists/list_query.h"
+#include "lists/list_screen.h"
 #include "lists/list_window.h"
 #include "lists/open_visit.h"
 #include "lists/working_variable.h"
@@ -25,16 +25,18 @@
 namespace kepla::users {
 
 using lists::count_rows;
+using lists::entry_position;
 using lists::fetch_rows;
 using lists::kCountWidth;
 using lists::list_length;
+using lists::OneRow;
+using lists::read_list;
 using lists::variable_text;
-using value::substitute;
 using value::blanks;
-using value::make_array;
-using value::ref;
-using value::Value;
 using value::element;
+using value::make_array;
+using value::substitute;
+using value::Value;
 
 namespace {
 
@@ -70,8 +72,6 @@ UsersVisit& visit() { return OpenVisit::current(); }
 std::size_t length_of(const Value& list) {
   return list.is_array() && list.array() ? list.array()->size() : 0;
 }
-
-std::size_t position(int item) { return item < 1 ? 0 : static_cast<std::size_t>(item); }
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
@@ -119,14 +119,10 @@ void load_users(UsersVisit& v) {
 // than what the fetch fills; the rest stays blank.
 void load_creators(UsersVisit& v) {
   const std::string from = " FROM " + variable_text("AUDIT_TABL");
-  count_rows("SELECT DISTINCT " + substitute("COUNT(&Audit_col1)") + from + " ", v.CREA_CNT,
-             v.CREA_CNT1);
-  const std::size_t count = list_length(v.CREA_CNT1);
-  v.TABL_CREA = Value(make_array(count, Value(blanks(kNameWidth))));
-  if (count == 0) return;
-  fetch_rows("SELECT DISTINCT " + substitute("&Audit_col1") + from + " ORDER BY " +
-                 variable_text("AUDIT_COL1") + " ",
-             count, v.TABL_CREA);
+  read_list("SELECT DISTINCT " + substitute("COUNT(&Audit_col1)") + from + " ",
+            "SELECT DISTINCT " + substitute("&Audit_col1") + from + " ORDER BY " +
+                variable_text("AUDIT_COL1") + " ",
+            v.CREA_CNT, v.CREA_CNT1, v.TABL_CREA, kNameWidth, OneRow::kIntoList);
 }
 
 // The condition on the creator column for the user of USER_NAME; the name
@@ -138,20 +134,11 @@ std::string creator_condition(const UsersVisit& v, std::string_view equals) {
 // Reads the objects the audit table records for USER_NAME into TNAME.
 void load_tables(UsersVisit& v) {
   const std::string from = " FROM " + variable_text("AUDIT_TABL") + " WHERE ";
-  count_rows("SELECT DISTINCT " + substitute("COUNT(&Audit_col2)") + from +
-                 creator_condition(v, "&Audit_col1 = ") + " ",
-             v.TABL_CNT, v.TABL_CNT1);
-  const std::size_t count = list_length(v.TABL_CNT1);
-  v.TNAME = Value(make_array(count, Value(blanks(kNameWidth))));
-  const std::string list = "SELECT DISTINCT " + substitute("&Audit_col2") + from +
-                           creator_condition(v, "&Audit_col1 =") + " ";
-  if (count == 1) {
-    Value name(blanks(kNameWidth));
-    fetch_rows(list, 1, ref(name));
-    (*v.TNAME.array())[0] = name;
-  } else if (count > 1) {
-    fetch_rows(list, count, v.TNAME);
-  }
+  read_list("SELECT DISTINCT " + substitute("COUNT(&Audit_col2)") + from +
+                creator_condition(v, "&Audit_col1 = ") + " ",
+            "SELECT DISTINCT " + substitute("&Audit_col2") + from +
+                creator_condition(v, "&Audit_col1 =") + " ",
+            v.TABL_CNT, v.TABL_CNT1, v.TNAME, kNameWidth, OneRow::kAsText);
   lists::remove_blank_entries({v.TNAME.array()});
 }
 
@@ -179,7 +166,7 @@ bool USER_DISP(std::size_t i) {
 
 int US_CHOIC(int mode, int item, int /*row*/) {
   UsersVisit& v = visit();
-  const std::size_t at = position(item);
+  const std::size_t at = entry_position(item);
   if (mode == screen::kChoiceIdle || mode == screen::kChoiceNoItem) {
     USER_DISP(at);
     return screen::kChoiceContinue;
@@ -232,7 +219,7 @@ bool TABL_OPT(std::size_t i) {
 int TB_CHOIC(int mode, int item, int /*row*/) {
   UsersVisit& v = visit();
   if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
-  const std::size_t at = position(item);
+  const std::size_t at = entry_position(item);
   switch (screen::last_key()) {
     case screen::kEsc:
       return screen::kChoiceClose;
@@ -244,8 +231,8 @@ int TB_CHOIC(int mode, int item, int /*row*/) {
       screen::poll_key();
       return screen::kChoiceClose;
     case screen::kF4:
-      v.M_TABLE = Value(value::trim(element(v.USER_COL, list_length(v.TABL_REC)).text_or_empty()) +
-                        "." + value::trim(element(v.TNAME, at).text_or_empty()));
+      v.M_TABLE = Value(lists::qualified_name(element(v.USER_COL, list_length(v.TABL_REC)),
+                                              element(v.TNAME, at)));
       browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
       return screen::kChoiceContinue;
     default:
@@ -273,31 +260,20 @@ bool O_DBU11() {
                variables.declare("USER_CNT1", Value(0)),
                variables.declare("CREA_CNT1", Value(0)),
                variables.declare("TABL_CNT1", Value(0))};
-  for (std::string_view name : {"A_FLNAME", "A_FLTYPE", "A_FLSIZE", "A_DBSIZE"}) {
-    variables.declare(name, Value(make_array(1)));
-  }
+  lists::declare_viewer_arrays({"A_FLNAME", "A_FLTYPE", "A_FLSIZE", "A_DBSIZE"});
   OpenVisit open(v);
-  const screen::ScreenImage KEP_SCR1 = screen::save_screen();
-  const std::string colour = screen::set_colour();
-
-  draw_screen();
-  frame::KEP_STATUS("......Loading User Information");
-  load_users(v);
-  load_creators(v);
-  frame::KEP_STATUS();
-  screen::set_colour(variable_text("P_COLAWIND"));
-  USER_DISP(1);
-  v.CNT = Value(1);
-
-  for (;;) {
-    const int chosen = screen::choice_list(3, 2, 13, 34, v.USER_COL.array(), US_CHOIC,
-                                           static_cast<int>(list_length(v.CNT)));
-    const int listed = static_cast<int>(length_of(v.USER_COL));
-    v.CNT = Value(chosen > listed ? listed : chosen);
-    if (list_length(v.CNT) == 0) break;
-  }
-  screen::restore_screen(KEP_SCR1);
-  screen::set_colour(colour);
+  lists::run_list_screen({.subject = "User",
+                          .draw = draw_screen,
+                          .load =
+                              [&v] {
+                                load_users(v);
+                                load_creators(v);
+                              },
+                          .show_first = [] { USER_DISP(1); },
+                          .entries = v.USER_COL,
+                          .handler = US_CHOIC,
+                          .listed = [&v] { return length_of(v.USER_COL); }},
+                         v.CNT);
   return true;
 }
 

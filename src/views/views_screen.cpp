@@ -7,10 +7,10 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "browse/row_browser.h"
-#include "frame/status_line.h"
 #include "frame/window.h"
 #include "lists/audit_list.h"
 #include "lists/list_query.h"
+#include "lists/list_screen.h"
 #include "lists/list_window.h"
 #include "lists/open_visit.h"
 #include "lists/working_variable.h"
@@ -29,15 +29,13 @@
 namespace kepla::views {
 
 using lists::fetch_rows;
-using lists::kCountWidth;
 using lists::list_length;
 using lists::variable_text;
-using value::substitute;
 using value::blanks;
-using value::make_array;
-using value::ref;
-using value::Value;
 using value::element;
+using value::ref;
+using value::substitute;
+using value::Value;
 
 namespace {
 
@@ -52,11 +50,7 @@ const std::string kMask30(30, 'X');
 // The variables of the visit that is open, and the position the list
 // starts again at after a create or a drop.
 struct ViewsVisit {
-  Value& TNAME;
-  Value& TABL_CREA;
-  Value& CREA_ELEM;
-  Value& CREA_CNT;
-  Value& CREA_CNT1;
+  lists::AuditList audit;
   Value& CNT;
   Value& M_VIEW;
   Value& M_TABL;
@@ -67,10 +61,6 @@ struct ViewsVisit {
 using OpenVisit = lists::OpenVisit<ViewsVisit>;
 
 ViewsVisit& visit() { return OpenVisit::current(); }
-
-std::string element_text(const Value& list, std::size_t pos) {
-  return std::string(element(list, pos).text_or_empty());
-}
 
 void draw_screen() {
   const std::string awind = variable_text("P_COLAWIND");
@@ -83,15 +73,10 @@ void draw_screen() {
   screen::say(20, 2, "<cr> - See Struc");
 }
 
-void load_views(ViewsVisit& v) {
-  v.CREA_ELEM = Value(static_cast<double>(
-      lists::load_audit_list("VIEW", v.TABL_CREA, v.TNAME, v.CREA_CNT, v.CREA_CNT1)));
-}
-
 // The creator of entry item in the creator box; nothing for a missing
 // entry (no view listed).
 void show_creator(const ViewsVisit& v, std::size_t item) {
-  const Value& creator = element(v.TABL_CREA, item);
+  const Value& creator = element(v.audit.TABL_CREA, item);
   if (creator.is_text()) screen::say_picture(3, 42, creator, kMask30);
 }
 
@@ -99,7 +84,7 @@ void show_creator(const ViewsVisit& v, std::size_t item) {
 // fetched, or is blank, leaves the text box as it was.
 void show_view_text(ViewsVisit& v, std::size_t item) {
   show_creator(v, item);
-  v.M_TABL = Value(value::trim(element_text(v.TNAME, item)));
+  v.M_TABL = Value(value::trim(element(v.audit.TNAME, item).text_or_empty()));
   v.M_VIEW = Value(blanks(kLongestViewText));
   const std::string statement =
       "SELECT  " + substitute("&View_col1") + " FROM " + variable_text("VIEW_TABLE") + " WHERE " +
@@ -116,7 +101,7 @@ void show_view_text(ViewsVisit& v, std::size_t item) {
 
 void browse_view(ViewsVisit& v, std::size_t item) {
   v.M_TABLE =
-      Value(value::trim(element_text(v.TABL_CREA, item)) + "." + value::trim(element_text(v.TNAME, item)));
+      Value(lists::qualified_name(element(v.audit.TABL_CREA, item), element(v.audit.TNAME, item)));
   browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
 }
 
@@ -131,7 +116,7 @@ std::string shown_view_text(std::string_view fetched) {
 int VW_CHOIC(int mode, int item, int /*row*/) {
   ViewsVisit& v = visit();
   if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
-  const std::size_t at = item < 1 ? 0 : static_cast<std::size_t>(item);
+  const std::size_t at = lists::entry_position(item);
   switch (screen::last_key()) {
     case screen::kEsc:
       return screen::kChoiceClose;
@@ -159,43 +144,22 @@ int VW_CHOIC(int mode, int item, int /*row*/) {
 void O_DBU22() {
   value::ScreenScope scope;
   value::Variables& variables = value::program_variables();
-  const screen::ScreenImage KEP_SCR1 = screen::save_screen();
-  const std::string colour = screen::set_colour();
-  ViewsVisit v{variables.declare("TNAME", Value(make_array(0))),
-               variables.declare("TABL_CREA", Value(make_array(0))),
-               variables.declare("CREA_ELEM", Value(0)),
-               variables.declare("CREA_CNT", Value(blanks(kCountWidth))),
-               variables.declare("CREA_CNT1", Value(0)),
-               variables.declare("CNT", Value(0)),
+  ViewsVisit v{lists::declare_audit_list(), variables.declare("CNT", Value(0)),
                variables.declare("M_VIEW", Value(blanks(kViewTextWidth))),
                variables.declare("M_TABL", Value(std::string())),
                variables.declare("M_TABLE", Value(std::string()))};
   // The structure viewer replaces these arrays of the screen while it runs.
-  for (std::string_view name : {"A_DBSIZE", "A_FLSIZE", "A_FLTYPE", "A_FLNAME"}) {
-    variables.declare(name, Value(make_array(1)));
-  }
+  lists::declare_viewer_arrays({"A_DBSIZE", "A_FLSIZE", "A_FLTYPE", "A_FLNAME"});
   OpenVisit open(v);
-
-  draw_screen();
-  frame::KEP_STATUS("......Loading View Information");
-  load_views(v);
-  frame::KEP_STATUS();
-  screen::set_colour(variable_text("P_COLAWIND"));
-  show_creator(v, 1);
-
-  v.CNT = Value(1);
-  for (;;) {
-    v.restart_at = 0;
-    int position = screen::choice_list(3, 2, 13, 34, v.TNAME.array(), VW_CHOIC,
-                                       static_cast<int>(v.CNT.number_or_zero()));
-    if (v.restart_at != 0) position = v.restart_at;
-    const int listed = static_cast<int>(list_length(v.CREA_ELEM));
-    if (position > listed) position = listed;
-    v.CNT = Value(position);
-    if (position == 0) break;
-  }
-  screen::restore_screen(KEP_SCR1);
-  screen::set_colour(colour);
+  lists::run_list_screen({.subject = "View",
+                          .draw = draw_screen,
+                          .load = [&v] { lists::load_audit_list("VIEW", v.audit); },
+                          .show_first = [&v] { show_creator(v, 1); },
+                          .entries = v.audit.TNAME,
+                          .handler = VW_CHOIC,
+                          .listed = [&v] { return list_length(v.audit.CREA_ELEM); },
+                          .restart_at = &v.restart_at},
+                         v.CNT);
 }
 
 }  // namespace kepla::views

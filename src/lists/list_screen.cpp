@@ -1,0 +1,49 @@
+#include "lists/list_screen.h"
+
+#include <algorithm>
+
+#include "frame/status_line.h"
+#include "lists/working_variable.h"
+#include "screen/screen.h"
+#include "value/text.h"
+#include "value/variables.h"
+
+namespace kepla::lists {
+
+std::size_t entry_position(int item) { return item < 1 ? 0 : static_cast<std::size_t>(item); }
+
+std::string qualified_name(const value::Value& owner, const value::Value& name) {
+  return value::trim(owner.text_or_empty()) + "." + value::trim(name.text_or_empty());
+}
+
+void declare_viewer_arrays(std::initializer_list<std::string_view> names) {
+  value::Variables& variables = value::program_variables();
+  for (std::string_view name : names) variables.declare(name, value::Value(value::make_array(1)));
+}
+
+void run_list_screen(const ListScreen& parts, value::Value& CNT) {
+  const screen::ScreenImage saved = screen::save_screen();
+  const std::string colour = screen::set_colour();
+
+  parts.draw();
+  frame::KEP_STATUS("......Loading " + std::string(parts.subject) + " Information");
+  parts.load();
+  frame::KEP_STATUS();
+  screen::set_colour(variable_text("P_COLAWIND"));
+  parts.show_first();
+
+  CNT = value::Value(1);
+  for (;;) {
+    if (parts.restart_at) *parts.restart_at = 0;
+    int position = screen::choice_list(3, 2, 13, 34, parts.entries.array(), parts.handler,
+                                       static_cast<int>(CNT.number_or_zero()));
+    if (parts.restart_at && *parts.restart_at != 0) position = *parts.restart_at;
+    position = std::min(position, static_cast<int>(parts.listed()));
+    CNT = value::Value(position);
+    if (position == 0) break;
+  }
+  screen::restore_screen(saved);
+  screen::set_colour(colour);
+}
+
+}  // namespace kepla::lists
