@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Shared set-up of the run and test commands: makes sure the Debian packages
-# KEPLA builds with are installed. As root it installs what is missing;
-# otherwise it prints the exact apt-get line and fails.
+# KEPLA builds, tests and packages with are installed (dpkg-dev and file for
+# the Debian package's Depends, man-db for the manual page's test). As root
+# it installs what is missing; otherwise it prints the exact apt-get line and
+# fails.
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,7 @@ packages=(
   libsqlite3-dev libncurses-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux
+  dpkg-dev file man-db
 )
 
 missing=()

@@ -11,11 +11,11 @@
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "screen/terminal/terminal_check.h"
 
 // curses last: its macros must not reach the runtime's own headers.
 #include <curses.h>
 #include <langinfo.h>
-#include <unistd.h>
 
 namespace kepla::screen {
 
@@ -243,7 +243,7 @@ class TerminalBackend : public Backend {
 }  // namespace
 
 bool use_terminal_backend() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (!terminal_problem().empty()) return false;
   use_backend(std::make_unique<TerminalBackend>());
   return true;
 }

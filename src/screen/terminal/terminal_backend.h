@@ -12,7 +12,8 @@
 namespace kepla::screen {
 
 // Start the terminal backend on standard input and output. Returns false
-// (and changes nothing) when they are not a terminal.
+// (and changes nothing) when terminal_problem() (terminal_check.h) finds
+// that it cannot drive them.
 bool use_terminal_backend();
 
 }  // namespace kepla::screen
