@@ -69,6 +69,19 @@ TEST(Options, HelpAndVersionWorkOnATerminalToo) {
   EXPECT_EQ(run.output, "kepla " KEPLA_VERSION "\r\n");
 }
 
+TEST(Options, AnOutputThatCannotBeWrittenIsAnErrorNotSuccess) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    RunSetup setup;
+    setup.arguments = {option};
+    setup.output_path = "/dev/full";
+    const RunResult run = run_kepla(setup);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_EQ(run.error, "kepla: standard output could not be written\n");
+  }
+}
+
 struct Refusal {
   std::vector<std::string> arguments;
   std::string message;

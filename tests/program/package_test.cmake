@@ -2,11 +2,10 @@
 # Depends as dpkg-shlibdeps found them (SQLite, ncursesw, libsodium), and
 # the program and manual page it holds, unpacked with dpkg-deb -x into a
 # scratch root, where kepla --version runs.
-# -D BUILD_DIR=<the build> -D WORK_DIR=<scratch> -D VERSION=<X.Y.Z>
+# -D BUILD_DIR=<the build> -D WORK_DIR=<scratch> -D VERSION=<X.Y.Z> -D CPACK=<cpack>
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
-find_program(CPACK cpack HINTS "${CMAKE_COMMAND}/.." REQUIRED)
 execute_process(COMMAND "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 file(GLOB packages "${WORK_DIR}/kepla_*.deb")

@@ -48,8 +48,9 @@ bool drain(int fd, std::string& text) {
     ::ioctl(terminal, TIOCSCTTY, 0);
   }
   const int null_input = ::open("/dev/null", O_RDONLY);
+  const int output_file = setup.output_path.empty() ? -1 : ::open(setup.output_path.c_str(), O_WRONLY);
   ::dup2(setup.input_terminal ? terminal : null_input, STDIN_FILENO);
-  ::dup2(setup.output_terminal ? terminal : output_pipe, STDOUT_FILENO);
+  ::dup2(setup.output_terminal ? terminal : output_file >= 0 ? output_file : output_pipe, STDOUT_FILENO);
   ::dup2(error_pipe, STDERR_FILENO);
   ::closefrom(3);
   ::execve(KEPLA_PROGRAM, argv, envp);

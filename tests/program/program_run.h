@@ -17,6 +17,9 @@ struct RunSetup {
   std::vector<std::string> environment;  // NAME=value entries, the whole environment
   bool input_terminal = false;
   bool output_terminal = false;
+  // When not empty (and output_terminal is false): standard output is this
+  // file, opened for writing, instead of the pipe.
+  std::string output_path;
   // When not empty: once the terminal shows this text, the program is sent
   // SIGTERM (for a run that would otherwise wait for keys).
   std::string stop_when_shown;
