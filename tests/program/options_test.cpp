@@ -27,20 +27,23 @@ TEST(Options, HelpTellsWhatKeplaIsItsEnvironmentDatabaseAndExitCodes) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.error, "");
-    EXPECT_TRUE(run.output.starts_with("Usage: kepla [--help | --version]\n"
-                                       "KEPLA is a text-mode administration front end for a SQL "
-                                       "database server.\n"))
+    EXPECT_TRUE(
+        run.output.starts_with("Usage: kepla [--help | --version]\n"
+                               "KEPLA is a text-mode administration front end for a SQL "
+                               "database server.\n"))
         << run.output;
     for (const char* part :
-         {"-h, --help", "-V, --version", "KEPLA_DATABASE", "embedded database file", "postgresql://",
-          "postgres://", "KEPLA_SYSTEM_PASSWORD", "(default MANAGER)", "KEPLA_DEMO", "SCOTT",
-          "$XDG_DATA_HOME/kepla/kepla.db", "~/.local/share/kepla/kepla.db", "man kepla",
-          "\n  0  the exit was confirmed", "\n  1  the logon failed three times, or the terminal cannot be used",
+         {"-h, --help", "-V, --version", "KEPLA_DATABASE", "embedded database file",
+          "postgresql://", "postgres://", "KEPLA_SYSTEM_PASSWORD", "(default MANAGER)",
+          "KEPLA_DEMO", "SCOTT", "$XDG_DATA_HOME/kepla/kepla.db", "~/.local/share/kepla/kepla.db",
+          "man kepla", "\n  0  the exit was confirmed",
+          "\n  1  the logon failed three times, or the terminal cannot be used",
           "\n  2  a wrong command-line argument", "\n  3  an unexpected error"}) {
       EXPECT_NE(run.output.find(part), std::string::npos) << part << " missing in\n" << run.output;
     }
     std::size_t start = 0;
-    for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       EXPECT_LE(end - start, 79U) << run.output.substr(start, end - start);
     }
   }
@@ -54,7 +57,8 @@ TEST(Options, VersionIsTheProjectsVersion) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.output, "kepla " KEPLA_VERSION "\n");
-    EXPECT_TRUE(std::regex_match(run.output, std::regex("kepla [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << run.output;
+    EXPECT_TRUE(std::regex_match(run.output, std::regex("kepla [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << run.output;
   }
 }
 

@@ -48,9 +48,13 @@ bool drain(int fd, std::string& text) {
     ::ioctl(terminal, TIOCSCTTY, 0);
   }
   const int null_input = ::open("/dev/null", O_RDONLY);
-  const int output_file = setup.output_path.empty() ? -1 : ::open(setup.output_path.c_str(), O_WRONLY);
+  const int output_file =
+      setup.output_path.empty() ? -1 : ::open(setup.output_path.c_str(), O_WRONLY);
   ::dup2(setup.input_terminal ? terminal : null_input, STDIN_FILENO);
-  ::dup2(setup.output_terminal ? terminal : output_file >= 0 ? output_file : output_pipe, STDOUT_FILENO);
+  ::dup2(setup.output_terminal ? terminal
+         : output_file >= 0    ? output_file
+                               : output_pipe,
+         STDOUT_FILENO);
   ::dup2(error_pipe, STDERR_FILENO);
   ::closefrom(3);
   ::execve(KEPLA_PROGRAM, argv, envp);
@@ -59,7 +63,8 @@ bool drain(int fd, std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> kepla_environment(const std::filesystem::path& directory, const char* term) {
+std::vector<std::string> kepla_environment(const std::filesystem::path& directory,
+                                           const char* term) {
   std::vector<std::string> environment = {"HOME=" + directory.string(),
                                           "KEPLA_DATABASE=" + (directory / "kepla.db").string(),
                                           "LANG=C.UTF-8"};
@@ -93,7 +98,8 @@ RunResult run_kepla(const RunSetup& setup) {
     return result;
   }
   const pid_t child = ::fork();
-  if (child == 0) start_child(terminal, output_pipe[1], error_pipe[1], setup, argv.data(), envp.data());
+  if (child == 0)
+    start_child(terminal, output_pipe[1], error_pipe[1], setup, argv.data(), envp.data());
   ::close(output_pipe[1]);
   ::close(error_pipe[1]);
   if (terminal >= 0) ::close(terminal);
@@ -112,7 +118,8 @@ RunResult run_kepla(const RunSetup& setup) {
     bool open = false;
     for (const pollfd& stream : streams) open = open || stream.fd >= 0;
     if (!open) break;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timed_out = true;
       ::kill(child, SIGKILL);
@@ -121,13 +128,16 @@ RunResult run_kepla(const RunSetup& setup) {
     ::poll(streams.data(), streams.size(), static_cast<int>(left.count()));
     for (pollfd& stream : streams) {
       if (stream.fd < 0 || stream.revents == 0) continue;
-      std::string& text = stream.fd == error_pipe[0] ? result.error : stream.fd == master ? shown : result.output;
+      std::string& text = stream.fd == error_pipe[0] ? result.error
+                          : stream.fd == master      ? shown
+                                                     : result.output;
       if (!drain(stream.fd, text)) {
         ::close(stream.fd);
         stream.fd = -1;
       }
     }
-    if (!stopped && !setup.stop_when_shown.empty() && shown.find(setup.stop_when_shown) != std::string::npos) {
+    if (!stopped && !setup.stop_when_shown.empty() &&
+        shown.find(setup.stop_when_shown) != std::string::npos) {
       ::kill(child, SIGTERM);
       stopped = true;
     }

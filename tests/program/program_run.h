@@ -26,10 +26,10 @@ struct RunSetup {
 };
 
 struct RunResult {
-  bool ended = false;      // ended by itself or by the SIGTERM asked for; false: timed out
-  int exit_code = -1;      // -1 when it ended on a signal
-  std::string output;      // standard output: what went to the pipe or to the terminal
-  std::string error;       // standard error
+  bool ended = false;  // ended by itself or by the SIGTERM asked for; false: timed out
+  int exit_code = -1;  // -1 when it ended on a signal
+  std::string output;  // standard output: what went to the pipe or to the terminal
+  std::string error;   // standard error
 };
 
 // Runs the kepla binary built with the tests. Fails the test (and returns
@@ -38,6 +38,7 @@ RunResult run_kepla(const RunSetup& setup);
 
 // The environment of a run that has a database file and home of its own in
 // directory, with TERM (no TERM entry when term is null).
-std::vector<std::string> kepla_environment(const std::filesystem::path& directory, const char* term);
+std::vector<std::string> kepla_environment(const std::filesystem::path& directory,
+                                           const char* term);
 
 }  // namespace kepla::program

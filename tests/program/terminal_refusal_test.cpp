@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 class TerminalRefusal : public ::testing::Test {
  protected:
-  TerminalRefusal() : directory_(fs::temp_directory_path() / ("kepla_program_" + std::to_string(::getpid()))) {
+  TerminalRefusal()
+      : directory_(fs::temp_directory_path() / ("kepla_program_" + std::to_string(::getpid()))) {
     fs::create_directories(directory_);
   }
   ~TerminalRefusal() override {
@@ -48,7 +49,8 @@ class TerminalRefusal : public ::testing::Test {
 };
 
 TEST_F(TerminalRefusal, InputOrOutputThatIsNoTerminal) {
-  const std::string advice = ": start kepla from a terminal, with its input and output not redirected";
+  const std::string advice =
+      ": start kepla from a terminal, with its input and output not redirected";
   const struct {
     bool input_terminal;
     bool output_terminal;
@@ -65,7 +67,8 @@ TEST_F(TerminalRefusal, InputOrOutputThatIsNoTerminal) {
 }
 
 TEST_F(TerminalRefusal, TerminalTypesThatCannotBeDriven) {
-  const std::string unset = "TERM is not set: set it to the type of your terminal (for example TERM=xterm-256color)";
+  const std::string unset =
+      "TERM is not set: set it to the type of your terminal (for example TERM=xterm-256color)";
   const struct {
     const char* term;
     std::string message;
@@ -73,13 +76,17 @@ TEST_F(TerminalRefusal, TerminalTypesThatCannotBeDriven) {
       {nullptr, unset},
       {"", unset},
       {"dumb",
-       "the terminal type 'dumb' in TERM cannot move the cursor: run kepla in a full-screen terminal "
+       "the terminal type 'dumb' in TERM cannot move the cursor: run kepla in a full-screen "
+       "terminal "
        "(such as xterm, tmux or the Linux console) with TERM set to its type"},
       {"kepla-no-such-terminal",
-       "the terminal type 'kepla-no-such-terminal' in TERM is unknown to terminfo, or too generic: set TERM to the type of "
-       "your terminal (for example TERM=xterm-256color), or install its description (ncurses-term)"},
+       "the terminal type 'kepla-no-such-terminal' in TERM is unknown to terminfo, or too generic: "
+       "set TERM to the type of "
+       "your terminal (for example TERM=xterm-256color), or install its description "
+       "(ncurses-term)"},
       {"no\x1b[2Jsuch",
-       "the terminal type 'no?[2Jsuch' in TERM is unknown to terminfo, or too generic: set TERM to the type of your "
+       "the terminal type 'no?[2Jsuch' in TERM is unknown to terminfo, or too generic: set TERM to "
+       "the type of your "
        "terminal (for example TERM=xterm-256color), or install its description (ncurses-term)"},
   };
   for (const auto& c : cases) {

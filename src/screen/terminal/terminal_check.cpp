@@ -11,7 +11,8 @@ namespace kepla::screen {
 
 namespace {
 
-constexpr const char* kRedirected = "start kepla from a terminal, with its input and output not redirected";
+constexpr const char* kRedirected =
+    "start kepla from a terminal, with its input and output not redirected";
 
 // The terminal type as the message shows it: control characters become
 // '?', so that the message stays one line whatever TERM holds.
@@ -44,7 +45,8 @@ std::string terminal_type_problem(const char* term) {
       return "no terminfo database was found: install ncurses-base, or set TERMINFO to the "
              "directory of the terminal descriptions";
     return "the terminal type " + shown(term) +
-           " in TERM is unknown to terminfo, or too generic: set TERM to the type of your terminal (for example "
+           " in TERM is unknown to terminfo, or too generic: set TERM to the type of your terminal "
+           "(for example "
            "TERM=xterm-256color), or install its description (ncurses-term)";
   }
   const bool can_address = has_string("cup");
@@ -58,7 +60,8 @@ std::string terminal_type_problem(const char* term) {
 
 std::string terminal_problem() {
   if (!isatty(STDIN_FILENO)) return std::string("standard input is not a terminal: ") + kRedirected;
-  if (!isatty(STDOUT_FILENO)) return std::string("standard output is not a terminal: ") + kRedirected;
+  if (!isatty(STDOUT_FILENO))
+    return std::string("standard output is not a terminal: ") + kRedirected;
   return terminal_type_problem(std::getenv("TERM"));
 }
 
