@@ -66,6 +66,7 @@ sodium.h         engine/sqlite
 libpq-fe.h       engine/postgres
 curses.h         screen
 ncurses.h        screen
+term.h           screen
 '
 
 src=${1:-"$(cd "$(dirname "$0")/.." && pwd)/src"}
