@@ -58,6 +58,7 @@ inline constexpr int kDuplicateColumn = 957;
 inline constexpr int kLengthTooLong = 910;
 inline constexpr int kNotGroupBy = 979;
 inline constexpr int kColumnCountMismatch = 947;
+inline constexpr int kTooManyValues = 913;
 inline constexpr int kInvalidPrivilege = 990;
 inline constexpr int kSpaceNotFound = 959;
 inline constexpr int kPrecisionRange = 1727;
@@ -68,6 +69,28 @@ inline constexpr int kTooManyObjects = 1658;
 inline constexpr int kDateFormat = 1861;
 inline constexpr int kDivisorIsZero = 1476;
 inline constexpr int kInconsistentTypes = 932;
+inline constexpr int kInvalidRelationalOperator = 920;
+inline constexpr int kGroupFunctionNotAllowed = 934;
+inline constexpr int kNotSingleGroup = 937;
+inline constexpr int kArgumentCount = 909;
+inline constexpr int kDatePlusDate = 975;
+inline constexpr int kIllegalLong = 997;
+inline constexpr int kOuterJoinedToEachOther = 1416;
+inline constexpr int kOuterJoinedToOne = 1417;
+inline constexpr int kConnectByLoop = 1436;
+inline constexpr int kJoinWithConnectBy = 1437;
+inline constexpr int kOuterJoinOnePredicate = 1468;
+inline constexpr int kOuterJoinInOr = 1719;
+inline constexpr int kZeroLength = 1723;
+inline constexpr int kScaleRange = 1728;
+inline constexpr int kOneLongColumn = 1754;
+inline constexpr int kOrderByPosition = 1785;
+inline constexpr int kConnectByRequired = 1788;
+inline constexpr int kResultColumnCount = 1789;
+inline constexpr int kSetDatatypes = 1790;
+inline constexpr int kNonNumericInDate = 1858;
+inline constexpr int kSequenceNotFound = 2289;
+inline constexpr int kViewHasErrors = 4063;
 
 // "ORA-00942: table or view does not exist" for 942. A number without a
 // message of its own gets "ORA-nnnnn: " and a general text. Messages whose

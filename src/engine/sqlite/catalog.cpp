@@ -155,13 +155,13 @@ bool Catalog::space_exists(const std::string& name) {
   return q.row();
 }
 
-std::vector<std::string> Catalog::columns(const std::string& storage) {
-  std::vector<std::string> out;
-  Query q(db_, kept_[kColumns], "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+std::vector<Catalog::StoredColumn> Catalog::columns(const std::string& storage) {
+  std::vector<StoredColumn> out;
+  Query q(db_, kept_[kColumns], "SELECT name, type, \"notnull\" FROM pragma_table_info(?1) ORDER BY cid");
   q.bind(1, storage);
   while (q.row()) {
-    std::string c = q.text(0);
-    if (c != kHiddenRowid) out.push_back(c);
+    StoredColumn c{q.text(0), q.text(1), q.integer(2) != 0};
+    if (c.name != kHiddenRowid) out.push_back(std::move(c));
   }
   return out;
 }

@@ -78,8 +78,15 @@ class Catalog {
   std::optional<UserInfo> find_user(const std::string& name);
   bool space_exists(const std::string& name);
 
-  // The visible column names of a stored table or view, in order.
-  std::vector<std::string> columns(const std::string& storage);
+  // The visible columns of a stored table or view, in order: name, declared
+  // type as SQLite keeps it ("CHAR(10)", "NUMBER(7,2)", "DATE", or empty
+  // for an expression column of a view) and whether NOT NULL.
+  struct StoredColumn {
+    std::string name;
+    std::string declared;
+    bool not_null = false;
+  };
+  std::vector<StoredColumn> columns(const std::string& storage);
 
   // A free object id in id; ORA error when none is left.
   Error next_object_id(int& id);

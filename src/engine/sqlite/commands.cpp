@@ -40,16 +40,7 @@ class Reader {
 
   // An identifier; err_code when the token is not one.
   Error identifier(std::string& name, int err_code) {
-    const dialect::Token& k = peek();
-    if (k.kind == dialect::TokenKind::kQuotedName) {
-      name = k.text;
-    } else if (k.kind == dialect::TokenKind::kWord && !reserved_word(k.upper)) {
-      name = k.upper;
-    } else {
-      return make_error(err_code);
-    }
-    if (name.size() > 30) return make_error(kIdentifierTooLong);
-    if (!valid_identifier(name)) return make_error(err_code);
+    if (Error e = dialect::read_name(peek(), err_code, name)) return e;
     ++i_;
     return {};
   }

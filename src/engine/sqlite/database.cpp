@@ -2,6 +2,7 @@
 
 #include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
+#include "engine/sqlite/dialect_functions.h"
 #include "engine/sqlite/oracle_functions.h"
 
 namespace kepla::engine::sqlite {
@@ -125,6 +126,7 @@ Error Database::open(const std::string& path) {
   sqlite3_create_function(db_, "kepla_user", 0, SQLITE_UTF8, this, current_user, nullptr, nullptr);
   if (const int failed = register_date_functions(db_)) return oracle_error(db_, failed);
   if (const int failed = register_oracle_functions(db_)) return oracle_error(db_, failed);
+  if (const int failed = register_dialect_functions(db_)) return oracle_error(db_, failed);
   if (Error e = exec("PRAGMA journal_mode=WAL")) return e;
   if (Error e = exec("PRAGMA synchronous=FULL")) return e;
   // LIKE tells cases apart, as Oracle's does.

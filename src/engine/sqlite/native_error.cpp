@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/errors.h"
+#include "engine/sqlite/dialect_functions.h"
 
 namespace kepla::engine::sqlite {
 
@@ -82,6 +83,7 @@ Error oracle_error(sqlite3* db, int rc) {
       return make_error(kValueTooLarge);
     case SQLITE_ERROR:
       if (contains(message, kDivisorZero)) return make_error(kDivisorIsZero);
+      if (contains(message, kConnectLoop)) return make_error(kConnectByLoop);
       if (contains(message, kDateArithmetic)) return make_error(kInconsistentTypes);
       if (contains(message, kCheckNumber)) return make_error(kInvalidNumber);
       if (contains(message, "no such column")) return make_error(kInvalidColumnName);

@@ -86,35 +86,26 @@ namespace {
 // The CHAR size described for an item whose type SQLite does not know.
 constexpr std::int32_t kUndeclaredSize = 255;
 
-ColumnInfo describe(sqlite3_stmt* st, int i, ItemHint hint) {
+ColumnInfo describe(sqlite3_stmt* st, int i, const dialect::Type& bound) {
   ColumnInfo c;
   c.name = sqlite3_column_name(st, i);
   const char* decl = sqlite3_column_decltype(st, i);
-  std::string type = decl ? decl : "";
-  for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (hint == ItemHint::kRowid) {
-    c.type = 11;
-    c.size = 18;
-  } else if (type.rfind("CHAR", 0) == 0) {
-    c.type = 1;
-    c.size = 1;
-    std::sscanf(type.c_str(), "CHAR(%d)", &c.size);
-  } else if (type.rfind("NUMBER", 0) == 0 || type == "INTEGER") {
-    c.type = 2;
-    c.size = 22;
-    std::sscanf(type.c_str(), "NUMBER(%d,%d)", &c.precision, &c.scale);
-  } else if (type == "DATE") {
-    c.type = 12;
-    c.size = 7;
-  } else if (type.rfind("LONG", 0) == 0) {
-    c.type = 8;
-    c.size = 0;
-  } else if (hint == ItemHint::kNumber) {
-    c.type = 2;
-    c.size = 22;
-  } else {
-    c.type = 1;
-    c.size = kUndeclaredSize;
+  // The bound type, or where the catalog could not tell it, SQLite's
+  // declaration of the column.
+  dialect::Type type = bound.is(dialect::TypeKind::kUnknown) ? dialect::type_of_declaration(decl ? decl : "") : bound;
+  switch (type.kind) {
+    case dialect::TypeKind::kRowid: c.type = 11; c.size = 18; break;
+    case dialect::TypeKind::kChar: c.type = 1; c.size = type.size ? type.size : kUndeclaredSize; break;
+    case dialect::TypeKind::kNumber:
+      c.type = 2;
+      c.size = 22;
+      c.precision = type.precision;
+      c.scale = type.scale;
+      break;
+    case dialect::TypeKind::kDate: c.type = 12; c.size = 7; break;
+    case dialect::TypeKind::kLong: c.type = 8; c.size = 0; break;
+    case dialect::TypeKind::kNull: c.type = 1; c.size = 0; break;
+    case dialect::TypeKind::kUnknown: c.type = 1; c.size = kUndeclaredSize; break;
   }
   const char* table = sqlite3_column_table_name(st, i);
   const char* origin = sqlite3_column_origin_name(st, i);
@@ -136,7 +127,7 @@ class SqlStatement final : public Statement {
     if (kind_ == kKindSelect) {
       int n = sqlite3_column_count(st_) - (t_.has_address ? 1 : 0);
       for (int i = 0; i < n; ++i)
-        columns_.push_back(describe(st_, i, i < static_cast<int>(t_.hints.size()) ? t_.hints[static_cast<std::size_t>(i)] : ItemHint::kNone));
+        columns_.push_back(describe(st_, i, i < static_cast<int>(t_.types.size()) ? t_.types[static_cast<std::size_t>(i)] : dialect::Type{}));
     }
   }
   ~SqlStatement() override { sqlite3_finalize(st_); }

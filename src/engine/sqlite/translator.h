@@ -1,26 +1,28 @@
-// Rewrites Oracle-dialect queries and data changes (SELECT, INSERT, UPDATE,
-// DELETE, and the query of CREATE VIEW) token by token into SQLite SQL:
-// names resolved to their owners' storage names (unqualified: the current
-// user's), the ROWID pseudo-column, Oracle functions, placeholders, and the
-// select list named as Oracle shows it. It checks that the user may reach
-// every object it names. DDL and rights statements are not its business.
+// Translates Oracle-dialect queries and data changes (SELECT, INSERT,
+// UPDATE, DELETE, and the query of CREATE VIEW) into SQLite SQL: the
+// statement is parsed into the dialect's tree, bound through the engine's
+// catalog (names to their owners' objects, which the user must be allowed
+// to reach; types), lowered, and rendered here in SQLite's SQL: storage
+// names, the ROWID pseudo-column, placeholders, the select list named as
+// Oracle shows it. DDL and rights statements are not its business.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/driver.h"
-#include "engine/sqlite/catalog.h"
+#include "engine/dialect/names.h"
 #include "engine/dialect/tokenizer.h"
+#include "engine/dialect/types.h"
+#include "engine/sqlite/catalog.h"
 
 namespace kepla::engine::sqlite {
 
-// What the translator knows of a select-list item before SQLite prepares it.
-enum class ItemHint { kNone, kRowid, kNumber };
-
 struct Translation {
   std::string sql;
-  std::vector<ItemHint> hints;  // per result column, where known (may be shorter)
+  // The Oracle type of each result column, as bound (kUnknown where the
+  // catalog could not tell).
+  std::vector<dialect::Type> types;
   // The last result column is the row's address as an integer (its table's
   // rowid, or its position in a view), with address_file its ROWID file.
   bool has_address = false;
@@ -48,10 +50,7 @@ enum class TranslateMode { kStatement, kView };
 Error translate(const std::vector<dialect::Token>& tokens, std::size_t begin, std::size_t end,
                 const TranslateContext& context, TranslateMode mode, Translation& out);
 
-// True for a valid Oracle identifier text (letters, digits, _, $, #, first a
-// letter, at most 30 characters).
-bool valid_identifier(const std::string& name);
-// True for words the dialect reserves (not usable as names).
-bool reserved_word(const std::string& upper);
+using dialect::reserved_word;
+using dialect::valid_identifier;
 
 }  // namespace kepla::engine::sqlite

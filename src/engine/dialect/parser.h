@@ -1,0 +1,30 @@
+// Reads the tokens of an Oracle-version-6 statement into its parse tree
+// (ast.h): SELECT (with set operators, sub-queries, CONNECT BY), INSERT,
+// UPDATE and DELETE. It checks the form only: names and types are the
+// binder's business.
+//
+// Operators bind as in Oracle, loosest first: OR; AND; NOT; comparisons
+// (= <> < > <= >=, IS [NOT] NULL, [NOT] LIKE, [NOT] BETWEEN, [NOT] IN);
+// + - and || (one level, left to right: 1 + 2 || 3 is '33'); * and /;
+// the signs; PRIOR.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/driver.h"
+#include "engine/dialect/ast.h"
+#include "engine/dialect/tokenizer.h"
+
+namespace kepla::engine::dialect {
+
+// Parses tokens [begin, end) as one statement into out. The Oracle error
+// for a text that is no such statement (ORA-00900 for an unknown verb,
+// ORA-00933, ORA-00936, ORA-00907 and the other syntax errors).
+Error parse_statement(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, Statement& out);
+
+// Parses tokens [begin, end) as a query (the query of CREATE VIEW);
+// ORA-00928 when it does not start with SELECT.
+Error parse_query(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, Statement& out);
+
+}  // namespace kepla::engine::dialect
