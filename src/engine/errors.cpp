@@ -76,6 +76,7 @@ constexpr Message kMessages[] = {
     {kGroupFunctionNotAllowed, "group function is not allowed here"},
     {kNotSingleGroup, "not a single-group group function"},
     {kArgumentCount, "invalid number of arguments"},
+    {kNotEnoughArguments, "not enough arguments for function"},
     {kDatePlusDate, "date + date not allowed"},
     {kIllegalLong, "illegal use of LONG datatype"},
     {kOuterJoinedToEachOther, "two tables cannot be outer-joined to each other"},

@@ -73,6 +73,7 @@ inline constexpr int kInvalidRelationalOperator = 920;
 inline constexpr int kGroupFunctionNotAllowed = 934;
 inline constexpr int kNotSingleGroup = 937;
 inline constexpr int kArgumentCount = 909;
+inline constexpr int kNotEnoughArguments = 938;
 inline constexpr int kDatePlusDate = 975;
 inline constexpr int kIllegalLong = 997;
 inline constexpr int kOuterJoinedToEachOther = 1416;

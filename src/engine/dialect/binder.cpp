@@ -531,7 +531,7 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
     case ExprKind::kFunction: return function(e, scope, flags & ~kOuterMarkAllowed);
     case ExprKind::kDecode:
     case ExprKind::kCase: {
-      if (e.args.size() < 3) return make_error(kArgumentCount);
+      if (e.args.size() < 3) return make_error(kNotEnoughArguments);
       for (ExprPtr& a : e.args)
         if (Error err = value(*a, scope, inner)) return err;
       for (std::size_t i = 1; i + 1 < e.args.size(); i += 2)

@@ -232,8 +232,8 @@ Error Parser::select_item(SelectItem& out) {
   }
   const Expr& x = *out.expr;
   if (!out.alias.empty()) out.name = out.alias;
-  else if (x.kind == ExprKind::kColumn) out.name = x.parts.back();
-  else if (x.kind == ExprKind::kRowid && expr_end - begin <= 5) out.name = "ROWID";
+  else if (x.kind == ExprKind::kColumn && !t_[begin].is_punct("(")) out.name = x.parts.back();
+  else if (x.kind == ExprKind::kRowid && !t_[begin].is_punct("(")) out.name = "ROWID";
   else out.name = item_text(t_, begin, expr_end);
   return {};
 }

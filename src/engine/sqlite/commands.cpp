@@ -88,6 +88,8 @@ Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
     }
     r.skip();
     if ((c.type == "CHAR" || c.type == "NUMBER") && r.punct("(")) {
+      // A blank length is no length at all.
+      if (r.peek().is_punct(")")) return make_error(c.type == "CHAR" ? kZeroLength : kPrecisionRange);
       if (Error e = r.integer(c.length)) return e;
       if (c.type == "NUMBER" && r.punct(",")) {
         bool negative = r.punct("-");
@@ -95,9 +97,10 @@ Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
         if (negative) c.scale = -c.scale;
       }
       if (!r.punct(")")) return make_error(kMissingRightParen);
-      if (c.type == "CHAR" && (c.length < 1 || c.length > kMaxCharLength)) return make_error(kLengthTooLong);
+      if (c.type == "CHAR" && c.length < 1) return make_error(kZeroLength);
+      if (c.type == "CHAR" && c.length > kMaxCharLength) return make_error(kLengthTooLong);
       if (c.type == "NUMBER" && (c.length < 1 || c.length > kMaxPrecision)) return make_error(kPrecisionRange);
-      if (c.type == "NUMBER" && (c.scale < -84 || c.scale > 127)) return make_error(kPrecisionRange);
+      if (c.type == "NUMBER" && (c.scale < -84 || c.scale > 127)) return make_error(kScaleRange);
     }
     if (r.word("NOT")) {
       if (!r.word("NULL")) return make_error(kMissingKeyword);
@@ -105,8 +108,10 @@ Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
     } else {
       r.word("NULL");
     }
-    for (const ColumnDef& other : columns)
+    for (const ColumnDef& other : columns) {
       if (other.name == c.name) return make_error(kDuplicateColumn);
+      if (other.type == "LONG" && c.type == "LONG") return make_error(kOneLongColumn);
+    }
     columns.push_back(c);
   } while (r.punct(","));
   if (!r.punct(")")) return make_error(kMissingRightParen);

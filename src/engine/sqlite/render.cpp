@@ -84,6 +84,9 @@ class Renderer {
   // While the outer query of a block with ROWNUM conditions is rendered,
   // ROWNUM is the inner query's numbering column.
   bool rownum_column_ = false;
+  // How the block being rendered numbers its rows: in the order of its one
+  // table's rows when it reads one, else in the order the join gives.
+  std::string rownum_window_ = "row_number() OVER ()";
 };
 
 constexpr const char* kRownumColumn = "kepla:rownum";
@@ -199,7 +202,7 @@ std::string Renderer::expr(const Expr& e) {
       if (e.text == "UID") return std::to_string(user_id_);
       if (e.text == "SYSDATE") return "datetime('now', 'localtime')";
       if (e.text == "LEVEL") return level_sql_.empty() ? "1" : level_sql_;
-      return rownum_column_ ? quote_name(kRownumColumn) : "row_number() OVER ()";
+      return rownum_column_ ? quote_name(kRownumColumn) : rownum_window_;
     case ExprKind::kSequence: fail(make_error(kSequenceNotFound)); return "NULL";
     case ExprKind::kUnary:
       if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
@@ -369,6 +372,19 @@ std::string Renderer::order_by(Query& q, const std::vector<std::string>* wrapped
 
 std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   const bool wrapped = !s.rownum_conditions.empty();
+  // A sub-query renders its own numbering: this block's comes back after.
+  struct Restore {
+    std::string& window;
+    std::string saved;
+    ~Restore() { window = std::move(saved); }
+  } restore{rownum_window_, rownum_window_};
+  rownum_window_ = "row_number() OVER ()";
+  if (s.uses_rownum && s.from.size() == 1 && !s.from.front().subquery && !s.connect_by) {
+    std::string key;
+    int file = 0;
+    rowid_key(s.from.front(), key, file);
+    rownum_window_ = "row_number() OVER (ORDER BY " + key + ")";
+  }
   if (s.connect_by) level_sql_ = quote_name(kTree) + ".lvl";
   std::vector<std::string> items;
   for (std::size_t i = 0; i < s.items.size(); ++i) items.push_back(expr(*s.items[i].expr));
@@ -415,6 +431,20 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   level_sql_.clear();
   const std::string head = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
   auto named = [&](std::size_t i) { return quote_name(s.items[i].name); };
+  if (wrapped && s.aggregate) {
+    // Groups of the numbered rows of the block's one table: the numbered
+    // rows stand in for the table under its name.
+    rownum_column_ = true;
+    std::string conditions;
+    for (const dialect::ExprPtr& c : s.rownum_conditions)
+      conditions += (conditions.empty() ? "" : " AND ") + expr(*c);
+    rownum_column_ = false;
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) list += (i ? ", " : "") + items[i] + " AS " + named(i);
+    return head + list + " FROM (SELECT *, " + rownum_window_ + " AS " + quote_name(kRownumColumn) + " FROM " +
+           from_sql + where + ") AS " + quote_name(s.from.front().correlation) + " WHERE " + conditions + groups +
+           having;
+  }
   if (!wrapped) {
     std::string list;
     for (std::size_t i = 0; i < items.size(); ++i) list += (i ? ", " : "") + items[i] + " AS " + named(i);
@@ -432,7 +462,7 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   for (std::size_t i = 0; i < order_sql.size(); ++i)
     if (!order_sql[i].empty()) inner += order_sql[i] + " AS " + order_names[i] + ", ";
   if (!address.empty()) inner += address + " AS " + quote_name("kepla:key") + ", ";
-  inner += std::string("row_number() OVER () AS ") + quote_name(kRownumColumn) + " FROM " + from_sql + where;
+  inner += rownum_window_ + " AS " + quote_name(kRownumColumn) + " FROM " + from_sql + where;
   rownum_column_ = true;
   std::string conditions;
   for (const dialect::ExprPtr& c : s.rownum_conditions) conditions += (conditions.empty() ? "" : " AND ") + expr(*c);
