@@ -180,6 +180,44 @@ void BM_DriverFetch(benchmark::State& state) {
 }
 BENCHMARK(BM_DriverFetch)->Unit(benchmark::kMillisecond);
 
+// The table's columns as they are; the same columns through NVL, DECODE,
+// GREATEST and arithmetic; and through the functions that make texts
+// (UPPER, concatenation): what each costs is the difference.
+constexpr const char* kSelectLists[] = {
+    "SELECT ID, NAME, AMOUNT, ID, AMOUNT FROM BENCH_ROWS",
+    "SELECT ID + 1, NVL(NAME, 'x'), NVL(AMOUNT, 0) * 2, DECODE(ID, 0, 'FIRST', 'OTHER'), GREATEST(AMOUNT, 100) "
+    "FROM BENCH_ROWS",
+    "SELECT ID, UPPER(NAME), AMOUNT, ID, NAME || ID FROM BENCH_ROWS"};
+constexpr const char* kSelectListLabels[] = {"plain columns", "NVL DECODE GREATEST arithmetic",
+                                             "UPPER and concatenation"};
+
+void BM_DriverFetchSelectList(benchmark::State& state) {
+  BenchDatabase::instance();
+  std::unique_ptr<kepla::engine::Connection> connection;
+  if (kepla::engine::connect("SYSTEM", "MANAGER", connection)) {
+    state.SkipWithError("logon failed");
+    return;
+  }
+  const char* query = kSelectLists[state.range(0)];
+  state.SetLabel(kSelectListLabels[state.range(0)]);
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    std::unique_ptr<kepla::engine::Statement> statement;
+    if (connection->prepare(query, statement) || statement->execute()) {
+      state.SkipWithError("query failed");
+      break;
+    }
+    kepla::engine::Row row;
+    bool end = false;
+    while (!statement->fetch(row, end) && !end) {
+      benchmark::DoNotOptimize(row.cells.data());
+      ++rows;
+    }
+  }
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_DriverFetchSelectList)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // Runs sql straight on SQLite over the benchmark's file, every iteration
 // stepping through all its rows and handing each to per_row, on a
 // connection without SQLite's own locking as the engine opens its

@@ -12,28 +12,51 @@ namespace kepla::engine::dialect {
 
 namespace {
 
-constexpr FunctionType kFunctionTypes[] = {
-    {"COUNT", 0, 1, true, ResultRule::kNumber, false},
-    {"SUM", 1, 1, true, ResultRule::kNumber, true},
-    {"AVG", 1, 1, true, ResultRule::kNumber, true},
-    {"MIN", 1, 1, true, ResultRule::kFirstArgument, false},
-    {"MAX", 1, 1, true, ResultRule::kFirstArgument, false},
-    {"UPPER", 1, 1, false, ResultRule::kCharOfFirst, false},
-    {"LOWER", 1, 1, false, ResultRule::kCharOfFirst, false},
-    {"LTRIM", 1, 2, false, ResultRule::kCharOfFirst, false},
-    {"RTRIM", 1, 2, false, ResultRule::kCharOfFirst, false},
-    {"SUBSTR", 2, 3, false, ResultRule::kCharOfFirst, false},
-    {"REPLACE", 2, 3, false, ResultRule::kChar, false},
-    {"LENGTH", 1, 1, false, ResultRule::kNumber, false},
-    {"INSTR", 2, 2, false, ResultRule::kNumber, false},
-    {"ABS", 1, 1, false, ResultRule::kNumber, true},
-    {"MOD", 2, 2, false, ResultRule::kNumber, true},
-    {"ROUND", 1, 2, false, ResultRule::kNumber, true},
-    {"TRUNC", 1, 2, false, ResultRule::kNumber, true},
-    {"NVL", 2, 2, false, ResultRule::kFirstArgument, false},
-    {"GREATEST", 1, -1, false, ResultRule::kFirstArgument, false},
-    {"LEAST", 1, -1, false, ResultRule::kFirstArgument, false},
+// How a call of a function types and checks its arguments, until the
+// dialect's function table serves every function.
+enum class CallResult {
+  kNumber,         // a NUMBER
+  kCharOfFirst,    // a CHAR as long as its first argument
+  kChar,           // a CHAR of a length not known
+  kFirstArgument,  // the type of its first argument (NVL, GREATEST, MAX)
 };
+
+struct CallType {
+  const char* name;
+  int min_arguments, max_arguments;  // max -1: any number
+  bool aggregate;
+  CallResult result;
+  bool numeric_arguments;  // its arguments are numbers (a DATE is refused)
+};
+
+constexpr CallType kCallTypes[] = {
+    {"COUNT", 0, 1, true, CallResult::kNumber, false},
+    {"SUM", 1, 1, true, CallResult::kNumber, true},
+    {"AVG", 1, 1, true, CallResult::kNumber, true},
+    {"MIN", 1, 1, true, CallResult::kFirstArgument, false},
+    {"MAX", 1, 1, true, CallResult::kFirstArgument, false},
+    {"UPPER", 1, 1, false, CallResult::kCharOfFirst, false},
+    {"LOWER", 1, 1, false, CallResult::kCharOfFirst, false},
+    {"LTRIM", 1, 2, false, CallResult::kCharOfFirst, false},
+    {"RTRIM", 1, 2, false, CallResult::kCharOfFirst, false},
+    {"SUBSTR", 2, 3, false, CallResult::kCharOfFirst, false},
+    {"REPLACE", 2, 3, false, CallResult::kChar, false},
+    {"LENGTH", 1, 1, false, CallResult::kNumber, false},
+    {"INSTR", 2, 2, false, CallResult::kNumber, false},
+    {"ABS", 1, 1, false, CallResult::kNumber, true},
+    {"MOD", 2, 2, false, CallResult::kNumber, true},
+    {"ROUND", 1, 2, false, CallResult::kNumber, true},
+    {"TRUNC", 1, 2, false, CallResult::kNumber, true},
+    {"NVL", 2, 2, false, CallResult::kFirstArgument, false},
+    {"GREATEST", 1, -1, false, CallResult::kFirstArgument, false},
+    {"LEAST", 1, -1, false, CallResult::kFirstArgument, false},
+};
+
+const CallType* find_call_type(const std::string& name) {
+  for (const CallType& f : kCallTypes)
+    if (name == f.name) return &f;
+  return nullptr;
+}
 
 bool is_comparison(const std::string& op) {
   return op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
@@ -301,7 +324,7 @@ Error Binder::block(Select& s, Scope* parent, std::vector<ColumnDef>& result) {
   struct Finder {
     static bool aggregate(const Expr& e) {
       if (e.kind == ExprKind::kFunction) {
-        const FunctionType* f = find_function_type(e.text);
+        const CallType* f = find_call_type(e.text);
         if (f && f->aggregate) return true;
       }
       for (const ExprPtr& a : e.args)
@@ -335,7 +358,7 @@ Error Binder::block(Select& s, Scope* parent, std::vector<ColumnDef>& result) {
 Error Binder::group_check(const Expr& e, const std::vector<std::string>& groups, bool grouped) {
   if (std::find(groups.begin(), groups.end(), canonical(e)) != groups.end()) return {};
   if (e.kind == ExprKind::kFunction) {
-    const FunctionType* f = find_function_type(e.text);
+    const CallType* f = find_call_type(e.text);
     if (f && f->aggregate) return {};
   }
   if ((e.kind == ExprKind::kColumn || e.kind == ExprKind::kRowid) && e.binding.levels == 0)
@@ -431,7 +454,7 @@ Error Binder::compare(const Expr& left, const Expr& right) {
 }
 
 Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
-  const FunctionType* f = find_function_type(e.text);
+  const CallType* f = find_call_type(e.text);
   if (!f) return make_error(kInvalidColumnName);
   const int count = static_cast<int>(e.args.size()) + (e.star ? 1 : 0);
   if (count < f->min_arguments || (f->max_arguments >= 0 && count > f->max_arguments))
@@ -450,10 +473,10 @@ Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
     if (f->numeric_arguments && !numberish(a->type)) return make_error(kInconsistentTypes);
   }
   switch (f->result) {
-    case ResultRule::kNumber: e.type = Type::of(TypeKind::kNumber); break;
-    case ResultRule::kChar: e.type = Type::of(TypeKind::kChar, kCharSizeUnknown); break;
-    case ResultRule::kCharOfFirst: e.type = Type::of(TypeKind::kChar, char_size(e.args[0]->type)); break;
-    case ResultRule::kFirstArgument:
+    case CallResult::kNumber: e.type = Type::of(TypeKind::kNumber); break;
+    case CallResult::kChar: e.type = Type::of(TypeKind::kChar, kCharSizeUnknown); break;
+    case CallResult::kCharOfFirst: e.type = Type::of(TypeKind::kChar, char_size(e.args[0]->type)); break;
+    case CallResult::kFirstArgument:
       e.type = e.args[0]->type;
       if (e.type.is(TypeKind::kNumber)) e.type = Type::of(TypeKind::kNumber);
       for (const ExprPtr& a : e.args)
@@ -595,12 +618,6 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
 }
 
 }  // namespace
-
-const FunctionType* find_function_type(const std::string& name) {
-  for (const FunctionType& f : kFunctionTypes)
-    if (name == f.name) return &f;
-  return nullptr;
-}
 
 Error bind(Statement& statement, Catalog& catalog) { return Binder(catalog).statement(statement); }
 

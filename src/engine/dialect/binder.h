@@ -19,23 +19,4 @@ namespace kepla::engine::dialect {
 // bound and must not be rendered.
 Error bind(Statement& statement, Catalog& catalog);
 
-// How a function of the dialect types and checks its arguments.
-enum class ResultRule {
-  kNumber,         // a NUMBER
-  kCharOfFirst,    // a CHAR as long as its first argument
-  kChar,           // a CHAR of a length not known
-  kFirstArgument,  // the type of its first argument (NVL, GREATEST, MAX)
-};
-
-struct FunctionType {
-  const char* name;
-  int min_arguments, max_arguments;  // max -1: any number
-  bool aggregate;
-  ResultRule result;
-  bool numeric_arguments;  // its arguments are numbers (a DATE is refused)
-};
-
-// The function of that name (upper case), or null.
-const FunctionType* find_function_type(const std::string& name);
-
 }  // namespace kepla::engine::dialect

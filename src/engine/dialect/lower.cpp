@@ -279,8 +279,6 @@ Error rownum_conditions(Select& s) {
     if (Error e = rownum_condition(std::move(part), s.rownum_conditions)) return e;
   }
   s.where = join_conjuncts(kept);
-  if (!s.rownum_conditions.empty() && s.aggregate && s.from.size() > 1)
-    return make_error(kFeatureNotEnabled, "ROWNUM conditions with group functions over a join");
   return {};
 }
 

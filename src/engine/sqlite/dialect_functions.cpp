@@ -1,5 +1,6 @@
 #include "engine/sqlite/dialect_functions.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,17 +34,46 @@ void date_char(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_text(context, out, length, SQLITE_TRANSIENT);
 }
 
+// Appends number's text as Oracle writes a number it converts to a text.
+void append_number(std::string& out, double v) {
+  char text[64];
+  int length = 0;
+  if (std::trunc(v) == v && std::fabs(v) < 1e15) length = std::snprintf(text, sizeof text, "%.0f", v);
+  else length = std::snprintf(text, sizeof text, "%.15g", v);
+  out.append(text, static_cast<std::size_t>(length));
+}
+
 void number_char(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) {
     sqlite3_result_value(context, argv[0]);
     return;
   }
-  const double v = sqlite3_value_double(argv[0]);
-  char out[64];
-  int length = 0;
-  if (std::trunc(v) == v && std::fabs(v) < 1e15) length = std::snprintf(out, sizeof out, "%.0f", v);
-  else length = std::snprintf(out, sizeof out, "%.15g", v);
-  sqlite3_result_text(context, out, length, SQLITE_TRANSIENT);
+  std::string out;
+  append_number(out, sqlite3_value_double(argv[0]));
+  sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  // Reused from call to call, so that a row costs no allocation.
+  thread_local std::string out;
+  out.clear();
+  for (int i = 0; i < argc; ++i) {
+    switch (sqlite3_value_type(argv[i])) {
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER: {
+        char text[24];
+        const auto written = std::to_chars(text, text + sizeof text, sqlite3_value_int64(argv[i]));
+        out.append(text, written.ptr);
+        break;
+      }
+      case SQLITE_FLOAT: append_number(out, sqlite3_value_double(argv[i])); break;
+      default:
+        out.append(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                   static_cast<std::size_t>(sqlite3_value_bytes(argv[i])));
+    }
+  }
+  if (out.empty()) sqlite3_result_null(context);
+  else sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
 void connect_loop(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -65,7 +95,7 @@ int register_dialect_functions(sqlite3* db) {
       {"kepla_date_char", date_char}, {"kepla_number_char", number_char}, {"kepla_connect_loop", connect_loop}};
   for (const Function& f : functions)
     if (const int rc = sqlite3_create_function(db, f.name, 1, kFlags, nullptr, f.call, nullptr, nullptr)) return rc;
-  return SQLITE_OK;
+  return sqlite3_create_function(db, "kepla_concat", -1, kFlags, nullptr, concat, nullptr, nullptr);
 }
 
 }  // namespace kepla::engine::sqlite

@@ -5,6 +5,9 @@
 //                         date where a text is wanted; NULL stays NULL
 //   kepla_number_char(n)  a number as Oracle converts it to a text: no
 //                         trailing zeros or point ("4", "2.5", "-0.5")
+//   kepla_concat(a, ...)  Oracle's concatenation: NULL taken as the empty
+//                         text, numbers written as kepla_number_char
+//                         writes them, and an empty result NULL
 //   kepla_connect_loop(n) 0 when n is 0; fails with ORA-01436 otherwise
 //                         (a row of CONNECT BY found among its ancestors)
 #pragma once

@@ -169,10 +169,11 @@ std::string Renderer::concatenation(const Expr& e) {
   std::string joined;
   for (const Expr* p : parts) {
     if (p->kind == ExprKind::kNull) continue;
-    joined += (joined.empty() ? "" : " || ") + ("ifnull(" + text(*p) + ", '')");
+    const std::string sql = expr(*p);
+    joined += (joined.empty() ? "" : ", ") + (p->type.is(TypeKind::kDate) ? "kepla_date_char(" + sql + ")" : sql);
   }
   if (joined.empty()) return "NULL";
-  return "nullif(" + joined + ", '')";
+  return "kepla_concat(" + joined + ")";
 }
 
 std::string Renderer::rowid_compare(const Expr& rowid, const Expr& operand) {
@@ -386,12 +387,19 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
     rownum_window_ = "row_number() OVER (ORDER BY " + key + ")";
   }
   if (s.connect_by) level_sql_ = quote_name(kTree) + ".lvl";
+  // A block of groups numbers the rows of its one table before grouping
+  // them: ROWNUM is then a column of the numbered rows.
+  const bool numbered_rows = s.aggregate && s.uses_rownum;
+  if (numbered_rows && (s.from.size() != 1 || s.connect_by))
+    fail(make_error(kFeatureNotEnabled, "ROWNUM with group functions over a join"));
+  const std::string where = s.where ? " WHERE " + expr(*s.where) : "";
+  rownum_column_ = numbered_rows;
   std::vector<std::string> items;
   for (std::size_t i = 0; i < s.items.size(); ++i) items.push_back(expr(*s.items[i].expr));
-  const std::string where = s.where ? " WHERE " + expr(*s.where) : "";
   std::string groups;
   for (const dialect::ExprPtr& g : s.group_by) groups += (groups.empty() ? " GROUP BY " : ", ") + expr(*g);
   const std::string having = s.having ? " HAVING " + expr(*s.having) : "";
+  rownum_column_ = false;
   // The sort of a wrapped block is by the inner query's columns.
   std::vector<std::string> order_sql, order_names;
   if (wrapped && whole) {
@@ -431,7 +439,7 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   level_sql_.clear();
   const std::string head = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
   auto named = [&](std::size_t i) { return quote_name(s.items[i].name); };
-  if (wrapped && s.aggregate) {
+  if (numbered_rows) {
     // Groups of the numbered rows of the block's one table: the numbered
     // rows stand in for the table under its name.
     rownum_column_ = true;
@@ -442,8 +450,8 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
     std::string list;
     for (std::size_t i = 0; i < items.size(); ++i) list += (i ? ", " : "") + items[i] + " AS " + named(i);
     return head + list + " FROM (SELECT *, " + rownum_window_ + " AS " + quote_name(kRownumColumn) + " FROM " +
-           from_sql + where + ") AS " + quote_name(s.from.front().correlation) + " WHERE " + conditions + groups +
-           having;
+           from_sql + where + ") AS " + quote_name(s.from.front().correlation) +
+           (conditions.empty() ? "" : " WHERE " + conditions) + groups + having;
   }
   if (!wrapped) {
     std::string list;

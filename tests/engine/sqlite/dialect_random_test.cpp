@@ -1,0 +1,131 @@
+// Random queries over the dialect's forms, generated from a small grammar
+// with a fixed seed and run on the embedded engine (under the sanitizers
+// in the test command). Every query must either deliver its rows or fail
+// with an Oracle error of its own: never crash, and never be rendered into
+// SQL that SQLite refuses (which would surface as ORA-00600 or as
+// ORA-00900 with SQLite's message).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/driver.h"
+#include "engine/sqlite/scratch_database.h"
+
+namespace kepla::engine {
+namespace {
+
+class Grammar {
+ public:
+  explicit Grammar(unsigned seed) : random_(seed) {}
+
+  std::string query(int depth = 0) {
+    std::string sql = block(depth);
+    while (pick(4) == 0) {
+      static const char* kOperators[] = {" UNION ", " UNION ALL ", " INTERSECT ", " MINUS "};
+      sql += kOperators[pick(4)] + block(depth);
+    }
+    if (pick(2) == 0) sql += " ORDER BY " + std::to_string(1 + pick(2)) + (pick(2) ? " DESC" : "");
+    return sql;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  std::string column() {
+    static const char* kColumns[] = {"E.EMPNO", "E.ENAME", "E.SAL", "E.COMM", "E.HIREDATE", "E.DEPTNO",
+                                     "E.MGR",   "E.JOB",   "D.DNAME", "D.DEPTNO", "D.LOC", "ROWNUM"};
+    return kColumns[pick(12)];
+  }
+
+  std::string value(int depth) {
+    switch (depth > 2 ? pick(4) : pick(12)) {
+      case 0: return column();
+      case 1: return std::to_string(pick(3000) - 100);
+      case 2: return pick(2) ? "'17-DEC-80'" : "'CLERK'";
+      case 3: return pick(2) ? "NULL" : "SYSDATE";
+      case 4: return value(depth + 1) + (pick(2) ? " + " : " - ") + value(depth + 1);
+      case 5: return value(depth + 1) + (pick(2) ? " * " : " / ") + value(depth + 1);
+      case 6: return value(depth + 1) + " || " + value(depth + 1);
+      case 7: return "(" + value(depth + 1) + ")";
+      case 8: return "NVL(" + value(depth + 1) + ", " + value(depth + 1) + ")";
+      case 9:
+        return "DECODE(" + value(depth + 1) + ", " + value(depth + 1) + ", " + value(depth + 1) + ", " +
+               value(depth + 1) + ")";
+      case 10: return "GREATEST(" + value(depth + 1) + ", " + value(depth + 1) + ")";
+      default: return pick(2) ? "- " + value(depth + 1) : "(SELECT MAX(SAL) FROM EMP)";
+    }
+  }
+
+  std::string condition(int depth) {
+    static const char* kComparisons[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
+    switch (depth > 2 ? 0 : pick(7)) {
+      case 0: return value(depth + 1) + kComparisons[pick(6)] + value(depth + 1);
+      case 1: return condition(depth + 1) + " AND " + condition(depth + 1);
+      case 2: return condition(depth + 1) + " OR " + condition(depth + 1);
+      case 3: return "E.DEPTNO = D.DEPTNO(+)";
+      case 4: return value(depth + 1) + " IS " + (pick(2) ? "NOT " : "") + "NULL";
+      case 5: return "ROWNUM " + std::string(kComparisons[pick(6)]) + std::to_string(pick(5));
+      default: return value(depth + 1) + " BETWEEN " + value(depth + 1) + " AND " + value(depth + 1);
+    }
+  }
+
+  std::string block(int depth) {
+    std::string sql = std::string("SELECT ") + (pick(5) == 0 ? "DISTINCT " : "");
+    if (pick(6) == 0) {
+      sql += "LEVEL, E.ENAME FROM EMP E";
+      if (pick(2)) sql += " START WITH E.MGR IS NULL";
+      sql += pick(2) ? " CONNECT BY PRIOR E.EMPNO = E.MGR" : " CONNECT BY E.EMPNO = PRIOR E.MGR";
+      if (pick(2)) sql += " AND LEVEL < " + std::to_string(pick(4) + 1);
+      return sql;
+    }
+    if (pick(5) == 0) {
+      sql += "COUNT(*), MAX(" + value(depth + 2) + ") FROM EMP E, DEPT D";
+    } else {
+      sql += value(depth) + ", " + value(depth) + " FROM EMP E, DEPT D";
+    }
+    if (pick(3)) sql += " WHERE " + condition(depth);
+    else sql += " WHERE 1 = 1";
+    if (depth < 1 && pick(4) == 0) {
+      sql += " AND E.SAL IN (SELECT E.SAL FROM EMP E, DEPT D WHERE " + condition(depth + 1) + ")";
+    }
+    return sql;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(DialectRandom, QueriesGiveRowsOrOracleErrors) {
+  test_support::ScratchDatabase scratch;
+  std::unique_ptr<Connection> connection;
+  ASSERT_FALSE(connect("SCOTT", "TIGER", connection));
+  Grammar grammar(20261224);
+  int delivered = 0;
+  for (int n = 0; n < 1500; ++n) {
+    const std::string sql = grammar.query();
+    SCOPED_TRACE(sql);
+    std::unique_ptr<Statement> statement;
+    Error e = connection->prepare(sql, statement);
+    if (!e) e = statement->execute();
+    while (!e) {
+      Row row;
+      bool end = false;
+      e = statement->fetch(row, end);
+      if (end) {
+        ++delivered;
+        break;
+      }
+    }
+    if (!e) continue;
+    EXPECT_GT(e.code, 0);
+    EXPECT_EQ(e.text.rfind("ORA-", 0), 0u) << e.text;
+    EXPECT_NE(e.code, 600) << e.text;
+    EXPECT_FALSE(e.code == 900 && e.text.find('(') != std::string::npos) << e.text;
+  }
+  // The grammar makes mostly valid queries: most must run.
+  EXPECT_GT(delivered, 400);
+}
+
+}  // namespace
+}  // namespace kepla::engine
