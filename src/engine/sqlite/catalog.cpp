@@ -166,6 +166,12 @@ std::vector<Catalog::StoredColumn> Catalog::columns(const std::string& storage) 
   return out;
 }
 
+std::string Catalog::view_text(int id) {
+  Query q(db_, "SELECT viewtext FROM kepla_objects WHERE objid = ?1 AND type = 'VIEW'");
+  q.bind(1, id);
+  return q.row() ? q.text(0) : std::string();
+}
+
 Error Catalog::next_object_id(int& id) {
   Query q(db_, "SELECT max(objid) FROM kepla_objects");
   id = kFirstObjectId;

@@ -87,6 +87,9 @@ class Catalog {
     bool not_null = false;
   };
   std::vector<StoredColumn> columns(const std::string& storage);
+  // The query text of the view with object id id, as typed; empty when
+  // there is none.
+  std::string view_text(int id);
 
   // A free object id in id; ORA error when none is left.
   Error next_object_id(int& id);

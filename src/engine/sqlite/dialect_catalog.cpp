@@ -1,6 +1,10 @@
 #include "engine/sqlite/dialect_catalog.h"
 
+#include <algorithm>
 #include <memory>
+
+#include "engine/dialect/binder.h"
+#include "engine/dialect/parser.h"
 
 #include "engine/errors.h"
 
@@ -15,6 +19,29 @@ std::vector<dialect::ColumnDef> stored_columns(sqlite::Catalog& catalog, const s
   return out;
 }
 
+// How deep views over views are read for their columns' types.
+constexpr int kViewDepth = 8;
+
+// The types of a view's columns that its stored declarations do not tell
+// (expressions: MAX(HIREDATE), SAL * 12), read by binding its query as its
+// owner. Columns whose query cannot be bound keep the type not known.
+void type_view_columns(sqlite::Catalog& catalog, const ObjectInfo& view, int depth,
+                       std::vector<dialect::ColumnDef>& columns) {
+  const bool all_known = std::all_of(columns.begin(), columns.end(), [](const dialect::ColumnDef& c) {
+    return !c.type.is(dialect::TypeKind::kUnknown);
+  });
+  if (all_known || depth >= kViewDepth) return;
+  const std::string text = catalog.view_text(view.id);
+  const dialect::Tokens tokens = dialect::tokenize(text);
+  dialect::Statement query;
+  if (!tokens.ok || dialect::parse_query(tokens.tokens, 0, tokens.tokens.size() - 1, query)) return;
+  DialectCatalog owner(catalog, view.owner, true, depth + 1);
+  if (dialect::bind(query, owner)) return;
+  const std::vector<dialect::ColumnDef>& bound = query.query->columns;
+  for (std::size_t i = 0; i < columns.size() && i < bound.size(); ++i)
+    if (columns[i].type.is(dialect::TypeKind::kUnknown)) columns[i].type = bound[i].type;
+}
+
 }  // namespace
 
 Error DialectCatalog::find_object(const std::string& owner_given, const std::string& name, dialect::Access access,
@@ -27,6 +54,7 @@ Error DialectCatalog::find_object(const std::string& owner_given, const std::str
     columns = stored_columns(catalog_, found->storage);
     // A view whose base object is gone has no columns SQLite can read.
     if (columns.empty() && found->type == ObjectType::kView) return make_error(kViewHasErrors, owner, name);
+    if (found->type == ObjectType::kView) type_view_columns(catalog_, *found, depth_, columns);
     object.kind = found->type == ObjectType::kView ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
     object.owner = owner;
   } else if (auto dictionary = sqlite::Catalog::find_dictionary(name)) {

@@ -25,8 +25,10 @@ inline constexpr int kDualId = 6;
 class DialectCatalog final : public dialect::Catalog {
  public:
   // user upper case; dba: the user holds DBA. catalog must outlive this.
-  DialectCatalog(sqlite::Catalog& catalog, std::string user, bool dba)
-      : catalog_(catalog), user_(std::move(user)), dba_(dba) {}
+  // depth counts the views whose queries are being read to type their
+  // columns (a view over views reads theirs in turn).
+  DialectCatalog(sqlite::Catalog& catalog, std::string user, bool dba, int depth = 0)
+      : catalog_(catalog), user_(std::move(user)), dba_(dba), depth_(depth) {}
 
   Error find_object(const std::string& owner, const std::string& name, dialect::Access access,
                     dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) override;
@@ -36,6 +38,7 @@ class DialectCatalog final : public dialect::Catalog {
   sqlite::Catalog& catalog_;
   std::string user_;
   bool dba_;
+  int depth_;
 };
 
 }  // namespace kepla::engine::sqlite
