@@ -242,10 +242,14 @@ std::string Renderer::expr(const Expr& e) {
       if ((e.text == "GREATEST" || e.text == "LEAST") && e.args.size() == 1) return expr(*e.args[0]);
       const bool texts = text_arguments(e.text);
       const bool numbers = e.text == "SUM" || e.text == "AVG" || e.text == "ABS" || e.text == "MOD";
+      // NVL, GREATEST and LEAST convert their further arguments to the
+      // first one's type, as Oracle does: a text that is no number fails.
+      const bool as_first = (e.text == "NVL" || e.text == "GREATEST" || e.text == "LEAST") &&
+                            e.args[0]->type.is(TypeKind::kNumber);
       std::string sql = std::string(name) + "(" + (e.distinct ? "DISTINCT " : "");
       for (std::size_t i = 0; i < e.args.size(); ++i) {
         if (i) sql += ", ";
-        sql += texts ? text(*e.args[i]) : numbers ? number(*e.args[i]) : expr(*e.args[i]);
+        sql += texts ? text(*e.args[i]) : (numbers || (as_first && i > 0)) ? number(*e.args[i]) : expr(*e.args[i]);
       }
       return sql + ")";
     }
