@@ -18,8 +18,15 @@ Error translate(const std::vector<dialect::Token>& tokens, std::size_t begin, st
   DialectCatalog catalog(context.catalog, context.user, context.dba);
   if (Error e = dialect::bind(statement, catalog)) return e;
   if (Error e = dialect::lower(statement)) return e;
-  const auto user = context.catalog.find_user(context.user);
-  return render(statement, mode, user ? user->id : 0, out);
+  // UID is the only part that needs the user's record.
+  int user_id = 0;
+  for (std::size_t i = begin; i < end; ++i)
+    if (tokens[i].is_word("UID")) {
+      const auto user = context.catalog.find_user(context.user);
+      user_id = user ? user->id : 0;
+      break;
+    }
+  return render(statement, mode, user_id, out);
 }
 
 }  // namespace kepla::engine::sqlite
