@@ -155,8 +155,15 @@ bool Catalog::space_exists(const std::string& name) {
   return q.row();
 }
 
-std::vector<Catalog::StoredColumn> Catalog::columns(const std::string& storage) {
-  std::vector<StoredColumn> out;
+const std::vector<Catalog::StoredColumn>& Catalog::columns(const std::string& storage) {
+  unsigned version = 0;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  if (version != kept_version_) {
+    kept_columns_.clear();
+    kept_version_ = version;
+  }
+  if (auto kept = kept_columns_.find(storage); kept != kept_columns_.end()) return kept->second;
+  std::vector<StoredColumn>& out = kept_columns_[storage];
   Query q(db_, kept_[kColumns], "SELECT name, type, \"notnull\" FROM pragma_table_info(?1) ORDER BY cid");
   q.bind(1, storage);
   while (q.row()) {
@@ -190,6 +197,7 @@ Error Catalog::next_object_id(int& id) {
 
 Error Catalog::add_object(const ObjectInfo& object, const std::string& space, const std::string& uniqueness,
                           const std::string& view_text) {
+  kept_columns_.clear();
   Query q(db_,
           "INSERT INTO kepla_objects(objid, owner, name, type, space, table_objid, uniqueness, rowid_file, "
           "viewtext) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -218,6 +226,7 @@ std::vector<std::string> Catalog::index_storages(int table_id) {
 }
 
 Error Catalog::remove_object(const ObjectInfo& object) {
+  kept_columns_.clear();
   {
     Query q(db_,
             "DELETE FROM kepla_index_columns WHERE objid = ?1 OR objid IN "

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -86,7 +87,9 @@ class Catalog {
     std::string declared;
     bool not_null = false;
   };
-  std::vector<StoredColumn> columns(const std::string& storage);
+  // The columns are kept from one call to the next while the file has not
+  // changed (no commit by any connection, no object added or removed).
+  const std::vector<StoredColumn>& columns(const std::string& storage);
   // The query text of the view with object id id, as typed; empty when
   // there is none.
   std::string view_text(int id);
@@ -116,6 +119,9 @@ class Catalog {
 
   sqlite3* db_;
   std::array<KeptStatement, kLookups> kept_;
+  // Columns read since the file's data version was kept_version_.
+  std::map<std::string, std::vector<StoredColumn>> kept_columns_;
+  unsigned kept_version_ = 0;
 };
 
 }  // namespace kepla::engine::sqlite
