@@ -551,7 +551,7 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       e.type = Type::of((date_a != date_b) ? TypeKind::kDate : TypeKind::kNumber);
       return {};
     }
-    case ExprKind::kFunction: return function(e, scope, flags & ~kOuterMarkAllowed);
+    case ExprKind::kFunction: return function(e, scope, flags);
     case ExprKind::kDecode:
     case ExprKind::kCase: {
       if (e.args.size() < 3) return make_error(kNotEnoughArguments);

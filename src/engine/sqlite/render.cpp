@@ -384,7 +384,10 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
     ~Restore() { window = std::move(saved); }
   } restore{rownum_window_, rownum_window_};
   rownum_window_ = "row_number() OVER ()";
-  if (s.uses_rownum && s.from.size() == 1 && !s.from.front().subquery && !s.connect_by) {
+  if (s.connect_by) {
+    // A hierarchical query numbers its rows in the order it returns them.
+    rownum_window_ = "row_number() OVER (ORDER BY " + quote_name(kTree) + ".path)";
+  } else if (s.uses_rownum && s.from.size() == 1 && !s.from.front().subquery) {
     std::string key;
     int file = 0;
     rowid_key(s.from.front(), key, file);
@@ -485,6 +488,7 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   if (!address.empty())
     list += ", " + quote_name("kepla:key") + (mode_ == TranslateMode::kView ? " AS " + quote_name(kHiddenRowid) : "");
   std::string sql = head + list + " FROM (" + inner + ") WHERE " + conditions;
+  if (s.connect_by && whole && whole->order_by.empty()) sql += " ORDER BY " + quote_name(kRownumColumn);
   if (whole) {
     sql += order_by(*whole, &order_names);
     whole->order_by.clear();
