@@ -70,6 +70,7 @@ struct Expr {
   bool star = false;
   bool negated = false;
   std::size_t token_begin = 0, token_end = 0;  // the tokens it was read from
+  int height = 1;  // the longest path down to a leaf, this node counted
 
   // bound
   Type type;

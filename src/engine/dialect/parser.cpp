@@ -100,12 +100,26 @@ class Parser {
     e->args.push_back(std::move(right));
     return e;
   }
+  // Sets e's height from its operands; ORA-00439 past kMaxNesting.
+  static Error grown(Expr& e) {
+    for (const ExprPtr& a : e.args) e.height = std::max(e.height, a->height + 1);
+    if (e.height > kMaxNesting) return make_error(kFeatureNotEnabled, "expressions nested this deep");
+    return {};
+  }
+  // Counts one level of the parser's own recursion while it lives.
+  struct Nesting {
+    explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+    ~Nesting() { --depth_; }
+    bool too_deep() const { return depth_ > kMaxNesting; }
+    int& depth_;
+  };
   Error insert(Statement& out);
   Error update_or_delete(Statement& out, bool update);
 
   const std::vector<Token>& t_;
   std::size_t i_;
   std::size_t end_;
+  int depth_ = 0;
 };
 
 Error Parser::statement(Statement& out) {
@@ -137,6 +151,8 @@ Error Parser::view_query(Statement& out) {
 }
 
 Error Parser::query(std::unique_ptr<Query>& out) {
+  const Nesting nesting(depth_);
+  if (nesting.too_deep()) return make_error(kFeatureNotEnabled, "expressions nested this deep");
   out = std::make_unique<Query>();
   while (true) {
     if (!peek().is_word("SELECT")) return make_error(kMissingSelect);
@@ -289,6 +305,7 @@ Error Parser::disjunction(ExprPtr& out) {
     ExprPtr right;
     if (Error e = conjunction(right)) return e;
     out = binary("OR", std::move(out), std::move(right));
+    if (Error e = grown(*out)) return e;
   }
   return {};
 }
@@ -299,6 +316,7 @@ Error Parser::conjunction(ExprPtr& out) {
     ExprPtr right;
     if (Error e = negation(right)) return e;
     out = binary("AND", std::move(out), std::move(right));
+    if (Error e = grown(*out)) return e;
   }
   return {};
 }
@@ -306,13 +324,15 @@ Error Parser::conjunction(ExprPtr& out) {
 Error Parser::negation(ExprPtr& out) {
   const std::size_t begin = i_;
   if (word("NOT")) {
+    const Nesting nesting(depth_);
+    if (nesting.too_deep()) return make_error(kFeatureNotEnabled, "expressions nested this deep");
     ExprPtr operand;
     if (Error e = negation(operand)) return e;
     out = node(ExprKind::kUnary, begin);
     out->text = "NOT";
     out->token_end = operand->token_end;
     out->args.push_back(std::move(operand));
-    return {};
+    return grown(*out);
   }
   return comparison(out);
 }
@@ -327,7 +347,7 @@ Error Parser::comparison(ExprPtr& out) {
       ExprPtr right;
       if (Error e = sum(right)) return e;
       out = binary(op == "!=" || op == "^=" ? "<>" : std::string(op), std::move(out), std::move(right));
-      return {};
+      return grown(*out);
     }
   }
   if (word("IS")) {
@@ -338,7 +358,7 @@ Error Parser::comparison(ExprPtr& out) {
     e->token_end = i_;
     e->args.push_back(std::move(out));
     out = std::move(e);
-    return {};
+    return grown(*out);
   }
   bool negated = false;
   if (peek().is_word("NOT") && (peek(1).is_word("LIKE") || peek(1).is_word("BETWEEN") || peek(1).is_word("IN"))) {
@@ -359,7 +379,7 @@ Error Parser::comparison(ExprPtr& out) {
     }
     e->token_end = i_;
     out = std::move(e);
-    return {};
+    return grown(*out);
   }
   if (word("BETWEEN")) {
     auto e = node(ExprKind::kBetween, begin);
@@ -373,7 +393,7 @@ Error Parser::comparison(ExprPtr& out) {
     e->args.push_back(std::move(high));
     e->token_end = i_;
     out = std::move(e);
-    return {};
+    return grown(*out);
   }
   if (word("IN")) {
     auto e = node(ExprKind::kIn, begin);
@@ -388,7 +408,7 @@ Error Parser::comparison(ExprPtr& out) {
     if (!punct(")")) return make_error(kMissingRightParen);
     e->token_end = i_;
     out = std::move(e);
-    return {};
+    return grown(*out);
   }
   if (negated) return make_error(kInvalidRelationalOperator);
   return {};
@@ -402,6 +422,7 @@ Error Parser::sum(ExprPtr& out) {
     ExprPtr right;
     if (Error e = product(right)) return e;
     out = binary(op, std::move(out), std::move(right));
+    if (Error e = grown(*out)) return e;
   }
   return {};
 }
@@ -414,12 +435,15 @@ Error Parser::product(ExprPtr& out) {
     ExprPtr right;
     if (Error e = signed_operand(right)) return e;
     out = binary(op, std::move(out), std::move(right));
+    if (Error e = grown(*out)) return e;
   }
   return {};
 }
 
 Error Parser::signed_operand(ExprPtr& out) {
   const std::size_t begin = i_;
+  const Nesting nesting(depth_);
+  if (nesting.too_deep()) return make_error(kFeatureNotEnabled, "expressions nested this deep");
   if (peek().is_punct("-") || peek().is_punct("+")) {
     std::string op = peek().text;
     ++i_;
@@ -429,7 +453,7 @@ Error Parser::signed_operand(ExprPtr& out) {
     out->text = op;
     out->token_end = operand->token_end;
     out->args.push_back(std::move(operand));
-    return {};
+    return grown(*out);
   }
   if (word("PRIOR")) {
     ExprPtr operand;
@@ -437,7 +461,7 @@ Error Parser::signed_operand(ExprPtr& out) {
     out = node(ExprKind::kPrior, begin);
     out->token_end = operand->token_end;
     out->args.push_back(std::move(operand));
-    return {};
+    return grown(*out);
   }
   return primary(out);
 }
@@ -490,7 +514,7 @@ Error Parser::primary(ExprPtr& out) {
       return make_error(kMissingExpression);
   }
   out->token_end = i_;
-  return {};
+  return grown(*out);
 }
 
 Error Parser::arguments(Expr& call) {

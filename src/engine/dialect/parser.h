@@ -7,6 +7,10 @@
 // (= <> < > <= >=, IS [NOT] NULL, [NOT] LIKE, [NOT] BETWEEN, [NOT] IN);
 // + - and || (one level, left to right: 1 + 2 || 3 is '33'); * and /;
 // the signs; PRIOR.
+//
+// Expressions nest at most kMaxNesting deep (parentheses, operators,
+// sub-queries): deeper ones are refused with ORA-00439, so that no text
+// can exhaust the stack of the passes that walk the tree.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +21,8 @@
 #include "engine/dialect/tokenizer.h"
 
 namespace kepla::engine::dialect {
+
+inline constexpr int kMaxNesting = 200;
 
 // Parses tokens [begin, end) as one statement into out. The Oracle error
 // for a text that is no such statement (ORA-00900 for an unknown verb,

@@ -119,5 +119,40 @@ TEST(Parser, TextsThatAreNoStatementGetOraclesErrors) {
   }
 }
 
+TEST(Parser, NestingBeyondTheLimitIsRefusedNotCrashed) {
+  const int deep = 20000;
+  const std::string texts[] = {
+      "SELECT " + std::string(deep, '(') + "1" + std::string(deep, ')') + " FROM DUAL",
+      [&] {
+        std::string sql = "SELECT 1";
+        for (int i = 0; i < deep; ++i) sql += " + 1";
+        return sql + " FROM DUAL";
+      }(),
+      [&] {
+        std::string sql = "SELECT ";
+        for (int i = 0; i < deep; ++i) sql += "- ";
+        return sql + "1 FROM DUAL";
+      }(),
+      [&] {
+        std::string sql = "SELECT A FROM T WHERE ";
+        for (int i = 0; i < deep; ++i) sql += "NOT ";
+        return sql + "A = 1";
+      }(),
+      [&] {
+        std::string sql;
+        for (int i = 0; i < deep; ++i) sql += "SELECT A FROM (";
+        return sql + "SELECT A FROM T" + std::string(deep, ')');
+      }(),
+  };
+  for (const std::string& sql : texts) {
+    Error e;
+    parsed(sql, &e);
+    EXPECT_EQ(e.code, 439) << sql.substr(0, 40);
+  }
+  Error e;
+  parsed("SELECT " + std::string(150, '(') + "1" + std::string(150, ')') + " FROM DUAL", &e);
+  EXPECT_FALSE(e) << e.text;
+}
+
 }  // namespace
 }  // namespace kepla::engine::dialect
