@@ -404,7 +404,11 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   std::vector<std::string> items;
   for (std::size_t i = 0; i < s.items.size(); ++i) items.push_back(expr(*s.items[i].expr));
   std::string groups;
-  for (const dialect::ExprPtr& g : s.group_by) groups += (groups.empty() ? " GROUP BY " : ", ") + expr(*g);
+  // GROUP BY 1 groups by the number 1 in Oracle, where SQLite takes it as
+  // the first select-list item.
+  for (const dialect::ExprPtr& g : s.group_by)
+    groups += (groups.empty() ? " GROUP BY " : ", ") +
+              (g->kind == ExprKind::kNumber ? "kepla_number(" + g->text + ")" : expr(*g));
   const std::string having = s.having ? " HAVING " + expr(*s.having) : "";
   rownum_column_ = false;
   // The sort of a wrapped block is by the inner query's columns.
