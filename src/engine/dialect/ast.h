@@ -46,7 +46,8 @@ enum class ExprKind {
   // Typed forms made by the lowering:
   kDateAdd,      // args: date, days (a number; fractions are the time of day)
   kDateDiff,     // args: date, date; the days between them as a number
-  kToDate,       // args: a text that must be a date in the default format
+  kToDate,       // args: a text literal or placeholder that must be a date
+                 // (in the default format)
 };
 
 struct Expr;

@@ -20,9 +20,11 @@ ExprPtr make(ExprKind kind, Type type) {
   return e;
 }
 
-// A text literal that stands where a DATE is compared becomes kToDate.
+// A text literal or a placeholder that stands where a DATE is compared
+// becomes kToDate.
 void date_literal(const Expr& other, ExprPtr& operand) {
-  if (!other.type.is(TypeKind::kDate) || operand->kind != ExprKind::kString) return;
+  if (!other.type.is(TypeKind::kDate)) return;
+  if (operand->kind != ExprKind::kString && operand->kind != ExprKind::kPlaceholder) return;
   ExprPtr wrapped = make(ExprKind::kToDate, Type::of(TypeKind::kDate));
   wrapped->token_begin = operand->token_begin;
   wrapped->token_end = operand->token_end;

@@ -1,5 +1,6 @@
 #include "engine/sqlite/dialect_functions.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "engine/sqlite/date_text.h"
+#include "engine/sqlite/native_error.h"
 
 namespace kepla::engine::sqlite {
 
@@ -76,6 +78,28 @@ void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
   else sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+void to_date(sqlite3_context* context, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    sqlite3_result_error(context, kDateArithmetic, -1);
+    return;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                              static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+  if (const auto date = read_date_text(text)) {
+    const std::string stored = stored_date_text(*date);
+    sqlite3_result_text(context, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  const std::size_t first = text.find_first_not_of(' ');
+  const bool digit = first != std::string_view::npos && std::isdigit(static_cast<unsigned char>(text[first]));
+  sqlite3_result_error(context, digit ? kCheckDate : kNotADate, -1);
+}
+
 void connect_loop(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_int64(argv[0]) != 0) {
     sqlite3_result_error(context, kConnectLoop, -1);
@@ -92,7 +116,8 @@ int register_dialect_functions(sqlite3* db) {
     void (*call)(sqlite3_context*, int, sqlite3_value**);
   };
   const Function functions[] = {
-      {"kepla_date_char", date_char}, {"kepla_number_char", number_char}, {"kepla_connect_loop", connect_loop}};
+      {"kepla_date_char", date_char}, {"kepla_number_char", number_char}, {"kepla_to_date", to_date},
+      {"kepla_connect_loop", connect_loop}};
   for (const Function& f : functions)
     if (const int rc = sqlite3_create_function(db, f.name, 1, kFlags, nullptr, f.call, nullptr, nullptr)) return rc;
   return sqlite3_create_function(db, "kepla_concat", -1, kFlags, nullptr, concat, nullptr, nullptr);

@@ -84,6 +84,8 @@ Error oracle_error(sqlite3* db, int rc) {
     case SQLITE_ERROR:
       if (contains(message, kDivisorZero)) return make_error(kDivisorIsZero);
       if (contains(message, kConnectLoop)) return make_error(kConnectByLoop);
+      if (contains(message, kNotADate)) return make_error(kNonNumericInDate);
+      if (contains(message, kCheckDate)) return make_error(kDateFormat);
       if (contains(message, kDateArithmetic)) return make_error(kInconsistentTypes);
       if (contains(message, kCheckNumber)) return make_error(kInvalidNumber);
       if (contains(message, "no such column")) return make_error(kInvalidColumnName);

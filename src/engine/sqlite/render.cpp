@@ -297,6 +297,7 @@ std::string Renderer::expr(const Expr& e) {
     case ExprKind::kDateDiff:
       return "(julianday(" + expr(*e.args[0]) + ") - julianday(" + expr(*e.args[1]) + "))";
     case ExprKind::kToDate: {
+      if (e.args[0]->kind != ExprKind::kString) return "kepla_to_date(" + expr(*e.args[0]) + ")";
       const std::string& literal = e.args[0]->text;
       if (auto date = read_date_text(literal)) return quote_text(stored_date_text(*date));
       // As Oracle reads the default format DD-MON-YY: a text that does not
