@@ -89,6 +89,7 @@ constexpr Message kMessages[] = {
     {kScaleRange, "numeric scale specifier is out of range (-84 to 127)"},
     {kOneLongColumn, "a table may contain only one column of type LONG"},
     {kOrderByPosition, "ORDER BY item must be the number of a SELECT-list expression"},
+    {kNotSelectedExpression, "not a SELECTed expression"},
     {kConnectByRequired, "CONNECT BY clause required in this query block"},
     {kResultColumnCount, "query block has incorrect number of result columns"},
     {kSetDatatypes, "expression must have same datatype as corresponding expression"},

@@ -86,6 +86,7 @@ inline constexpr int kZeroLength = 1723;
 inline constexpr int kScaleRange = 1728;
 inline constexpr int kOneLongColumn = 1754;
 inline constexpr int kOrderByPosition = 1785;
+inline constexpr int kNotSelectedExpression = 1791;
 inline constexpr int kConnectByRequired = 1788;
 inline constexpr int kResultColumnCount = 1789;
 inline constexpr int kSetDatatypes = 1790;

@@ -170,6 +170,10 @@ Error Binder::statement(Statement& s) {
     case StatementKind::kInsert: {
       if (Error e = table(s.table, nullptr, Access::kWrite, 0)) return e;
       std::size_t targets = s.table.columns.size();
+      for (std::size_t i = 0; i < s.columns.size(); ++i)
+        if (std::find(s.columns.begin(), s.columns.begin() + static_cast<std::ptrdiff_t>(i), s.columns[i]) !=
+            s.columns.begin() + static_cast<std::ptrdiff_t>(i))
+          return make_error(kDuplicateColumn);
       for (const std::string& name : s.columns) {
         auto found = std::find_if(s.table.columns.begin(), s.table.columns.end(),
                                   [&](const ColumnDef& c) { return c.name == name; });
@@ -265,6 +269,13 @@ Error Binder::query(Query& q, Scope* parent) {
     if (compound) return make_error(kOrderByPosition);
     Scope scope{&only, only.from, parent};
     if (Error err = value(e, scope, only.aggregate ? unsigned{kAggregateAllowed} : 0u)) return err;
+    if (only.distinct) {
+      // The rows of a DISTINCT query sort only by what they hold.
+      const std::string wanted = canonical(e);
+      const bool selected = std::any_of(only.items.begin(), only.items.end(),
+                                        [&](const SelectItem& i) { return canonical(*i.expr) == wanted; });
+      if (!selected) return make_error(kNotSelectedExpression);
+    }
     if (e.type.is(TypeKind::kLong)) return make_error(kIllegalLong);
     if (only.aggregate) {
       std::vector<std::string> groups;

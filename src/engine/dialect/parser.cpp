@@ -188,6 +188,10 @@ Error Parser::select_block(std::unique_ptr<Select>& out) {
     if (Error e = select_item(item)) return e;
     s.items.push_back(std::move(item));
   } while (punct(","));
+  // A * without a qualifier stands alone in the list.
+  if (s.items.size() > 1)
+    for (const SelectItem& item : s.items)
+      if (item.star && item.star_qualifier.empty()) return make_error(kFromNotFound);
   if (!word("FROM")) return make_error(kFromNotFound);
   do {
     TableRef ref;
