@@ -1,4 +1,4 @@
-// Random queries over the dialect's forms, generated from a small grammar
+// Random queries and data changes over the dialect's forms, generated from a small grammar
 // with a fixed seed and run on the embedded engine (under the sanitizers
 // in the test command). Every query must either deliver its rows or fail
 // with an Oracle error of its own: never crash, and never be rendered into
@@ -19,6 +19,18 @@ namespace {
 class Grammar {
  public:
   explicit Grammar(unsigned seed) : random_(seed) {}
+
+  // A data change whose rows a random condition picks.
+  std::string change() {
+    const std::string rows = "(SELECT E.EMPNO FROM EMP E, DEPT D WHERE " + condition(0) + ")";
+    switch (pick(3)) {
+      case 0: return "UPDATE EMP SET SAL = NVL(SAL, 0) + 1, HIREDATE = HIREDATE + 1 WHERE EMPNO IN " + rows;
+      case 1: return "DELETE FROM EMP WHERE EMPNO IN " + rows;
+      default:
+        return "INSERT INTO BONUS SELECT E.ENAME, E.JOB, " + value(1) + ", E.COMM FROM EMP E, DEPT D WHERE " +
+               condition(0);
+    }
+  }
 
   std::string query(int depth = 0) {
     std::string sql = block(depth);
@@ -125,6 +137,29 @@ TEST(DialectRandom, QueriesGiveRowsOrOracleErrors) {
   }
   // The grammar makes mostly valid queries: most must run.
   EXPECT_GT(delivered, 400);
+}
+
+TEST(DialectRandom, DataChangesSucceedOrGiveOracleErrors) {
+  test_support::ScratchDatabase scratch;
+  std::unique_ptr<Connection> connection;
+  ASSERT_FALSE(connect("SCOTT", "TIGER", connection));
+  Grammar grammar(19801217);
+  int done = 0;
+  for (int n = 0; n < 500; ++n) {
+    const std::string sql = grammar.change();
+    SCOPED_TRACE(sql);
+    std::unique_ptr<Statement> statement;
+    Error e = connection->prepare(sql, statement);
+    if (!e) e = statement->execute();
+    if (!e) ++done;
+    if (e) {
+      EXPECT_EQ(e.text.rfind("ORA-", 0), 0u) << e.text;
+      EXPECT_NE(e.code, 600) << e.text;
+      EXPECT_FALSE(e.code == 900 && e.text.find('(') != std::string::npos) << e.text;
+    }
+    ASSERT_FALSE(connection->rollback());
+  }
+  EXPECT_GT(done, 100);
 }
 
 }  // namespace
