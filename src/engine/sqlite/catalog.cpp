@@ -250,8 +250,15 @@ Error Catalog::advance_sequence(const std::string& owner, const std::string& nam
   std::int64_t after = 0;
   bool exhausted = __builtin_add_overflow(value, s->increment, &after) || after > s->max_value ||
                    after < s->min_value;
+  s->next_value = exhausted ? value : after;
+  s->exhausted = exhausted;
+  return set_sequence_position(*s);
+}
+
+Error Catalog::set_sequence_position(const SequenceInfo& sequence) {
   Query q(db_, "UPDATE kepla_sequences SET last_number = ?3, exhausted = ?4 WHERE owner = ?1 AND name = ?2");
-  q.bind(1, owner).bind(2, name).bind(3, exhausted ? value : after).bind(4, exhausted ? 1 : 0);
+  q.bind(1, sequence.owner).bind(2, sequence.name).bind(3, sequence.next_value);
+  q.bind(4, sequence.exhausted ? 1 : 0);
   return q.run();
 }
 

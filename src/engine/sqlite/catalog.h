@@ -160,6 +160,9 @@ class Catalog {
   // in the caller's transaction. ORA-08004 past the end without CYCLE,
   // ORA-02289 when the sequence is gone.
   Error advance_sequence(const std::string& owner, const std::string& name, std::int64_t& value);
+  // Writes the next value and end state of sequence as given (a position
+  // read before a rollback); a sequence dropped meanwhile is left alone.
+  Error set_sequence_position(const SequenceInfo& sequence);
 
   std::optional<SynonymInfo> find_synonym(const std::string& owner, const std::string& name);
   Error add_synonym(const SynonymInfo& synonym);

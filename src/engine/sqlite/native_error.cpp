@@ -35,8 +35,8 @@ Error unique_violation(sqlite3* db, std::string_view message) {
   const char* sql =
       "SELECT il.name, group_concat(ii.name, ',') || ',' FROM pragma_index_list(?1) AS il, "
       "pragma_index_info(il.name) AS ii WHERE il.\"unique\" GROUP BY il.name";
-  if (sqlite3_prepare_v2(db, sql, -1, &list, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_prepare_v2(db, sql, -1, &list, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
     while (sqlite3_step(list) == SQLITE_ROW) {
       const char* cols = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
       if (cols && wanted == cols) found = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));

@@ -52,6 +52,8 @@ bool SequenceValues::value_of(int k, std::int64_t& value) {
       return false;
     }
     current_[key] = value;
+    const std::pair<std::string, std::string> which{ref.owner, ref.name};
+    if (std::find(advanced_.begin(), advanced_.end(), which) == advanced_.end()) advanced_.push_back(which);
     return true;
   }
   auto it = current_.find(key);

@@ -57,9 +57,16 @@ class SequenceValues {
   // The value of reference k of the running statement; the failure set.
   bool value_of(int k, std::int64_t& value);
 
+  // The sequences advanced since the last end of a transaction, as
+  // (owner, name): a rollback keeps their positions, as Oracle never gives
+  // a number twice.
+  const std::vector<std::pair<std::string, std::string>>& advanced() const { return advanced_; }
+  void transaction_ended() { advanced_.clear(); }
+
  private:
   Catalog& catalog_;
   std::map<std::string, std::int64_t> current_;  // "OWNER.NAME": its CURRVAL
+  std::vector<std::pair<std::string, std::string>> advanced_;
   Error failure_;
 };
 

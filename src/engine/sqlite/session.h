@@ -15,6 +15,7 @@
 #include "engine/driver.h"
 #include "engine/sqlite/catalog.h"
 #include "engine/sqlite/database.h"
+#include "engine/sqlite/sequence_use.h"
 
 namespace kepla::engine::sqlite {
 
@@ -27,10 +28,14 @@ inline constexpr int kKindDropView = 7;
 inline constexpr int kKindDropTable = 8;
 inline constexpr int kKindDelete = 9;
 inline constexpr int kKindCreateView = 10;
+inline constexpr int kKindCreateSequence = 13;
+inline constexpr int kKindDropSequence = 16;
 inline constexpr int kKindCreateIndex = 20;
 inline constexpr int kKindDropIndex = 21;
 inline constexpr int kKindGrant = 28;
 inline constexpr int kKindRevoke = 29;
+inline constexpr int kKindCreateSynonym = 30;
+inline constexpr int kKindDropSynonym = 31;
 inline constexpr int kKindCommit = 54;
 inline constexpr int kKindRollback = 55;
 
@@ -38,6 +43,9 @@ class Session {
  public:
   Database db;
   Catalog catalog{nullptr};
+  // CURRVAL of the sequences used in this session; its function must be
+  // registered on db (log_on does).
+  SequenceValues sequences{catalog};
   std::string user;
   UserInfo rights;
   bool autocommit = false;
@@ -64,7 +72,8 @@ class Session {
   Error rollback();
 
   // DDL steps: commit what is open and begin the DDL's own transaction;
-  // then commit it (ok) or roll it back (failed), returning the outcome.
+  // then commit it (ok) or roll it back (failed), returning the outcome
+  // (or the rollback's failure, which leaves the transaction open).
   Error ddl_begin();
   Error ddl_end(Error outcome);
 

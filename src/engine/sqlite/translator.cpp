@@ -79,6 +79,8 @@ class Translator {
   Error order_items(std::size_t b, std::size_t e, Scope& scope, std::string& out);
   Error parse_ref(std::size_t& i, std::size_t e, Scope& scope, bool allow_alias);
   Error resolve(const std::string& owner, const std::string& name, bool write, ObjectInfo& object);
+  Error sequence_call(const std::string& owner, const std::string& name, bool next, const Scope& scope,
+                      std::string& call);
   Error rowid_of_ref(const std::string& qualifier, Scope& scope, std::string& key, int& file);
   Error name_part(const dialect::Token& token, std::string& name);
   std::string render_ref(const Ref& ref);
@@ -148,6 +150,11 @@ class Translator {
   std::vector<std::size_t> match_;    // "(" to its ")"
   std::vector<std::size_t> open_of_;  // ")" to its "("
   bool numbered_ = true;
+  // Whether seq.NEXTVAL and seq.CURRVAL may stand where translation is:
+  // Oracle allows them only in the select list of a query that is no
+  // sub-query, view, DISTINCT, GROUP BY or set operation, and in VALUES
+  // and SET.
+  bool sequences_allowed_ = true;
   std::vector<std::string> names_;  // distinct placeholders in order
   TranslateMode mode_ = TranslateMode::kStatement;
   Translation* out_ = nullptr;
@@ -189,6 +196,10 @@ Error Translator::run(std::size_t b, std::size_t e, TranslateMode mode, Translat
         !std::all_of(k.upper.begin(), k.upper.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
       numbered_ = false;
   }
+  if (numbered_)
+    for (std::size_t i = b; i < e; ++i)
+      if (t_[i].kind == dialect::TokenKind::kPlaceholder && placeholder_number(t_[i].upper) < 0)
+        return make_error(kBadBindName);
   if (!open.empty()) return make_error(kMissingRightParen);
   std::string sql;
   Error error;
@@ -204,7 +215,7 @@ Error Translator::run(std::size_t b, std::size_t e, TranslateMode mode, Translat
   out.placeholder_count = static_cast<int>(names_.size());
   out.positions.clear();
   for (std::size_t k = 0; k < names_.size(); ++k)
-    out.positions.push_back(numbered_ ? std::stoi(names_[k]) : static_cast<int>(k + 1));
+    out.positions.push_back(numbered_ ? placeholder_number(names_[k]) : static_cast<int>(k + 1));
   return {};
 }
 
@@ -218,7 +229,6 @@ std::string Translator::placeholder(const dialect::Token& token) {
   auto it = std::find(names_.begin(), names_.end(), name);
   std::size_t index = static_cast<std::size_t>(it - names_.begin());
   if (it == names_.end()) names_.push_back(name);
-  if (numbered_) return "?" + name;
   return "?" + std::to_string(index + 1);
 }
 
@@ -237,19 +247,37 @@ Error Translator::name_part(const dialect::Token& token, std::string& name) {
 
 Error Translator::resolve(const std::string& owner_given, const std::string& name, bool write,
                           ObjectInfo& object) {
-  std::string owner = owner_given.empty() ? c_.user : owner_given;
-  if (auto found = c_.catalog.find_object(owner, name); found && found->type != ObjectType::kIndex) {
-    if (found->owner != c_.user && !c_.dba) return make_error(kInsufficientPrivileges);
-    object = *found;
-    return {};
-  }
-  if (auto dictionary = Catalog::find_dictionary(name)) {
-    if (!owner_given.empty() && !c_.catalog.find_user(owner_given)) return make_error(kTableNotFound);
+  Resolved found;
+  if (Error err = c_.catalog.resolve(c_.user, owner_given, name, found)) return err;
+  if (found.kind == Resolved::Kind::kSequence) return make_error(kSequenceNotHere);
+  if (found.object.type == ObjectType::kDictionary) {
     if (write) return make_error(kInsufficientPrivileges);
-    object = *dictionary;
-    return {};
+  } else if (found.object.owner != c_.user && !c_.dba) {
+    return make_error(kInsufficientPrivileges);
   }
-  return make_error(kTableNotFound);
+  object = found.object;
+  return {};
+}
+
+Error Translator::sequence_call(const std::string& owner, const std::string& name, bool next, const Scope& scope,
+                                std::string& call) {
+  if (!sequences_allowed_ || mode_ == TranslateMode::kView || scope.parent != nullptr)
+    return make_error(kSequenceNumberNotHere);
+  Resolved found;
+  Error err = c_.catalog.resolve(c_.user, owner, name, found);
+  if ((err && err.code == kTableNotFound) || (!err && found.kind != Resolved::Kind::kSequence))
+    return make_error(kSequenceNotFound);
+  if (err) return err;
+  if (found.sequence.owner != c_.user && !c_.dba) return make_error(kInsufficientPrivileges);
+  std::vector<SequenceRef>& refs = out_->sequences;
+  auto it = std::find_if(refs.begin(), refs.end(), [&](const SequenceRef& r) {
+    return r.owner == found.sequence.owner && r.name == found.sequence.name;
+  });
+  if (it == refs.end()) it = refs.insert(refs.end(), SequenceRef{found.sequence.owner, found.sequence.name});
+  ++it->references;
+  it->next = it->next || next;
+  call = "kepla_sequence(" + std::to_string(it - refs.begin()) + ")";
+  return {};
 }
 
 Error Translator::parse_ref(std::size_t& i, std::size_t e, Scope& scope, bool allow_alias) {
@@ -464,6 +492,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     if (!name.empty()) list += " AS " + quote_name(name);
     hints.push_back(hint);
   };
+  const bool sequences_outside = sequences_allowed_;
+  sequences_allowed_ = sequences_outside && !distinct && !compound && !aggregate && group == e;
   for (auto [a, z] : items) {
     if (a >= z) return make_error(kMissingExpression);
     // * and qualifier.*
@@ -515,6 +545,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
         arithmetic = true;
     }
     if (simple_name && last.is_word("ROWID")) hint = ItemHint::kRowid;
+    else if (simple_name && expr_end - a > 1 && (last.is_word("NEXTVAL") || last.is_word("CURRVAL")))
+      hint = ItemHint::kNumber;
     else if (arithmetic) hint = ItemHint::kNumber;
     else if (t_[a].kind == dialect::TokenKind::kNumber) hint = ItemHint::kNumber;
     else if (t_[a].kind == dialect::TokenKind::kWord && a + 1 < expr_end && t_[a + 1].is_punct("(")) {
@@ -535,6 +567,7 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     add(sql, name, hint);
   }
 
+  sequences_allowed_ = false;
   std::string rest;
   auto clause = [&](std::size_t at, std::size_t words, const char* keyword) -> Error {
     if (at == e) return {};
@@ -592,6 +625,7 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     if (!on_sql[j].empty()) from_sql += " ON " + on_sql[j];
   }
   out = head + list + " FROM " + from_sql + rest;
+  sequences_allowed_ = sequences_outside;
   return {};
 }
 
@@ -732,6 +766,16 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           j += 2;
         }
         const dialect::Token& last = *parts.back();
+        if (parts.size() >= 2 && (last.is_word("NEXTVAL") || last.is_word("CURRVAL"))) {
+          std::string owner, name, call;
+          if (parts.size() == 3)
+            if (Error err = name_part(*parts[0], owner)) return err;
+          if (Error err = name_part(*parts[parts.size() - 2], name)) return err;
+          if (Error err = sequence_call(owner, name, last.is_word("NEXTVAL"), scope, call)) return err;
+          emit(call);
+          i = j - 1;
+          break;
+        }
         if (last.is_word("ROWID")) {
           std::string qualifier;
           if (parts.size() >= 2)
@@ -840,8 +884,15 @@ Error Translator::update_or_delete(std::size_t b, std::size_t e, bool update, st
   } else if (i < e && !t_[i].is_word("WHERE")) {
     return make_error(kNotProperlyEnded);
   }
-  std::string rest;
-  if (Error err = expr(i, e, scope, rest)) return err;
+  // SET may use sequences, WHERE may not.
+  std::size_t where = i;
+  while (where < e && !t_[where].is_word("WHERE")) where = t_[where].is_punct("(") ? match_[where] + 1 : where + 1;
+  std::string rest, condition;
+  sequences_allowed_ = update;
+  if (Error err = expr(i, where, scope, rest)) return err;
+  sequences_allowed_ = false;
+  if (Error err = expr(where, e, scope, condition)) return err;
+  if (!condition.empty()) rest += (rest.empty() ? "" : " ") + condition;
   if (!rest.empty()) out += " " + rest;
   return {};
 }
