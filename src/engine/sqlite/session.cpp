@@ -42,18 +42,37 @@ Error Session::refresh_rights() {
 }
 
 Error Session::begin_write() {
+  // No change may join what a failed DDL left behind.
+  if (rollback_owed_)
+    if (Error e = rollback()) return e;
   if (in_transaction || setup) return {};
   if (Error e = db.exec("BEGIN IMMEDIATE")) return e;
   // The savepoint lets a rollback keep the sequences' positions without
   // giving up the write lock in between.
-  if (Error e = db.exec("SAVEPOINT kepla_work")) {
-    // Whatever the rollback's outcome, the state follows the file's.
-    db.exec("ROLLBACK");
-    in_transaction = !sqlite3_get_autocommit(db.handle());
-    return e;
-  }
-  in_transaction = true;
-  return {};
+  Error e = db.exec("SAVEPOINT kepla_work");
+  if (e) db.exec("ROLLBACK");
+  // Whatever the outcome, the state follows the file's: SQLite may have
+  // ended the transaction (it may on running out of memory).
+  in_transaction = !sqlite3_get_autocommit(db.handle());
+  if (!e && !in_transaction) e = make_error(kInternal, "transaction not begun");
+  return e;
+}
+
+void Session::guard_commits() {
+  sqlite3_commit_hook(
+      db.handle(),
+      [](void* self) -> int {
+        const Session& session = *static_cast<const Session*>(self);
+        return session.committing_ || session.setup ? 0 : 1;
+      },
+      this);
+}
+
+Error Session::exec_commit() {
+  committing_ = true;
+  Error e = db.exec("COMMIT");
+  committing_ = false;
+  return e;
 }
 
 Error Session::after_change() {
@@ -62,15 +81,20 @@ Error Session::after_change() {
 }
 
 Error Session::commit() {
+  // What is open is a failed DDL's remains: they are undone, not kept.
+  if (rollback_owed_) return rollback();
   if (setup || !in_transaction) return {};
-  Error e = db.exec("COMMIT");
+  Error e = exec_commit();
   if (!e || sqlite3_get_autocommit(db.handle())) in_transaction = false;
   if (!in_transaction) sequences.transaction_ended();
   return e;
 }
 
 Error Session::rollback() {
-  if (setup || !in_transaction) return {};
+  if (setup || !in_transaction) {
+    rollback_owed_ = false;
+    return {};
+  }
   // The positions of the sequences advanced, read before they are undone.
   std::vector<SequenceInfo> positions;
   for (const auto& [owner, name] : sequences.advanced())
@@ -82,12 +106,15 @@ Error Session::rollback() {
     e = db.exec("ROLLBACK TO kepla_work");
     for (const SequenceInfo& position : positions)
       if (!e) e = catalog.set_sequence_position(position);
-    if (!e) e = db.exec("COMMIT");
+    if (!e) e = exec_commit();
     // Failing that, everything goes; the state follows the file's.
     if (e && !sqlite3_get_autocommit(db.handle())) db.exec("ROLLBACK");
   }
   in_transaction = !sqlite3_get_autocommit(db.handle());
-  if (!in_transaction) sequences.transaction_ended();
+  if (!in_transaction) {
+    sequences.transaction_ended();
+    rollback_owed_ = false;
+  }
   return e;
 }
 
@@ -102,7 +129,10 @@ Error Session::ddl_end(Error outcome) {
   if (outcome) {
     // A rollback that fails may leave part of the DDL in an open
     // transaction: that is the failure to report.
-    if (Error undone = rollback()) return undone;
+    if (Error undone = rollback()) {
+      rollback_owed_ = true;
+      return undone;
+    }
     return outcome;
   }
   return commit();

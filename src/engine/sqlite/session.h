@@ -64,6 +64,12 @@ class Session {
   // statement while the database is set up): the next refresh reads them.
   void forget_rights() { rights_known_ = false; }
 
+  // From now on SQLite may commit only through commit(): a commit that
+  // SQLite would make of its own accord (a statement run outside a
+  // transaction because SQLite ended the one that was open) is refused
+  // and undone, so that a transaction's work is never committed piecemeal.
+  void guard_commits();
+
   // Opens the write transaction when none is open.
   Error begin_write();
   // After a change: commits when autocommit is on.
@@ -72,8 +78,10 @@ class Session {
   Error rollback();
 
   // DDL steps: commit what is open and begin the DDL's own transaction;
-  // then commit it (ok) or roll it back (failed), returning the outcome
-  // (or the rollback's failure, which leaves the transaction open).
+  // then commit it (ok) or roll it back (failed), returning the outcome.
+  // When that rollback fails, its failure is returned and the rollback is
+  // owed: the next commit, change or DDL tries it again first (and fails
+  // while it fails), so the DDL's remains are never committed.
   Error ddl_begin();
   Error ddl_end(Error outcome);
 
@@ -82,6 +90,10 @@ class Session {
   unsigned data_version() const;
 
   bool rights_known_ = false;
+  bool rollback_owed_ = false;
+  bool committing_ = false;  // commit() is committing
+
+  Error exec_commit();
   unsigned rights_version_ = 0;
 };
 

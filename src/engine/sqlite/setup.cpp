@@ -120,6 +120,7 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
   s->user = found->name;
   s->db.set_user(s->user);
   if (Error e = s->refresh_rights()) return e;
+  s->guard_commits();
   session = std::move(s);
   return {};
 }
