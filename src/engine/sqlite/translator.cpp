@@ -152,8 +152,8 @@ class Translator {
   bool numbered_ = true;
   // Whether seq.NEXTVAL and seq.CURRVAL may stand where translation is:
   // Oracle allows them only in the select list of a query that is no
-  // sub-query, view, DISTINCT, GROUP BY or set operation, and in VALUES
-  // and SET.
+  // sub-query, view, DISTINCT, GROUP BY, ORDER BY or set operation, and in
+  // VALUES and SET.
   bool sequences_allowed_ = true;
   std::vector<std::string> names_;  // distinct placeholders in order
   TranslateMode mode_ = TranslateMode::kStatement;
@@ -493,7 +493,7 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     hints.push_back(hint);
   };
   const bool sequences_outside = sequences_allowed_;
-  sequences_allowed_ = sequences_outside && !distinct && !compound && !aggregate && group == e;
+  sequences_allowed_ = sequences_outside && !distinct && !compound && !aggregate && group == e && order == e;
   for (auto [a, z] : items) {
     if (a >= z) return make_error(kMissingExpression);
     // * and qualifier.*

@@ -142,6 +142,28 @@ TEST(Driver, WithoutDemoOnlySystemExists) {
   EXPECT_EQ(rows(*system, "SELECT USERNAME FROM SYSUSERLIST").size(), 1u);
 }
 
+// A file made before sequences and synonyms existed gets their tables and
+// dictionary views at its next logon, and keeps what it held.
+TEST(Driver, FileOfAnEarlierVersionGetsSequencesAndSynonyms) {
+  test_support::ScratchDatabase scratch;
+  logon("scott", "tiger").reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratch.path().c_str(), &db), SQLITE_OK);
+  const char* older =
+      "DROP VIEW kepla_dict_user_sequences; DROP VIEW kepla_dict_all_sequences; "
+      "DROP VIEW kepla_dict_user_synonyms; DROP VIEW kepla_dict_all_synonyms; "
+      "DROP TABLE kepla_sequences; DROP TABLE kepla_synonyms;";
+  ASSERT_EQ(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  auto c = logon("scott", "tiger");
+  ASSERT_NE(c, nullptr);
+  ASSERT_FALSE(run(*c, "CREATE SEQUENCE S"));
+  ASSERT_FALSE(run(*c, "CREATE SYNONYM E FOR EMP"));
+  EXPECT_EQ(rows(*c, "SELECT S.NEXTVAL FROM E").size(), 14u);
+  EXPECT_EQ(rows(*c, "SELECT SYNONYM_NAME FROM USER_SYNONYMS").size(), 1u);
+  EXPECT_EQ(rows(*c, "SELECT SEQUENCE_NAME FROM USER_SEQUENCES").size(), 1u);
+}
+
 // Another process, forked before this one opens the database, that runs
 // one rights statement as SYSTEM per request and answers its error code.
 class RightsProcess {
