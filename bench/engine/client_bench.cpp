@@ -361,8 +361,10 @@ void BM_RowByRowidFreshCursorThroughSynonym(benchmark::State& state, const char*
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, private, "BENCH_SYN")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, public, "BENCH_PUBLIC")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, private, "BENCH_SYN")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, public, "BENCH_PUBLIC")
+    ->Unit(benchmark::kMicrosecond);
 
 // One-row inserts on a kept cursor, the value a constant or a sequence's
 // NEXTVAL, for the cost of advancing the sequence; committed every 1000.
@@ -389,7 +391,8 @@ void BM_InsertOneRow(benchmark::State& state, const char* value) {
   ora_close_cursor(cursor.data());
 }
 BENCHMARK_CAPTURE(BM_InsertOneRow, constant, "1")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_InsertOneRow, nextval, "BENCH_SEQUENCE.NEXTVAL")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InsertOneRow, nextval, "BENCH_SEQUENCE.NEXTVAL")
+    ->Unit(benchmark::kMicrosecond);
 
 // A logon and log off: the password check is the slow password hash.
 void BM_Logon(benchmark::State& state) {

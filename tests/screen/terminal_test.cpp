@@ -42,10 +42,11 @@ class TerminalTest : public ::testing::Test {
       std::ofstream(script_) << script;
       program = "/bin/sh " + script_.string();
     }
-    std::string command = tmux_ + "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-                          std::to_string(rows) + " -s " + session_ +
-                          " -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e PROBE=" +
-                          TERMINAL_PROBE_PATH + " '" + program + "'";
+    std::string command =
+        tmux_ + "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+        std::to_string(rows) + " -s " + session_ +
+        " -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e PROBE=" + TERMINAL_PROBE_PATH +
+        " '" + program + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
@@ -88,7 +89,8 @@ class TerminalTest : public ::testing::Test {
 // ordinary (cooked, echoing) modes.
 constexpr const char* kReport =
     "echo \"STATUS $?\"\n"
-    "if stty -a | grep -q -e ' -icanon' -e ' -echo '; then echo MODES RAW; else echo MODES COOKED; fi\n"
+    "if stty -a | grep -q -e ' -icanon' -e ' -echo '; then echo MODES RAW; else echo MODES COOKED; "
+    "fi\n"
     "sleep 60\n";
 
 TEST_F(TerminalTest, GlyphsColoursAndKeysComeThrough) {

@@ -234,8 +234,9 @@ int Cursor::bind(int placeholder, const std::uint8_t* buffer, std::int32_t slot_
                  int type) {
   if (!statement_) return kNoStatement;
   // The statement's placeholder numbers (driver.h's rule), ascending.
-  const auto found = std::lower_bound(inputs_.begin(), inputs_.end(), placeholder,
-                                      [](const Input& input, int number) { return input.number < number; });
+  const auto found =
+      std::lower_bound(inputs_.begin(), inputs_.end(), placeholder,
+                       [](const Input& input, int number) { return input.number < number; });
   if (found == inputs_.end() || found->number != placeholder) return kIllegalPlaceholder;
   if (buffer != nullptr && !output_type(type)) return kInconsistentTypes;
   Input& input = *found;

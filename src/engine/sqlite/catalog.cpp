@@ -153,8 +153,8 @@ std::optional<ObjectInfo> Catalog::find_dictionary(const std::string& name) {
   return std::nullopt;
 }
 
-Error Catalog::resolve(const std::string& user, const std::string& owner_given, const std::string& name_given,
-                       Resolved& out) {
+Error Catalog::resolve(const std::string& user, const std::string& owner_given,
+                       const std::string& name_given, Resolved& out) {
   std::string owner = owner_given, name = name_given;
   bool through_synonym = false;
   for (int hop = 0; hop <= kMaxSynonymHops; ++hop) {
@@ -171,7 +171,8 @@ Error Catalog::resolve(const std::string& user, const std::string& owner_given, 
     }
     std::optional<SynonymInfo> synonym = find_synonym(schema, name);
     if (!synonym) {
-      if (auto dictionary = find_dictionary(name); dictionary && (owner.empty() || find_user(owner))) {
+      if (auto dictionary = find_dictionary(name);
+          dictionary && (owner.empty() || find_user(owner))) {
         out.kind = Resolved::Kind::kObject;
         out.object = *dictionary;
         return {};
@@ -191,9 +192,11 @@ bool Catalog::name_used(const std::string& owner, const std::string& name) {
   return find_object(owner, name) || find_sequence(owner, name) || find_synonym(owner, name);
 }
 
-std::optional<SequenceInfo> Catalog::find_sequence(const std::string& owner, const std::string& name) {
+std::optional<SequenceInfo> Catalog::find_sequence(const std::string& owner,
+                                                   const std::string& name) {
   Query q(db_, kept_[kFindSequence],
-          "SELECT min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, last_number, exhausted "
+          "SELECT min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, "
+          "last_number, exhausted "
           "FROM kepla_sequences WHERE owner = ?1 AND name = ?2");
   q.bind(1, owner).bind(2, name);
   if (!q.row()) return std::nullopt;
@@ -216,12 +219,21 @@ std::optional<SequenceInfo> Catalog::find_sequence(const std::string& owner, con
 
 Error Catalog::add_sequence(const SequenceInfo& o) {
   Query q(db_,
-          "INSERT INTO kepla_sequences(owner, name, min_value, max_value, increment_by, cycle_flag, order_flag, "
+          "INSERT INTO kepla_sequences(owner, name, min_value, max_value, increment_by, "
+          "cycle_flag, order_flag, "
           "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   q.bind(1, o.owner).bind(2, o.name);
-  if (o.no_min) q.bind(3, kNoMinShown); else q.bind(3, o.min_value);
-  if (o.no_max) q.bind(4, kNoMaxShown); else q.bind(4, o.max_value);
-  q.bind(5, o.increment).bind(6, std::string(o.cycle ? "Y" : "N")).bind(7, std::string(o.order ? "Y" : "N"));
+  if (o.no_min)
+    q.bind(3, kNoMinShown);
+  else
+    q.bind(3, o.min_value);
+  if (o.no_max)
+    q.bind(4, kNoMaxShown);
+  else
+    q.bind(4, o.max_value);
+  q.bind(5, o.increment)
+      .bind(6, std::string(o.cycle ? "Y" : "N"))
+      .bind(7, std::string(o.order ? "Y" : "N"));
   q.bind(8, o.cache).bind(9, o.next_value);
   return q.run();
 }
@@ -232,15 +244,17 @@ Error Catalog::remove_sequence(const std::string& owner, const std::string& name
   return q.run();
 }
 
-Error Catalog::advance_sequence(const std::string& owner, const std::string& name, std::int64_t& value) {
+Error Catalog::advance_sequence(const std::string& owner, const std::string& name,
+                                std::int64_t& value) {
   std::optional<SequenceInfo> s = find_sequence(owner, name);
   if (!s) return make_error(kSequenceNotFound);
   if (s->exhausted) {
     if (!s->cycle) {
       const std::string which = owner + "." + name;
       if (s->increment > 0) return make_error(kSequenceExhausted, which);
-      return Error{kSequenceExhausted, "ORA-08004: sequence " + which +
-                                           ".NEXTVAL goes below MINVALUE and cannot be instantiated"};
+      return Error{kSequenceExhausted,
+                   "ORA-08004: sequence " + which +
+                       ".NEXTVAL goes below MINVALUE and cannot be instantiated"};
     }
     s->next_value = s->increment > 0 ? s->min_value : s->max_value;
   }
@@ -256,13 +270,16 @@ Error Catalog::advance_sequence(const std::string& owner, const std::string& nam
 }
 
 Error Catalog::set_sequence_position(const SequenceInfo& sequence) {
-  Query q(db_, "UPDATE kepla_sequences SET last_number = ?3, exhausted = ?4 WHERE owner = ?1 AND name = ?2");
+  Query q(
+      db_,
+      "UPDATE kepla_sequences SET last_number = ?3, exhausted = ?4 WHERE owner = ?1 AND name = ?2");
   q.bind(1, sequence.owner).bind(2, sequence.name).bind(3, sequence.next_value);
   q.bind(4, sequence.exhausted ? 1 : 0);
   return q.run();
 }
 
-std::optional<SynonymInfo> Catalog::find_synonym(const std::string& owner, const std::string& name) {
+std::optional<SynonymInfo> Catalog::find_synonym(const std::string& owner,
+                                                 const std::string& name) {
   Query q(db_, kept_[kFindSynonym],
           "SELECT table_owner, table_name FROM kepla_synonyms WHERE owner = ?1 AND name = ?2");
   q.bind(1, owner).bind(2, name);
@@ -271,7 +288,9 @@ std::optional<SynonymInfo> Catalog::find_synonym(const std::string& owner, const
 }
 
 Error Catalog::add_synonym(const SynonymInfo& o) {
-  Query q(db_, "INSERT INTO kepla_synonyms(owner, name, table_owner, table_name) VALUES (?1, ?2, ?3, ?4)");
+  Query q(
+      db_,
+      "INSERT INTO kepla_synonyms(owner, name, table_owner, table_name) VALUES (?1, ?2, ?3, ?4)");
   q.bind(1, o.owner).bind(2, o.name).bind(3, o.table_owner).bind(4, o.table_name);
   return q.run();
 }

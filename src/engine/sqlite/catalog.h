@@ -61,7 +61,7 @@ struct SequenceInfo {
   bool cycle = false, order = false;
   std::int64_t cache = 20;  // 0: NOCACHE (kept for the dictionary only)
   std::int64_t next_value = 1;
-  bool exhausted = false;   // the next value lies past the end
+  bool exhausted = false;  // the next value lies past the end
 };
 
 // A synonym: OWNER.NAME (owner "PUBLIC" for a public synonym) stands for
@@ -147,7 +147,8 @@ class Catalog {
   // Indexes are never found. Errors: ORA-00942 when nothing has the name,
   // ORA-00980 when a synonym names nothing (any more), ORA-01775 for a
   // chain of synonyms that loops.
-  Error resolve(const std::string& user, const std::string& owner, const std::string& name, Resolved& out);
+  Error resolve(const std::string& user, const std::string& owner, const std::string& name,
+                Resolved& out);
 
   // True when owner already has an object, sequence or private synonym of
   // that name (one namespace, as in Oracle).

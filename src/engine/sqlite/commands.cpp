@@ -128,7 +128,8 @@ Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
 Error sequence_number(Reader& r, std::int64_t& value, const char* option) {
   const bool negative = r.punct("-");
   const dialect::Token& k = r.peek();
-  if (k.kind != dialect::TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos)
+  if (k.kind != dialect::TokenKind::kNumber ||
+      k.text.find_first_not_of("0123456789") != std::string::npos)
     return make_error(kInvalidNumber);
   // Oracle takes 28 digits; the engine counts in 64 bits.
   const std::size_t digits = k.text.size() - std::min(k.text.find_first_not_of('0'), k.text.size());
@@ -140,7 +141,8 @@ Error sequence_number(Reader& r, std::int64_t& value, const char* option) {
   }
   const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
   if (magnitude > limit) return make_error(kSequenceParameterTooBig, option);
-  value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  value =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   r.skip();
   return {};
 }
@@ -148,7 +150,8 @@ Error sequence_number(Reader& r, std::int64_t& value, const char* option) {
 // The options of CREATE SEQUENCE, checked as Oracle checks them, into
 // sequence (whose owner and name are set).
 Error parse_sequence(Reader& r, SequenceInfo& q) {
-  bool increment = false, start = false, max = false, min = false, cycle = false, cache = false, order = false;
+  bool increment = false, start = false, max = false, min = false, cycle = false, cache = false,
+       order = false;
   std::int64_t start_with = 0;
   while (!r.at_end() && !r.peek().is_punct(";")) {
     if (r.word("INCREMENT")) {
@@ -277,7 +280,8 @@ Error creation_owner(Session& s, const Command& c, std::string& owner) {
   } else if (!s.rights.resource && !s.rights.dba) {
     return make_error(kInsufficientPrivileges);
   }
-  if (s.catalog.name_used(owner, c.name) || Catalog::find_dictionary(c.name)) return make_error(kNameInUse);
+  if (s.catalog.name_used(owner, c.name) || Catalog::find_dictionary(c.name))
+    return make_error(kNameInUse);
   return {};
 }
 
@@ -440,7 +444,8 @@ Error drop_sequence(Session& s, const Command& c) {
 // A public synonym needs DBA; a private one is created as any object. What
 // it names need not exist yet (it is resolved when used).
 Error create_synonym(Session& s, const Command& c) {
-  SynonymInfo synonym{c.owner, c.name, c.table_owner.empty() ? s.user : c.table_owner, c.table_name};
+  SynonymInfo synonym{c.owner, c.name, c.table_owner.empty() ? s.user : c.table_owner,
+                      c.table_name};
   if (c.is_public) {
     if (!s.rights.dba) return make_error(kInsufficientPrivileges);
     synonym.owner = kPublic;
@@ -530,15 +535,18 @@ Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command
       if (Error e = r.object_name(c.owner, c.name, kSequenceNotFound)) return e;
     } else if (r.word("SYNONYM")) {
       c.kind = kKindDropSynonym;
-      if (Error e = r.object_name(c.owner, c.name, c.is_public ? kPublicSynonymNotFound : kPrivateSynonymNotFound))
+      if (Error e = r.object_name(c.owner, c.name,
+                                  c.is_public ? kPublicSynonymNotFound : kPrivateSynonymNotFound))
         return e;
       if (c.is_public && !c.owner.empty()) return make_error(kNotProperlyEnded);
-    } else if (r.word("TABLE")) c.kind = kKindDropTable;
+    } else if (r.word("TABLE"))
+      c.kind = kKindDropTable;
     else if (r.word("VIEW")) c.kind = kKindDropView;
     else if (r.word("INDEX")) c.kind = kKindDropIndex;
     else return make_error(kInvalidSql);
     if (c.kind != kKindDropSequence && c.kind != kKindDropSynonym)
-      if (Error e = r.object_name(c.owner, c.name, c.kind == kKindDropIndex ? kIndexNotFound : kInvalidTableName))
+      if (Error e = r.object_name(c.owner, c.name,
+                                  c.kind == kKindDropIndex ? kIndexNotFound : kInvalidTableName))
         return e;
   } else if (r.word("CREATE")) {
     c.is_public = r.word("PUBLIC");
@@ -621,10 +629,18 @@ Error run_command(Session& s, const Command& c) {
     case kKindCreateIndex: outcome = create_index(s, c); break;
     case kKindGrant: outcome = grant(s, c); break;
     case kKindRevoke: outcome = revoke(s, c); break;
-    case kKindCreateSequence: outcome = create_sequence(s, c); break;
-    case kKindDropSequence: outcome = drop_sequence(s, c); break;
-    case kKindCreateSynonym: outcome = create_synonym(s, c); break;
-    case kKindDropSynonym: outcome = drop_synonym(s, c); break;
+    case kKindCreateSequence:
+      outcome = create_sequence(s, c);
+      break;
+    case kKindDropSequence:
+      outcome = drop_sequence(s, c);
+      break;
+    case kKindCreateSynonym:
+      outcome = create_synonym(s, c);
+      break;
+    case kKindDropSynonym:
+      outcome = drop_synonym(s, c);
+      break;
     default: outcome = drop(s, c); break;
   }
   return s.ddl_end(outcome);

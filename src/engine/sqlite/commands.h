@@ -1,7 +1,7 @@
 // The statements the engine carries out itself instead of handing them to
 // SQLite: CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE and [PUBLIC] SYNONYM,
-// GRANT and REVOKE, COMMIT and ROLLBACK. Each is parsed from tokens into a Command at prepare time and
-// carried out, with the user's rights checked, at execute time.
+// GRANT and REVOKE, COMMIT and ROLLBACK. Each is parsed from tokens into a Command at prepare time
+// and carried out, with the user's rights checked, at execute time.
 #pragma once
 
 #include <string>

@@ -172,11 +172,12 @@ Error Database::open(const std::string& path) {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
   for (const int failed :
-       {sqlite3_create_function(db_, "kepla_rowid", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowid_text,
-                                nullptr, nullptr),
-        sqlite3_create_function(db_, "kepla_rowid_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                rowid_key, nullptr, nullptr),
-        sqlite3_create_function(db_, "kepla_user", 0, SQLITE_UTF8, this, current_user, nullptr, nullptr)})
+       {sqlite3_create_function(db_, "kepla_rowid", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                rowid_text, nullptr, nullptr),
+        sqlite3_create_function(db_, "kepla_rowid_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                nullptr, rowid_key, nullptr, nullptr),
+        sqlite3_create_function(db_, "kepla_user", 0, SQLITE_UTF8, this, current_user, nullptr,
+                                nullptr)})
     if (failed != SQLITE_OK) return oracle_error(db_, failed);
   if (const int failed = register_date_functions(db_)) return oracle_error(db_, failed);
   if (const int failed = register_oracle_functions(db_)) return oracle_error(db_, failed);
@@ -211,8 +212,8 @@ Error Database::create_engine_tables() {
 bool Database::has_sequence_tables() {
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'kepla_dict_all_synonyms'", -1, &st,
-                         nullptr) == SQLITE_OK)
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'kepla_dict_all_synonyms'",
+                         -1, &st, nullptr) == SQLITE_OK)
     found = sqlite3_step(st) == SQLITE_ROW;
   sqlite3_finalize(st);
   return found;

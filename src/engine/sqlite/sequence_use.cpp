@@ -31,7 +31,8 @@ bool SequenceUse::advances() const {
 
 int SequenceValues::register_function(sqlite3* db) {
   // Not deterministic: each call may give another value.
-  return sqlite3_create_function(db, "kepla_sequence", 1, SQLITE_UTF8, this, sequence_value, nullptr, nullptr);
+  return sqlite3_create_function(db, "kepla_sequence", 1, SQLITE_UTF8, this, sequence_value,
+                                 nullptr, nullptr);
 }
 
 Error SequenceValues::take_failure() { return std::exchange(failure_, Error{}); }
@@ -53,7 +54,8 @@ bool SequenceValues::value_of(int k, std::int64_t& value) {
     }
     current_[key] = value;
     const std::pair<std::string, std::string> which{ref.owner, ref.name};
-    if (std::find(advanced_.begin(), advanced_.end(), which) == advanced_.end()) advanced_.push_back(which);
+    if (std::find(advanced_.begin(), advanced_.end(), which) == advanced_.end())
+      advanced_.push_back(which);
     return true;
   }
   auto it = current_.find(key);

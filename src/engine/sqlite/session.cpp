@@ -435,7 +435,7 @@ class SqlStatement final : public Statement {
   SequenceUse sequences_;
   bool open_ = false;
   bool pending_ = false;
-  Error failure_;  // a failed step after the row delivered last
+  Error failure_;                 // a failed step after the row delivered last
   bool own_transaction_ = false;  // opened by this query for its sequences
   std::int64_t rows_ = 0;
 };

@@ -89,7 +89,8 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
   auto s = std::make_unique<Session>();
   if (Error e = s->db.open(path)) return e;
   s->catalog = Catalog(s->db.handle());
-  if (const int rc = s->sequences.register_function(s->db.handle())) return oracle_error(s->db.handle(), rc);
+  if (const int rc = s->sequences.register_function(s->db.handle()))
+    return oracle_error(s->db.handle(), rc);
   if (!s->db.initialised()) {
     if (Error e = s->db.exec("BEGIN EXCLUSIVE")) return e;
     // Another process may have set the file up while this one waited.

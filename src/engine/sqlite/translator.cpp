@@ -79,8 +79,8 @@ class Translator {
   Error order_items(std::size_t b, std::size_t e, Scope& scope, std::string& out);
   Error parse_ref(std::size_t& i, std::size_t e, Scope& scope, bool allow_alias);
   Error resolve(const std::string& owner, const std::string& name, bool write, ObjectInfo& object);
-  Error sequence_call(const std::string& owner, const std::string& name, bool next, const Scope& scope,
-                      std::string& call);
+  Error sequence_call(const std::string& owner, const std::string& name, bool next,
+                      const Scope& scope, std::string& call);
   Error rowid_of_ref(const std::string& qualifier, Scope& scope, std::string& key, int& file);
   Error name_part(const dialect::Token& token, std::string& name);
   std::string render_ref(const Ref& ref);
@@ -259,8 +259,8 @@ Error Translator::resolve(const std::string& owner_given, const std::string& nam
   return {};
 }
 
-Error Translator::sequence_call(const std::string& owner, const std::string& name, bool next, const Scope& scope,
-                                std::string& call) {
+Error Translator::sequence_call(const std::string& owner, const std::string& name, bool next,
+                                const Scope& scope, std::string& call) {
   if (!sequences_allowed_ || mode_ == TranslateMode::kView || scope.parent != nullptr)
     return make_error(kSequenceNumberNotHere);
   Resolved found;
@@ -273,7 +273,8 @@ Error Translator::sequence_call(const std::string& owner, const std::string& nam
   auto it = std::find_if(refs.begin(), refs.end(), [&](const SequenceRef& r) {
     return r.owner == found.sequence.owner && r.name == found.sequence.name;
   });
-  if (it == refs.end()) it = refs.insert(refs.end(), SequenceRef{found.sequence.owner, found.sequence.name});
+  if (it == refs.end())
+    it = refs.insert(refs.end(), SequenceRef{found.sequence.owner, found.sequence.name});
   ++it->references;
   it->next = it->next || next;
   call = "kepla_sequence(" + std::to_string(it - refs.begin()) + ")";
@@ -493,7 +494,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     hints.push_back(hint);
   };
   const bool sequences_outside = sequences_allowed_;
-  sequences_allowed_ = sequences_outside && !distinct && !compound && !aggregate && group == e && order == e;
+  sequences_allowed_ =
+      sequences_outside && !distinct && !compound && !aggregate && group == e && order == e;
   for (auto [a, z] : items) {
     if (a >= z) return make_error(kMissingExpression);
     // * and qualifier.*
@@ -545,7 +547,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
         arithmetic = true;
     }
     if (simple_name && last.is_word("ROWID")) hint = ItemHint::kRowid;
-    else if (simple_name && expr_end - a > 1 && (last.is_word("NEXTVAL") || last.is_word("CURRVAL")))
+    else if (simple_name && expr_end - a > 1 &&
+             (last.is_word("NEXTVAL") || last.is_word("CURRVAL")))
       hint = ItemHint::kNumber;
     else if (arithmetic) hint = ItemHint::kNumber;
     else if (t_[a].kind == dialect::TokenKind::kNumber) hint = ItemHint::kNumber;
@@ -771,7 +774,8 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           if (parts.size() == 3)
             if (Error err = name_part(*parts[0], owner)) return err;
           if (Error err = name_part(*parts[parts.size() - 2], name)) return err;
-          if (Error err = sequence_call(owner, name, last.is_word("NEXTVAL"), scope, call)) return err;
+          if (Error err = sequence_call(owner, name, last.is_word("NEXTVAL"), scope, call))
+            return err;
           emit(call);
           i = j - 1;
           break;
@@ -886,7 +890,8 @@ Error Translator::update_or_delete(std::size_t b, std::size_t e, bool update, st
   }
   // SET may use sequences, WHERE may not.
   std::size_t where = i;
-  while (where < e && !t_[where].is_word("WHERE")) where = t_[where].is_punct("(") ? match_[where] + 1 : where + 1;
+  while (where < e && !t_[where].is_word("WHERE"))
+    where = t_[where].is_punct("(") ? match_[where] + 1 : where + 1;
   std::string rest, condition;
   sequences_allowed_ = update;
   if (Error err = expr(i, where, scope, rest)) return err;

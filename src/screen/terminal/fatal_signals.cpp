@@ -13,7 +13,8 @@ namespace kepla::screen {
 
 namespace {
 
-constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                              SIGABRT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the handler uses, written only while no handler is armed.
 constexpr std::size_t kResetSize = 256;
@@ -70,7 +71,8 @@ void arm_fatal_signals(int fd, const termios& modes) {
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     if (g_installed[i]) continue;
     struct sigaction current {};
-    if (sigaction(kFatalSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    if (sigaction(kFatalSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+      continue;
     struct sigaction handler {};
     handler.sa_handler = on_fatal_signal;
     sigemptyset(&handler.sa_mask);

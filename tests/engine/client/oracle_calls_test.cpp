@@ -430,7 +430,8 @@ TEST_F(OracleCalls, PlaceholderNumberPastTheLargestIsRefused) {
 // the failure comes with the next fetch.
 TEST_F(OracleCalls, RowBeforeAFailingStepIsDeliveredAndCounted) {
   must_run("CREATE TABLE DIVISORS (D NUMBER)");
-  for (const char* d : {"5", "2", "0", "1"}) must_run(std::string("INSERT INTO DIVISORS VALUES (") + d + ")");
+  for (const char* d : {"5", "2", "0", "1"})
+    must_run(std::string("INSERT INTO DIVISORS VALUES (") + d + ")");
   const std::string sql = "SELECT 10 / D FROM DIVISORS";
   std::uint8_t out[4 * 4];
   Area cursor{};

@@ -19,7 +19,7 @@ namespace kepla::engine {
 namespace {
 
 sqlite3_mem_methods g_real{};
-long g_countdown = -1;  // allocations before the one that fails; -1: none fails
+long g_countdown = -1;   // allocations before the one that fails; -1: none fails
 bool g_lasting = false;  // after the first failure, every allocation fails
 bool g_failed = false;
 
@@ -34,7 +34,9 @@ bool fail_now() {
   return true;
 }
 void* failing_malloc(int size) { return fail_now() ? nullptr : g_real.xMalloc(size); }
-void* failing_realloc(void* at, int size) { return fail_now() ? nullptr : g_real.xRealloc(at, size); }
+void* failing_realloc(void* at, int size) {
+  return fail_now() ? nullptr : g_real.xRealloc(at, size);
+}
 
 // Installs the failing allocator for the test (no connection may be open).
 class OutOfMemory : public ::testing::Test {
@@ -74,8 +76,8 @@ class OutOfMemory : public ::testing::Test {
     sqlite3_stmt* st = nullptr;
     int count = -1;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name = ?1", -1, &st, nullptr) ==
-            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK &&
         sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
       count = sqlite3_column_int(st, 0);
@@ -103,10 +105,11 @@ TEST_F(OutOfMemory, OpeningFailsOrHasEveryFunction) {
     const bool failed = disarm();
     if (!e) {
       sqlite3_stmt* st = nullptr;
-      const int rc = sqlite3_prepare_v2(db.handle(),
-                                        "SELECT kepla_rowid(1, 1), kepla_rowid_key(1, 'x'), kepla_user(), "
-                                        "kepla_date(NULL), kepla_number(1), kepla_divisor(1)",
-                                        -1, &st, nullptr);
+      const int rc =
+          sqlite3_prepare_v2(db.handle(),
+                             "SELECT kepla_rowid(1, 1), kepla_rowid_key(1, 'x'), kepla_user(), "
+                             "kepla_date(NULL), kepla_number(1), kepla_divisor(1)",
+                             -1, &st, nullptr);
       sqlite3_finalize(st);
       EXPECT_EQ(rc, SQLITE_OK) << "allocation " << skip << ": " << sqlite3_errmsg(db.handle());
     }
@@ -131,7 +134,8 @@ TEST_F(OutOfMemory, FailedDdlIsNeverCommittedHalfDone) {
       const bool failed = disarm();
       EXPECT_TRUE(e) << "allocation " << skip;
       c->commit();
-      EXPECT_EQ(schema_objects(scratch_.path(), "SCOTT.V"), 0) << "allocation " << skip << ": " << e.text;
+      EXPECT_EQ(schema_objects(scratch_.path(), "SCOTT.V"), 0)
+          << "allocation " << skip << ": " << e.text;
       if (!failed) return;
     }
   }
