@@ -270,9 +270,9 @@ Error Catalog::advance_sequence(const std::string& owner, const std::string& nam
 }
 
 Error Catalog::set_sequence_position(const SequenceInfo& sequence) {
-  Query q(
-      db_,
-      "UPDATE kepla_sequences SET last_number = ?3, exhausted = ?4 WHERE owner = ?1 AND name = ?2");
+  Query q(db_, kept_[kSetSequence],
+          "UPDATE kepla_sequences SET last_number = ?3, exhausted = ?4 "
+          "WHERE owner = ?1 AND name = ?2");
   q.bind(1, sequence.owner).bind(2, sequence.name).bind(3, sequence.next_value);
   q.bind(4, sequence.exhausted ? 1 : 0);
   return q.run();

@@ -192,8 +192,16 @@ class Catalog {
   Error revoke(const std::string& user, bool connect, bool resource, bool dba);
 
  private:
-  // The lookups every statement makes.
-  enum Lookup { kFindUser, kFindObject, kColumns, kFindSequence, kFindSynonym, kLookups };
+  // The lookups every statement makes, and the write of every NEXTVAL.
+  enum Lookup {
+    kFindUser,
+    kFindObject,
+    kColumns,
+    kFindSequence,
+    kFindSynonym,
+    kSetSequence,
+    kLookups
+  };
 
   sqlite3* db_;
   std::array<KeptStatement, kLookups> kept_;
