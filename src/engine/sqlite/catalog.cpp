@@ -155,6 +155,8 @@ std::optional<ObjectInfo> Catalog::find_dictionary(const std::string& name) {
 
 Error Catalog::resolve(const std::string& user, const std::string& owner_given,
                        const std::string& name_given, Resolved& out) {
+  // PUBLIC owns no object one could name: a public synonym is named alone.
+  if (owner_given == kPublic) return make_error(kTableNotFound);
   std::string owner = owner_given, name = name_given;
   bool through_synonym = false;
   for (int hop = 0; hop <= kMaxSynonymHops; ++hop) {

@@ -143,7 +143,8 @@ class Catalog {
   // name is the user's own table, view or sequence, else the user's
   // private synonym, else a dictionary view, else a public synonym;
   // OWNER.NAME is that owner's object or private synonym (or a dictionary
-  // view when OWNER is a user). Synonyms are followed to what they name.
+  // view when OWNER is a user; PUBLIC.NAME names nothing). Synonyms are
+  // followed to what they name.
   // Indexes are never found. Errors: ORA-00942 when nothing has the name,
   // ORA-00980 when a synonym names nothing (any more), ORA-01775 for a
   // chain of synonyms that loops.

@@ -466,7 +466,8 @@ Error drop_synonym(Session& s, const Command& c) {
     return s.catalog.remove_synonym(kPublic, c.name);
   }
   std::string owner = c.owner.empty() ? s.user : c.owner;
-  if (!s.catalog.find_synonym(owner, c.name)) return make_error(kPrivateSynonymNotFound);
+  if (owner == kPublic || !s.catalog.find_synonym(owner, c.name))
+    return make_error(kPrivateSynonymNotFound);
   if (owner != s.user && !s.rights.dba) return make_error(kInsufficientPrivileges);
   return s.catalog.remove_synonym(owner, c.name);
 }
