@@ -94,6 +94,29 @@ inline constexpr int kCacheTooSmall = 4010;
 inline constexpr int kCacheTooBig = 4013;
 inline constexpr int kCurrvalNotDefined = 8002;
 inline constexpr int kSequenceExhausted = 8004;
+// Function arguments, and the date and number format models.
+inline constexpr int kInvalidRowid = 1410;
+inline constexpr int kArgumentRange = 1428;
+inline constexpr int kInvalidNumberFormat = 1481;
+inline constexpr int kFormatCodeTwice = 1810;
+inline constexpr int kHour24Meridian = 1818;
+inline constexpr int kNotInputFormat = 1820;
+inline constexpr int kDateFormatUnknown = 1821;
+inline constexpr int kPictureEnds = 1830;
+inline constexpr int kInputTooShort = 1840;
+inline constexpr int kYearRange = 1841;
+inline constexpr int kNotValidMonth = 1843;
+inline constexpr int kNotValidDay = 1846;
+inline constexpr int kDayOfMonth = 1847;
+inline constexpr int kDayOfYear = 1848;
+inline constexpr int kHour12Range = 1849;
+inline constexpr int kHour24Range = 1850;
+inline constexpr int kMinuteRange = 1851;
+inline constexpr int kSecondRange = 1852;
+inline constexpr int kJulianRange = 1854;
+inline constexpr int kMeridianRequired = 1855;
+inline constexpr int kNonNumeric = 1858;
+inline constexpr int kUserenvParameter = 2003;
 
 // "ORA-00942: table or view does not exist" for 942. A number without a
 // message of its own gets "ORA-nnnnn: " and a general text. Messages whose
