@@ -99,6 +99,7 @@ constexpr Message kMessages[] = {
     {kCurrvalNotDefined, "sequence %s.CURRVAL is not yet defined in this session"},
     {kSequenceExhausted, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
     {kInvalidRowid, "invalid ROWID"},
+    {kNumericOverflow, "numeric overflow"},
     {kArgumentRange, "argument '%s' is out of range"},
     {kInvalidNumberFormat, "invalid number format model"},
     {kFormatCodeTwice, "format code appears twice"},

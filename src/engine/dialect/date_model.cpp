@@ -532,6 +532,15 @@ Error DateModel::read(std::string_view text, const DateTime& now, DateTime& out)
   return {};
 }
 
+const DateModel& default_date_model() {
+  static const DateModel model = [] {
+    DateModel m;
+    DateModel::parse(kDefaultDateModel, m);
+    return m;
+  }();
+  return model;
+}
+
 Error date_unit(std::string_view format, DateUnit& unit) {
   std::string upper_format;
   for (char c : format) upper_format += upper(c);

@@ -71,8 +71,9 @@ class DateModel {
   std::vector<DateElement> elements_;
 };
 
-// Oracle's default date format model, "DD-MON-YY".
+// Oracle's default date format model, "DD-MON-YY", and that model read.
 inline constexpr std::string_view kDefaultDateModel = "DD-MON-YY";
+const DateModel& default_date_model();
 
 // The units ROUND and TRUNC of a date work to.
 enum class DateUnit { kCentury, kYear, kQuarter, kMonth, kWeekOfYear, kWeekOfMonth, kDay, kWeekStart, kHour, kMinute };

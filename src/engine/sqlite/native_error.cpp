@@ -48,11 +48,25 @@ Error unique_violation(sqlite3* db, std::string_view message) {
   return make_error(kUniqueViolated, found.substr(0, dot), found.substr(dot + 1));
 }
 
+// The Oracle error a message of the engine's SQL functions carries
+// whole: "ORA-01858: a non-numeric ...".
+bool carried_error(const std::string& message, Error& error) {
+  if (message.size() < 11 || message.compare(0, 4, "ORA-") != 0 || message.compare(9, 2, ": ") != 0) return false;
+  int code = 0;
+  for (std::size_t i = 4; i < 9; ++i) {
+    if (message[i] < '0' || message[i] > '9') return false;
+    code = code * 10 + (message[i] - '0');
+  }
+  error = Error{code, message};
+  return true;
+}
+
 }  // namespace
 
 Error oracle_error(sqlite3* db, int rc) {
   std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   int primary = rc & 0xFF;
+  if (Error carried; primary == SQLITE_ERROR && carried_error(message, carried)) return carried;
   switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

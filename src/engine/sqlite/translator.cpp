@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "engine/errors.h"
+#include "engine/dialect/functions.h"
 #include "engine/sqlite/database.h"
+#include "engine/sqlite/oracle_functions.h"
 
 namespace kepla::engine::sqlite {
 
@@ -27,26 +29,9 @@ constexpr std::array<std::string_view, 23> kReservedOther = {
     "DELETE", "INSERT", "CREATE", "DROP", "TABLE", "VIEW", "INDEX", "GRANT", "REVOKE", "USER",
     "SYSDATE", "FOR", "UNIQUE"};
 
-struct FunctionName {
-  std::string_view oracle;
-  std::string_view sqlite;
-  bool aggregate;
-};
-constexpr std::array<FunctionName, 20> kFunctions = {{
-    {"COUNT", "count", true},   {"SUM", "sum", true},       {"AVG", "avg", true},
-    {"MIN", "min", true},       {"MAX", "max", true},       {"UPPER", "upper", false},
-    {"LOWER", "lower", false},  {"LENGTH", "length", false}, {"ABS", "abs", false},
-    {"ROUND", "kepla_round", false},  {"LTRIM", "ltrim", false},  {"RTRIM", "rtrim", false},
-    {"INSTR", "instr", false},  {"REPLACE", "replace", false}, {"NVL", "ifnull", false},
-    {"GREATEST", "max", false}, {"LEAST", "min", false},    {"MOD", "mod", false},
-    {"TRUNC", "kepla_trunc", false},  {"SUBSTR", "kepla_substr", false},
-}};
-
-const FunctionName* find_function(const std::string& upper) {
-  for (const FunctionName& f : kFunctions)
-    if (f.oracle == upper) return &f;
-  return nullptr;
-}
+// The dialect's functions (dialect/functions.h), called in SQLite by the
+// names oracle_functions gives them.
+const dialect::FunctionInfo* find_function(const std::string& upper) { return dialect::find_function(upper); }
 
 bool pass_through(const std::string& upper) {
   return std::find(kPassThrough.begin(), kPassThrough.end(), upper) != kPassThrough.end();
@@ -481,8 +466,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
   bool aggregate = false;
   for (std::size_t m = i; m < from; ++m)
     if (t_[m].kind == dialect::TokenKind::kWord && m + 1 < from && t_[m + 1].is_punct("(")) {
-      const FunctionName* f = find_function(t_[m].upper);
-      if (f && f->aggregate) aggregate = true;
+      const dialect::FunctionInfo* f = find_function(t_[m].upper);
+      if (f && f->group) aggregate = true;
     }
   std::string list;
   std::vector<ItemHint> hints;
@@ -553,10 +538,8 @@ Error Translator::block(std::size_t b, std::size_t e, Scope* parent, bool top, b
     else if (arithmetic) hint = ItemHint::kNumber;
     else if (t_[a].kind == dialect::TokenKind::kNumber) hint = ItemHint::kNumber;
     else if (t_[a].kind == dialect::TokenKind::kWord && a + 1 < expr_end && t_[a + 1].is_punct("(")) {
-      const FunctionName* f = find_function(t_[a].upper);
-      if (f && (f->oracle == "COUNT" || f->oracle == "SUM" || f->oracle == "AVG" || f->oracle == "LENGTH" ||
-                f->oracle == "INSTR" || f->oracle == "ABS" || f->oracle == "ROUND" || f->oracle == "MOD" ||
-                f->oracle == "TRUNC"))
+      const dialect::FunctionInfo* f = find_function(t_[a].upper);
+      if (f && (f->result == dialect::ResultRule::kNumber || f->result == dialect::ResultRule::kDateOrNumber))
         hint = ItemHint::kNumber;
     }
     if (name.empty()) {
@@ -742,9 +725,9 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
       case dialect::TokenKind::kWord:
       case dialect::TokenKind::kQuotedName: {
         if (k.kind == dialect::TokenKind::kWord && i + 1 < e && t_[i + 1].is_punct("(") && !pass_through(k.upper)) {
-          const FunctionName* f = find_function(k.upper);
+          const dialect::FunctionInfo* f = find_function(k.upper);
           if (!f) return make_error(kInvalidColumnName);
-          emit(std::string(f->sqlite));
+          emit(sqlite_function_name(f->name));
           break;
         }
         if (k.kind == dialect::TokenKind::kWord && pass_through(k.upper)) {
