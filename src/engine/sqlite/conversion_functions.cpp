@@ -6,7 +6,7 @@
 // number with a number model (number_text without one); a text given a
 // model is read as a number first (ORA-01722). TO_DATE(text[, model]):
 // the date text stands for under the model (read_default_date without
-// one). TO_NUMBER(text): the number text holds, ORA-01722 for none.
+// one); a text in the stored form of a date is read as the text it is. TO_NUMBER(text): the number text holds, ORA-01722 for none.
 // ROWIDTOCHAR and CHARTOROWID: the 18-character ROWID form, ORA-01410 for a
 // text that is none.
 #include <array>
@@ -99,8 +99,10 @@ void to_char(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 void to_date(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(context);
+  // A text is read as it is written, even in the stored form of a date.
   TextArgument text_argument;
-  const std::string_view text = text_argument.read(argv[0]);
+  const std::string_view text =
+      sqlite3_value_type(argv[0]) == SQLITE_TEXT ? raw_text(argv[0]) : text_argument.read(argv[0]);
   DateTime date;
   if (argc == 1) {
     if (Error error = read_default_date(text, date)) return fail(context, error);
