@@ -69,18 +69,19 @@ LetterCase case_of(std::string_view written) {
   return LetterCase::kUpper;
 }
 
-std::string in_case(std::string_view word, LetterCase letters) {
-  std::string out(word);
+// Appends word to out in the case letters asks for (each word of a spelled
+// number starting with a capital).
+void append_in_case(std::string& out, std::string_view word, LetterCase letters) {
+  if (letters == LetterCase::kUpper) {
+    out += word;
+    return;
+  }
   bool first = true;
-  for (char& c : out) {
+  for (const char c : word) {
     const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
-    if (letters == LetterCase::kLower || (letters == LetterCase::kCapital && !first)) {
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    // Each word of a spelled number starts with a capital.
+    out += letters == LetterCase::kLower || !first ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
     first = !letter;
   }
-  return out;
 }
 
 bool numeric_field(DateField f) {
@@ -132,10 +133,9 @@ std::int64_t value_of(DateField f, const DateTime& d) {
   }
 }
 
-std::string padded(std::string_view word, const DateElement& e, std::size_t width) {
-  std::string out = in_case(word, e.letters);
-  if (!e.fill && out.size() < width) out.append(width - out.size(), ' ');
-  return out;
+void append_padded(std::string& out, std::string_view word, const DateElement& e, std::size_t width) {
+  append_in_case(out, word, e.letters);
+  if (!e.fill && word.size() < width) out.append(width - word.size(), ' ');
 }
 
 void write_number(const DateElement& e, std::int64_t value, std::string& out) {
@@ -143,14 +143,23 @@ void write_number(const DateElement& e, std::int64_t value, std::string& out) {
     if (!e.fill) out += ' ';
   }
   if (e.spelled) {
-    out += in_case(e.ordinal ? spelled_ordinal(value) : spelled_number(value), e.letters);
+    append_in_case(out, e.ordinal ? spelled_ordinal(value) : spelled_number(value), e.letters);
     return;
   }
-  char digits[32];
-  if (e.fill) std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-  else std::snprintf(digits, sizeof digits, "%0*lld", width_of(e.field), static_cast<long long>(value));
-  out += digits;
-  if (e.ordinal) out += in_case(ordinal_suffix(value), e.suffix_letters);
+  // The digits, from the last, zero-padded to the element's width outside
+  // fill mode.
+  char digits[24];
+  int count = 0;
+  std::int64_t rest = value;
+  do {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest > 0);
+  if (!e.fill) {
+    while (count < width_of(e.field)) digits[count++] = '0';
+  }
+  while (count > 0) out += digits[--count];
+  if (e.ordinal) append_in_case(out, ordinal_suffix(value), e.suffix_letters);
 }
 
 // Reads the suffixes TH, SP, SPTH and THSP after a number element.
@@ -237,6 +246,12 @@ Error DateModel::parse(std::string_view model, DateModel& out) {
 
 std::string DateModel::format(const DateTime& d) const {
   std::string out;
+  format(d, out);
+  return out;
+}
+
+void DateModel::format(const DateTime& d, std::string& out) const {
+  out.clear();
   for (const DateElement& e : elements_) {
     switch (e.field) {
       case F::kLiteral: out += e.text; break;
@@ -246,24 +261,23 @@ std::string DateModel::format(const DateTime& d) const {
         out += text;
         break;
       }
-      case F::kYearSpelled: out += in_case(spelled_year(d.year), e.letters); break;
+      case F::kYearSpelled: append_in_case(out, spelled_year(d.year), e.letters); break;
       case F::kSignedYearSpelled:
         if (!e.fill) out += ' ';
-        out += in_case(spelled_year(d.year), e.letters);
+        append_in_case(out, spelled_year(d.year), e.letters);
         break;
-      case F::kEra: out += in_case("AD", e.letters); break;
-      case F::kEraDots: out += in_case("A.D.", e.letters); break;
-      case F::kMeridian: out += in_case(d.hour < 12 ? "AM" : "PM", e.letters); break;
-      case F::kMeridianDots: out += in_case(d.hour < 12 ? "A.M." : "P.M.", e.letters); break;
-      case F::kRomanMonth: out += padded(kRoman[static_cast<std::size_t>(d.month - 1)], e, kRomanWidth); break;
-      case F::kMonthName: out += padded(kMonthNames[static_cast<std::size_t>(d.month - 1)], e, kLongestName); break;
-      case F::kMonthShort: out += in_case(kMonthNames[static_cast<std::size_t>(d.month - 1)].substr(0, 3), e.letters); break;
-      case F::kDayName: out += padded(kDayNames[static_cast<std::size_t>(weekday(d) - 1)], e, kLongestName); break;
-      case F::kDayShort: out += in_case(kDayNames[static_cast<std::size_t>(weekday(d) - 1)].substr(0, 3), e.letters); break;
+      case F::kEra: append_in_case(out, "AD", e.letters); break;
+      case F::kEraDots: append_in_case(out, "A.D.", e.letters); break;
+      case F::kMeridian: append_in_case(out, d.hour < 12 ? "AM" : "PM", e.letters); break;
+      case F::kMeridianDots: append_in_case(out, d.hour < 12 ? "A.M." : "P.M.", e.letters); break;
+      case F::kRomanMonth: append_padded(out, kRoman[static_cast<std::size_t>(d.month - 1)], e, kRomanWidth); break;
+      case F::kMonthName: append_padded(out, kMonthNames[static_cast<std::size_t>(d.month - 1)], e, kLongestName); break;
+      case F::kMonthShort: append_in_case(out, kMonthNames[static_cast<std::size_t>(d.month - 1)].substr(0, 3), e.letters); break;
+      case F::kDayName: append_padded(out, kDayNames[static_cast<std::size_t>(weekday(d) - 1)], e, kLongestName); break;
+      case F::kDayShort: append_in_case(out, kDayNames[static_cast<std::size_t>(weekday(d) - 1)].substr(0, 3), e.letters); break;
       default: write_number(e, value_of(e.field, d), out); break;
     }
   }
-  return out;
 }
 
 namespace {

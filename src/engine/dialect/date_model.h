@@ -48,8 +48,11 @@ class DateModel {
   // unknown element, an unclosed quote, an empty model).
   static Error parse(std::string_view model, DateModel& out);
 
-  // date written with the model. date must be valid.
+  // date written with the model. date must be valid. The second form
+  // writes into out (replacing what it held), so that its storage serves
+  // again.
   std::string format(const DateTime& date) const;
+  void format(const DateTime& date, std::string& out) const;
 
   // The date text stands for under the model, as TO_DATE reads it: fields
   // the model lacks come from now (the year and month) or are the first

@@ -102,15 +102,19 @@ void change_case(sqlite3_context* context, sqlite3_value* value, Case to) {
   if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
   TextArgument argument;
   const std::string_view text = argument.read(value);
-  std::string out(text);
+  if (text.empty()) return sqlite3_result_null(context);
+  thread_local std::string out;
+  out.resize(text.size());
   bool word_start = true;
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    char c = text[i];
     if (to == Case::kUpper || (to == Case::kInitial && word_start)) {
       if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
     } else if (u >= 'A' && u <= 'Z') {
       c = static_cast<char>(u - 'A' + 'a');
     }
+    out[i] = c;
     // Words are runs of letters and digits.
     word_start = !(std::isalnum(u) || u >= 0x80);
   }

@@ -88,7 +88,10 @@ void to_char(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (date) {
     const dialect::DateModel* model = model_of(kept->date, kept->date_error, kept->text);
     if (!model) return fail(context, kept->date_error);
-    return result_text(context, model->format(*date));
+    // One buffer serves every row.
+    thread_local std::string written;
+    model->format(*date, written);
+    return result_text(context, written);
   }
   const std::optional<double> value = number_argument(context, argv[0]);
   if (!value) return;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/dialect/calendar.h"
 #include "engine/dialect/date_model.h"
 #include "engine/dialect/number_model.h"
 #include "engine/errors.h"
@@ -49,9 +50,24 @@ std::string_view raw_text(sqlite3_value* value) {
 
 std::optional<DateTime> stored_date(sqlite3_value* value) {
   if (sqlite3_value_type(value) != SQLITE_TEXT) return std::nullopt;
-  const std::string_view text = raw_text(value);
-  if (!stored_form(text)) return std::nullopt;
-  return read_date_text(text);
+  const std::string_view t = raw_text(value);
+  if (!stored_form(t)) return std::nullopt;
+  // The fields at their places, read without a general parser: this runs
+  // for every row a date function reads.
+  int fields[6];
+  constexpr std::size_t kAt[6] = {0, 5, 8, 11, 14, 17};
+  constexpr std::size_t kWidth[6] = {4, 2, 2, 2, 2, 2};
+  for (std::size_t f = 0; f < 6; ++f) {
+    int v = 0;
+    for (std::size_t i = kAt[f]; i < kAt[f] + kWidth[f]; ++i) {
+      if (t[i] < '0' || t[i] > '9') return std::nullopt;
+      v = v * 10 + (t[i] - '0');
+    }
+    fields[f] = v;
+  }
+  const DateTime date{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+  if (!dialect::valid_date(date)) return std::nullopt;
+  return date;
 }
 
 std::optional<double> number_argument(sqlite3_context* context, sqlite3_value* value) {
@@ -132,7 +148,15 @@ void result_text(sqlite3_context* context, std::string_view text) {
     sqlite3_result_null(context);
     return;
   }
-  sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  if (text.find('\0') != std::string_view::npos) {
+    sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return;
+  }
+  // Given with its closing zero byte, SQLite keeps the text marked as
+  // closed, so that reading it later needs no second copy.
+  thread_local std::string closed;
+  closed.assign(text);
+  sqlite3_result_text(context, closed.c_str(), -1, SQLITE_TRANSIENT);
 }
 
 }  // namespace kepla::engine::sqlite

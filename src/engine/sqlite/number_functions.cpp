@@ -12,6 +12,7 @@
 
 #include "engine/dialect/date_model.h"
 #include "engine/errors.h"
+#include "engine/short_decimal.h"
 #include "engine/sqlite/function_families.h"
 #include "engine/sqlite/function_values.h"
 #include "engine/sqlite/native_error.h"
@@ -107,6 +108,21 @@ void power(sqlite3_context* context, int, sqlite3_value** argv) {
 // text rather than its binary value, as Oracle's decimal numbers are:
 // rounded half away from zero when rounding, else truncated.
 double to_places(double value, int places, bool rounding) {
+  // A short decimal is cut on its digits, without texts.
+  constexpr int kPowers = 19;
+  if (const std::optional<ShortDecimal> exact = short_decimal(value)) {
+    const int cut = -exact->exponent10 - places;  // digits to drop
+    if (cut <= 0) return value;
+    if (cut < kPowers && places < kPowers) {
+      std::uint64_t unit = 1;
+      for (int i = 0; i < cut; ++i) unit *= 10;
+      std::uint64_t kept = exact->digits / unit;
+      if (rounding && exact->digits % unit >= unit / 2) ++kept;
+      double scale = 1;
+      for (int i = 0; i < places; ++i) scale *= 10;
+      return std::copysign(static_cast<double>(kept) / scale, value);
+    }
+  }
   char text[512];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   if (result.ec != std::errc()) return value;
