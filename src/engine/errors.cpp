@@ -98,6 +98,7 @@ constexpr Message kMessages[] = {
     {kCacheTooBig, "number to CACHE must be less than one cycle"},
     {kCurrvalNotDefined, "sequence %s.CURRVAL is not yet defined in this session"},
     {kSequenceExhausted, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
+    {kNotEnoughArguments, "not enough arguments for function"},
     {kInvalidRowid, "invalid ROWID"},
     {kNumericOverflow, "numeric overflow"},
     {kArgumentRange, "argument '%s' is out of range"},

@@ -95,6 +95,7 @@ inline constexpr int kCacheTooBig = 4013;
 inline constexpr int kCurrvalNotDefined = 8002;
 inline constexpr int kSequenceExhausted = 8004;
 // Function arguments, and the date and number format models.
+inline constexpr int kNotEnoughArguments = 938;
 inline constexpr int kInvalidRowid = 1410;
 inline constexpr int kNumericOverflow = 1426;
 inline constexpr int kArgumentRange = 1428;

@@ -4,6 +4,7 @@
 // on code points; the case functions change the letters A to Z only. A NULL
 // argument gives NULL (REPLACE: a NULL search or replacement is no text),
 // and so does a result of no characters.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/dialect/functions.h"
 #include "engine/sqlite/function_families.h"
 #include "engine/sqlite/function_values.h"
 
@@ -174,15 +176,16 @@ void instr(sqlite3_context* context, int argc, sqlite3_value** argv) {
 }
 
 // LPAD and RPAD: text cut or padded with pad (blank by default) to length
-// characters.
+// characters, at most the dialect's longest CHAR.
 void pad(sqlite3_context* context, int argc, sqlite3_value** argv, bool left) {
   if (any_null(argc, argv)) return sqlite3_result_null(context);
   TextArgument text_argument, pad_argument;
   const std::string_view text = text_argument.read(argv[0]);
-  const std::optional<std::int64_t> length = whole_argument(context, argv[1]);
+  std::optional<std::int64_t> length = whole_argument(context, argv[1]);
   if (!length) return;
   const std::string_view padding = argc == 3 ? pad_argument.read(argv[2]) : std::string_view(" ");
   if (*length < 1 || text.empty() || padding.empty()) return sqlite3_result_null(context);
+  *length = std::min<std::int64_t>(*length, dialect::kLongestChar);
   const std::vector<std::size_t> starts = character_starts(text);
   const auto have = static_cast<std::int64_t>(starts.size()) - 1;
   if (have >= *length) return result_text(context, text.substr(0, starts[static_cast<std::size_t>(*length)]));

@@ -3,7 +3,7 @@
 // GREATEST and LEAST compare in the type of their first argument: numbers
 // (the others read as numbers), dates (the others read as dates) or texts
 // (byte order, the others as texts); the result has that type. Any NULL
-// gives NULL. VSIZE: the bytes of Oracle's internal form (a NUMBER's
+// gives NULL; no argument is ORA-00938. VSIZE: the bytes of Oracle's internal form (a NUMBER's
 // exponent and base-100 digits, 7 for a DATE, a text's bytes).
 // USERENV('TERMINAL' | 'SESSIONID' | 'LANGUAGE' | 'ENTRYID'): the
 // terminal of the process, the session's number, the language and
@@ -33,6 +33,7 @@ namespace {
 int compare_numbers(double a, double b) { return a < b ? -1 : b < a ? 1 : 0; }
 
 void extreme(sqlite3_context* context, int argc, sqlite3_value** argv, int wanted_sign) {
+  if (argc == 0) return fail(context, kNotEnoughArguments);
   if (any_null(argc, argv)) return sqlite3_result_null(context);
   const int first_type = sqlite3_value_type(argv[0]);
   if (const std::optional<DateTime> first_date = stored_date(argv[0])) {
