@@ -120,7 +120,7 @@ void change_case(sqlite3_context* context, sqlite3_value* value, Case to) {
     // Words are runs of letters and digits.
     word_start = !(std::isalnum(u) || u >= 0x80);
   }
-  result_text(context, out);
+  result_built_text(context, out);
 }
 
 void upper(sqlite3_context* context, int, sqlite3_value** argv) { change_case(context, argv[0], Case::kUpper); }

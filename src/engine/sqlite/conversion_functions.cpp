@@ -88,12 +88,10 @@ void to_char(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (date) {
     const dialect::DateModel* model = model_of(kept->date, kept->date_error, kept->text);
     if (!model) return fail(context, kept->date_error);
-    // One buffer serves every row; handed over with its closing zero byte
-    // when it holds no other (a quoted text of the model could).
+    // One buffer serves every row.
     thread_local std::string written;
     model->format(*date, written);
-    if (written.empty() || written.find('\0') != std::string::npos) return result_text(context, written);
-    return sqlite3_result_text(context, written.c_str(), -1, SQLITE_TRANSIENT);
+    return result_built_text(context, written);
   }
   const std::optional<double> value = number_argument(context, argv[0]);
   if (!value) return;

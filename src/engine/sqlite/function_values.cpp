@@ -1,6 +1,7 @@
 #include "engine/sqlite/function_values.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "engine/dialect/calendar.h"
@@ -143,20 +144,25 @@ void result_date(sqlite3_context* context, const DateTime& date) {
   sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-void result_text(sqlite3_context* context, std::string_view text) {
+void result_built_text(sqlite3_context* context, const std::string& text) {
   if (text.empty()) {
     sqlite3_result_null(context);
     return;
   }
-  if (text.find('\0') != std::string_view::npos) {
+  // Given with its closing zero byte, SQLite keeps the text marked as
+  // closed, so that reading it later needs no second copy; a text that
+  // holds a zero byte goes with its length.
+  if (std::strlen(text.c_str()) != text.size()) {
     sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     return;
   }
-  // Given with its closing zero byte, SQLite keeps the text marked as
-  // closed, so that reading it later needs no second copy.
+  sqlite3_result_text(context, text.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+void result_text(sqlite3_context* context, std::string_view text) {
   thread_local std::string closed;
   closed.assign(text);
-  sqlite3_result_text(context, closed.c_str(), -1, SQLITE_TRANSIENT);
+  result_built_text(context, closed);
 }
 
 }  // namespace kepla::engine::sqlite

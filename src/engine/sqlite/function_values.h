@@ -63,5 +63,7 @@ void result_number(sqlite3_context* context, double value);
 void result_date(sqlite3_context* context, const DateTime& date);
 // text, or NULL when it is empty.
 void result_text(sqlite3_context* context, std::string_view text);
+// The same for a text the caller built in text (saves a copy).
+void result_built_text(sqlite3_context* context, const std::string& text);
 
 }  // namespace kepla::engine::sqlite
