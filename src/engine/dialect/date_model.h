@@ -68,8 +68,6 @@ class DateModel {
   // that cannot be read: CC, Q, W, WW).
   Error read(std::string_view text, const DateTime& now, DateTime& out) const;
 
-  const std::vector<DateElement>& elements() const { return elements_; }
-
  private:
   std::vector<DateElement> elements_;
 };

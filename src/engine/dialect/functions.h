@@ -57,9 +57,4 @@ std::span<const FunctionInfo> functions();
 // of that name.
 const FunctionInfo* find_function(std::string_view upper);
 
-// True when count arguments are accepted by function.
-inline bool accepts_count(const FunctionInfo& function, int count) {
-  return count >= function.min_arguments && count <= function.max_arguments;
-}
-
 }  // namespace kepla::engine::dialect

@@ -5,7 +5,6 @@
 // read as dates and numbers (function_values.h); NULL gives NULL; a result
 // outside years 1 to 9999 is ORA-01841.
 #include <array>
-#include <cmath>
 
 #include "engine/dialect/calendar.h"
 #include "engine/errors.h"

@@ -14,9 +14,9 @@
 #include "engine/errors.h"
 #include "engine/short_decimal.h"
 #include "engine/sqlite/function_families.h"
+#include "engine/sqlite/date_text.h"
 #include "engine/sqlite/function_values.h"
 #include "engine/sqlite/native_error.h"
-#include "engine/sqlite/date_text.h"
 #include "engine/text_values.h"
 
 namespace kepla::engine::sqlite {

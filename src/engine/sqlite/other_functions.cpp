@@ -15,8 +15,6 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/dialect/calendar.h"
