@@ -149,16 +149,16 @@ void write_number(const DateElement& e, std::int64_t value, std::string& out) {
   // The digits, from the last, zero-padded to the element's width outside
   // fill mode.
   char digits[24];
-  int count = 0;
+  char* first = digits + sizeof digits;
   std::int64_t rest = value;
   do {
-    digits[count++] = static_cast<char>('0' + rest % 10);
+    *--first = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest > 0);
   if (!e.fill) {
-    while (count < width_of(e.field)) digits[count++] = '0';
+    while (digits + sizeof digits - first < width_of(e.field)) *--first = '0';
   }
-  while (count > 0) out += digits[--count];
+  out.append(first, static_cast<std::size_t>(digits + sizeof digits - first));
   if (e.ordinal) append_in_case(out, ordinal_suffix(value), e.suffix_letters);
 }
 

@@ -108,6 +108,7 @@ void change_case(sqlite3_context* context, sqlite3_value* value, Case to) {
   thread_local std::string out;
   out.resize(text.size());
   bool word_start = true;
+  bool zero = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto u = static_cast<unsigned char>(text[i]);
     char c = text[i];
@@ -116,11 +117,13 @@ void change_case(sqlite3_context* context, sqlite3_value* value, Case to) {
     } else if (u >= 'A' && u <= 'Z') {
       c = static_cast<char>(u - 'A' + 'a');
     }
+    zero |= u == 0;
     out[i] = c;
     // Words are runs of letters and digits.
     word_start = !(std::isalnum(u) || u >= 0x80);
   }
-  result_built_text(context, out);
+  if (zero) return result_built_text(context, out);
+  result_closed_text(context, out.c_str(), out.size());
 }
 
 void upper(sqlite3_context* context, int, sqlite3_value** argv) { change_case(context, argv[0], Case::kUpper); }
@@ -273,16 +276,22 @@ void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (*position == 0) *position = 1;
   if (*position < 0) *position += characters_in + 1;
   if (*position < 1 || *position > characters_in || length < 1) return sqlite3_result_null(context);
-  // Byte offsets of the first character and of the one after the last.
-  std::int64_t character = 0;
+  // Byte offsets of the first character and of the one after the last: in
+  // a text of single bytes, the positions themselves.
   std::size_t begin = text.size(), end = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (continuation(text[i])) continue;
-    ++character;
-    if (character == *position) begin = i;
-    if (character == *position + length) {
-      end = i;
-      break;
+  if (characters_in == static_cast<std::int64_t>(text.size())) {
+    begin = static_cast<std::size_t>(*position - 1);
+    end = static_cast<std::size_t>(std::min<std::int64_t>(characters_in, *position - 1 + length));
+  } else {
+    std::int64_t character = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (continuation(text[i])) continue;
+      ++character;
+      if (character == *position) begin = i;
+      if (character == *position + length) {
+        end = i;
+        break;
+      }
     }
   }
   result_text(context, text.substr(begin, end - begin));

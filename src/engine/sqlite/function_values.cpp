@@ -144,6 +144,11 @@ void result_date(sqlite3_context* context, const DateTime& date) {
   sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+void result_closed_text(sqlite3_context* context, const char* text, std::size_t size) {
+  if (size == 0) return sqlite3_result_null(context);
+  sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
+}
+
 void result_built_text(sqlite3_context* context, const std::string& text) {
   if (text.empty()) {
     sqlite3_result_null(context);

@@ -65,5 +65,8 @@ void result_date(sqlite3_context* context, const DateTime& date);
 void result_text(sqlite3_context* context, std::string_view text);
 // The same for a text the caller built in text (saves a copy).
 void result_built_text(sqlite3_context* context, const std::string& text);
+// The same for text (size bytes, followed by a zero byte) that the caller
+// knows holds no other zero byte.
+void result_closed_text(sqlite3_context* context, const char* text, std::size_t size);
 
 }  // namespace kepla::engine::sqlite
