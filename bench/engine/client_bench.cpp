@@ -1,7 +1,8 @@
 // Speed of the client library over the embedded engine: fetching a large
 // table through ora_fetch_n against the driver interface alone and against
 // raw sqlite3_step over the same rows in the same file (alone, and with the
-// byte forms every fetch must write), one row by ROWID, and a logon.
+// byte forms every fetch must write), one row by ROWID (also through
+// synonyms), one-row inserts with and without a sequence, and a logon.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -356,6 +357,80 @@ void BM_RowByRowidFreshCursor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RowByRowidFreshCursor)->Unit(benchmark::kMicrosecond);
+
+// Runs a statement without binds or rows on the bench logon.
+void run(const std::string& sql) {
+  CursorArea cursor{};
+  parse(cursor, BenchDatabase::instance().logon(), sql);
+  ora_execute(cursor.data());
+  check(cursor.data(), sql.c_str());
+  ora_close_cursor(cursor.data());
+}
+
+// The fresh cursor of BM_RowByRowidFreshCursor naming the table through a
+// private synonym and through a public one, for the cost of resolving
+// synonyms at every parse.
+void BM_RowByRowidFreshCursorThroughSynonym(benchmark::State& state, const char* name) {
+  BenchDatabase& database = BenchDatabase::instance();
+  static const bool made = [] {
+    run("CREATE SYNONYM BENCH_SYN FOR BENCH_ROWS");
+    run("CREATE PUBLIC SYNONYM BENCH_PUBLIC FOR SYSTEM.BENCH_ROWS");
+    return true;
+  }();
+  benchmark::DoNotOptimize(made);
+  std::string key = rowid_of_row(database.logon(), kRows / 3);
+  const std::string sql = std::string("SELECT * FROM ") + name + " WHERE ROWID = :1";
+  std::uint8_t id[kNumberSlot], text[kNameSlot], amount[kNumberSlot];
+  for (auto _ : state) {
+    CursorArea cursor{};
+    parse(cursor, database.logon(), sql);
+    ora_define(cursor.data(), 1, id, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+    ora_define(cursor.data(), 2, text, kNameSlot, kTypeCharacter, 2, nullptr, nullptr, nullptr);
+    ora_define(cursor.data(), 3, amount, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+    ora_bind_by_number(cursor.data(), 1, reinterpret_cast<std::uint8_t*>(key.data()), 18,
+                       kTypeCharacter, -1, nullptr, -1, 0, 0);
+    ora_execute(cursor.data());
+    ora_fetch(cursor.data());
+    if (area_return_code(cursor.data()) != 0) {
+      state.SkipWithError("row not found");
+      break;
+    }
+    ora_close_cursor(cursor.data());
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, private, "BENCH_SYN")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, public, "BENCH_PUBLIC")
+    ->Unit(benchmark::kMicrosecond);
+
+// One-row inserts on a kept cursor, the value a constant or a sequence's
+// NEXTVAL, for the cost of advancing the sequence; committed every 1000.
+void BM_InsertOneRow(benchmark::State& state, const char* value) {
+  static const bool made = [] {
+    run("CREATE TABLE BENCH_NUMBERS (N NUMBER)");
+    run("CREATE SEQUENCE BENCH_SEQUENCE NOCACHE");
+    return true;
+  }();
+  benchmark::DoNotOptimize(made);
+  std::uint8_t* logon = BenchDatabase::instance().logon();
+  CursorArea cursor{};
+  parse(cursor, logon, std::string("INSERT INTO BENCH_NUMBERS VALUES (") + value + ")");
+  long done = 0;
+  for (auto _ : state) {
+    ora_execute(cursor.data());
+    if (area_return_code(cursor.data()) != 0) {
+      state.SkipWithError("insert failed");
+      break;
+    }
+    if (++done % 1000 == 0) ora_commit(logon);
+  }
+  ora_commit(logon);
+  ora_close_cursor(cursor.data());
+}
+BENCHMARK_CAPTURE(BM_InsertOneRow, constant, "1")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InsertOneRow, nextval, "BENCH_SEQUENCE.NEXTVAL")
+    ->Unit(benchmark::kMicrosecond);
 
 // A logon and log off: the password check is the slow password hash.
 void BM_Logon(benchmark::State& state) {

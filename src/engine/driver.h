@@ -31,6 +31,15 @@ struct Error {
 
 Error make_error(int code);  // the code with its Oracle message (engine/errors)
 
+// The largest placeholder number a statement may use (see
+// Statement::placeholders()).
+inline constexpr int kMaxPlaceholderNumber = 0x7FFFFFFF;
+
+// The number of a placeholder written as digits after the colon ("3" and
+// "03" are 3); -1 when written is not all digits or is a number past
+// kMaxPlaceholderNumber. Never throws.
+int placeholder_number(std::string_view written);
+
 struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   friend bool operator==(const DateTime&, const DateTime&) = default;
@@ -69,11 +78,24 @@ class Statement {
   // Number of distinct placeholders.
   virtual int placeholder_count() const = 0;
 
+  // The numbers by which the placeholders are bound, ascending. The one
+  // numbering rule of the client library and every driver:
+  //   - when every placeholder is written as a number (:1, :3, :01), each
+  //     has the number written, leading zeros aside, gaps and order as
+  //     they are: ":3 ... :1" are placeholders 1 and 3, and 2 is none;
+  //   - otherwise (some placeholder is a name, :ENAME) the distinct
+  //     placeholders are numbered 1, 2, ... in the order they first appear.
+  // A number that is no placeholder of the statement is refused when bound
+  // (ORA-01036); a placeholder written as a number above
+  // kMaxPlaceholderNumber is refused when the statement is prepared
+  // (ORA-01745). placeholder_number() reads a written number.
+  virtual const std::vector<int>& placeholders() const = 0;
+
   // The select list of a query (empty for other statements).
   virtual const std::vector<ColumnInfo>& columns() const = 0;
 
-  // Give placeholder position (from 1, see ora_bind_by_number) a value for
-  // the next execution.
+  // Give placeholder number position (see placeholders()) a value for the
+  // next execution; ORA-01036 for a number that is no placeholder.
   virtual Error bind(int position, Cell value) = 0;
 
   // Run the statement with the bound values. A query starts delivering

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -29,19 +31,39 @@ class TerminalTest : public ::testing::Test {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   }
 
-  // Start the probe in a session of the given size.
-  void start(int columns, int rows) {
+  // Start the probe in a session of the given size (or, with a script,
+  // that shell script, which finds the probe in $PROBE).
+  void start(int columns, int rows, const std::string& script = {}) {
     session_ = "kepla_probe_" + std::to_string(::getpid());
     tmux_ = "tmux -L " + session_ + " ";
-    std::string command = tmux_ + "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-                          std::to_string(rows) + " -s " + session_ +
-                          " -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 '" +
-                          std::string(TERMINAL_PROBE_PATH) + "'";
+    std::string program = std::string(TERMINAL_PROBE_PATH);
+    if (!script.empty()) {
+      script_ = std::filesystem::temp_directory_path() / (session_ + ".sh");
+      std::ofstream(script_) << script;
+      program = "/bin/sh " + script_.string();
+    }
+    std::string command =
+        tmux_ + "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+        std::to_string(rows) + " -s " + session_ +
+        " -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e PROBE=" + TERMINAL_PROBE_PATH +
+        " '" + program + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  // The process id of the probe that the script started, or 0.
+  std::string probe_pid() {
+    std::string pane = run(tmux_ + "display-message -p -t " + session_ + " '#{pane_pid}'");
+    while (!pane.empty() && (pane.back() == '\n' || pane.back() == ' ')) pane.pop_back();
+    std::string child = run("ps -o pid= --ppid " + pane);
+    const std::size_t first = child.find_first_not_of(' ');
+    if (first == std::string::npos) return "0";
+    child = child.substr(first);
+    return child.substr(0, child.find_first_of(" \n"));
   }
 
   void TearDown() override {
     if (!tmux_.empty()) std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+    if (!script_.empty()) std::filesystem::remove(script_);
   }
 
   std::string capture(bool escapes = false) {
@@ -60,7 +82,16 @@ class TerminalTest : public ::testing::Test {
 
   std::string session_;
   std::string tmux_;
+  std::filesystem::path script_;
 };
+
+// After the probe: how it ended and whether the terminal is back in its
+// ordinary (cooked, echoing) modes.
+constexpr const char* kReport =
+    "echo \"STATUS $?\"\n"
+    "if stty -a | grep -q -e ' -icanon' -e ' -echo '; then echo MODES RAW; else echo MODES COOKED; "
+    "fi\n"
+    "sleep 60\n";
 
 TEST_F(TerminalTest, GlyphsColoursAndKeysComeThrough) {
   start(80, 25);
@@ -83,6 +114,34 @@ TEST_F(TerminalTest, GlyphsColoursAndKeysComeThrough) {
   screen = capture();
   EXPECT_NE(screen.find("-2 -3 22 7 5 24 19 4 3 18 1 6 -19 26 2 13 27"), std::string::npos) << screen;
   send("q");
+}
+
+TEST_F(TerminalTest, FatalSignalRestoresTheTerminal) {
+  start(80, 25, std::string("\"$PROBE\"\n") + kReport);
+  ASSERT_TRUE(wait_for("READY")) << capture();
+  const std::string pid = probe_pid();
+  ASSERT_NE(pid, "0");
+  std::system(("kill -TERM " + pid).c_str());
+  ASSERT_TRUE(wait_for("MODES")) << capture();
+  const std::string screen = capture();
+  EXPECT_NE(screen.find("STATUS 143"), std::string::npos) << screen;  // died of SIGTERM
+  EXPECT_NE(screen.find("MODES COOKED"), std::string::npos) << screen;
+  // The full-screen mode is left: the probe's drawing is gone.
+  EXPECT_EQ(screen.find("READY"), std::string::npos) << screen;
+}
+
+TEST_F(TerminalTest, InheritedIgnoredHangupStaysIgnored) {
+  // As nohup leaves it: SIGHUP ignored.
+  start(80, 25, std::string("trap '' HUP\n\"$PROBE\"\n") + kReport);
+  ASSERT_TRUE(wait_for("READY")) << capture();
+  const std::string pid = probe_pid();
+  ASSERT_NE(pid, "0");
+  std::system(("kill -HUP " + pid).c_str());
+  send("Escape");
+  ASSERT_TRUE(wait_for("DONE")) << capture();
+  send("q");
+  ASSERT_TRUE(wait_for("MODES")) << capture();
+  EXPECT_NE(capture().find("STATUS 0"), std::string::npos) << capture();
 }
 
 TEST_F(TerminalTest, SmallTerminalShowsAMessageUntilResized) {

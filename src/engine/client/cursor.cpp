@@ -184,7 +184,7 @@ int Cursor::parse(std::string_view sql) {
   assert(statement != nullptr);  // a driver that prepared gives a statement
   statement_ = std::move(statement);
   outputs_.resize(statement_->columns().size());
-  inputs_.resize(static_cast<std::size_t>(std::max(statement_->placeholder_count(), 0)));
+  for (const int number : statement_->placeholders()) inputs_.push_back(Input{number});
   return 0;
 }
 
@@ -233,11 +233,13 @@ int Cursor::define(int position, std::uint8_t* buffer, std::int32_t slot_width, 
 int Cursor::bind(int placeholder, const std::uint8_t* buffer, std::int32_t slot_width,
                  int type) {
   if (!statement_) return kNoStatement;
-  if (placeholder < 1 || static_cast<std::size_t>(placeholder) > inputs_.size()) {
-    return kIllegalPlaceholder;
-  }
+  // The statement's placeholder numbers (driver.h's rule), ascending.
+  const auto found =
+      std::lower_bound(inputs_.begin(), inputs_.end(), placeholder,
+                       [](const Input& input, int number) { return input.number < number; });
+  if (found == inputs_.end() || found->number != placeholder) return kIllegalPlaceholder;
   if (buffer != nullptr && !output_type(type)) return kInconsistentTypes;
-  Input& input = inputs_[static_cast<std::size_t>(placeholder - 1)];
+  Input& input = *found;
   input.buffer = buffer;
   input.slot_width = std::max(slot_width, 0);
   input.type = type;
@@ -245,13 +247,12 @@ int Cursor::bind(int placeholder, const std::uint8_t* buffer, std::int32_t slot_
 }
 
 int Cursor::bind_slot(int slot) {
-  for (std::size_t p = 0; p < inputs_.size(); ++p) {
-    const Input& input = inputs_[p];
+  for (const Input& input : inputs_) {
     if (input.buffer == nullptr) continue;
     Cell value;
     const std::uint8_t* at = input.buffer + static_cast<std::size_t>(slot) * input.slot_width;
     if (const int code = take_value(at, input.slot_width, input.type, value)) return code;
-    if (Error error = statement_->bind(static_cast<int>(p + 1), std::move(value))) {
+    if (Error error = statement_->bind(input.number, std::move(value))) {
       return report_error(error);
     }
   }

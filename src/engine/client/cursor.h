@@ -58,8 +58,9 @@ class Cursor {
   // Take placeholder number placeholder's values from buffer: slot i for
   // execution row i, slot_width bytes each, in external type type (1 or 8
   // character, 6 VARNUM, 12 date). A null buffer removes the binding. Returns
-  // 0, -1003 when nothing is parsed, -1036 for a number outside the
-  // statement's placeholders, -932 for another type.
+  // 0, -1003 when nothing is parsed, -1036 for a number that is none of
+  // the statement's placeholders (numbered as driver.h states), -932 for
+  // another type.
   int bind(int placeholder, const std::uint8_t* buffer, std::int32_t slot_width, int type);
 
   // Run the statement once for each slot first_slot .. rows - 1 of the bound
@@ -91,6 +92,7 @@ class Cursor {
     std::int16_t column_code = 0;
   };
   struct Input {
+    int number = 0;  // the placeholder's number
     const std::uint8_t* buffer = nullptr;
     std::int32_t slot_width = 0;
     int type = 0;
@@ -102,7 +104,7 @@ class Cursor {
   Connection& connection_;
   std::unique_ptr<Statement> statement_;
   std::vector<Output> outputs_;  // one per select-list item
-  std::vector<Input> inputs_;    // one per placeholder
+  std::vector<Input> inputs_;    // one per placeholder, by ascending number
   Row row_;                      // reused by every fetch
   bool executed_ = false;
   bool end_ = false;

@@ -163,6 +163,7 @@ struct Statement {
   // names: numbers without leading zeros), and whether all are numbers
   std::vector<std::string> placeholders;
   bool numbered_placeholders = true;
+  bool view = false;  // read by parse_query: the query of a view
 };
 
 }  // namespace kepla::engine::dialect

@@ -6,57 +6,12 @@
 #include <span>
 #include <string_view>
 
+#include "engine/dialect/functions.h"
 #include "engine/errors.h"
 
 namespace kepla::engine::dialect {
 
 namespace {
-
-// How a call of a function types and checks its arguments, until the
-// dialect's function table serves every function.
-enum class CallResult {
-  kNumber,         // a NUMBER
-  kCharOfFirst,    // a CHAR as long as its first argument
-  kChar,           // a CHAR of a length not known
-  kFirstArgument,  // the type of its first argument (NVL, GREATEST, MAX)
-};
-
-struct CallType {
-  const char* name;
-  int min_arguments, max_arguments;  // max -1: any number
-  bool aggregate;
-  CallResult result;
-  bool numeric_arguments;  // its arguments are numbers (a DATE is refused)
-};
-
-constexpr CallType kCallTypes[] = {
-    {"COUNT", 0, 1, true, CallResult::kNumber, false},
-    {"SUM", 1, 1, true, CallResult::kNumber, true},
-    {"AVG", 1, 1, true, CallResult::kNumber, true},
-    {"MIN", 1, 1, true, CallResult::kFirstArgument, false},
-    {"MAX", 1, 1, true, CallResult::kFirstArgument, false},
-    {"UPPER", 1, 1, false, CallResult::kCharOfFirst, false},
-    {"LOWER", 1, 1, false, CallResult::kCharOfFirst, false},
-    {"LTRIM", 1, 2, false, CallResult::kCharOfFirst, false},
-    {"RTRIM", 1, 2, false, CallResult::kCharOfFirst, false},
-    {"SUBSTR", 2, 3, false, CallResult::kCharOfFirst, false},
-    {"REPLACE", 2, 3, false, CallResult::kChar, false},
-    {"LENGTH", 1, 1, false, CallResult::kNumber, false},
-    {"INSTR", 2, 2, false, CallResult::kNumber, false},
-    {"ABS", 1, 1, false, CallResult::kNumber, true},
-    {"MOD", 2, 2, false, CallResult::kNumber, true},
-    {"ROUND", 1, 2, false, CallResult::kNumber, true},
-    {"TRUNC", 1, 2, false, CallResult::kNumber, true},
-    {"NVL", 2, 2, false, CallResult::kFirstArgument, false},
-    {"GREATEST", 1, -1, false, CallResult::kFirstArgument, false},
-    {"LEAST", 1, -1, false, CallResult::kFirstArgument, false},
-};
-
-const CallType* find_call_type(const std::string& name) {
-  for (const CallType& f : kCallTypes)
-    if (name == f.name) return &f;
-  return nullptr;
-}
 
 bool is_comparison(const std::string& op) {
   return op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
@@ -130,17 +85,20 @@ enum Flags : unsigned {
   kInAggregate = 2,
   kInConnectBy = 4,
   kOuterMarkAllowed = 8,
+  kSequenceAllowed = 16,
 };
 
 class Binder {
  public:
-  explicit Binder(Catalog& catalog) : catalog_(catalog) {}
+  Binder(Catalog& catalog, bool view) : catalog_(catalog), view_(view) {}
 
   Error statement(Statement& s);
 
  private:
-  Error query(Query& q, Scope* parent);
-  Error block(Select& s, Scope* parent, std::vector<ColumnDef>& result);
+  // top: the statement's own query (or INSERT's), whose select list may
+  // use sequences.
+  Error query(Query& q, Scope* parent, bool top = false);
+  Error block(Select& s, Scope* parent, bool sequences, std::vector<ColumnDef>& result);
   Error table(TableRef& ref, Scope* parent, Access access, std::size_t index);
   Error expr(Expr& e, Scope& scope, unsigned flags);
   Error value(Expr& e, Scope& scope, unsigned flags) {
@@ -162,11 +120,12 @@ class Binder {
   Error group_check(const Expr& e, const std::vector<std::string>& groups, bool grouped);
 
   Catalog& catalog_;
+  bool view_;  // the query of a view, which may use no sequence
 };
 
 Error Binder::statement(Statement& s) {
   switch (s.kind) {
-    case StatementKind::kSelect: return query(*s.query, nullptr);
+    case StatementKind::kSelect: return query(*s.query, nullptr, true);
     case StatementKind::kInsert: {
       if (Error e = table(s.table, nullptr, Access::kWrite, 0)) return e;
       std::size_t targets = s.table.columns.size();
@@ -181,14 +140,14 @@ Error Binder::statement(Statement& s) {
       }
       if (!s.columns.empty()) targets = s.columns.size();
       if (s.query) {
-        if (Error e = query(*s.query, nullptr)) return e;
+        if (Error e = query(*s.query, nullptr, true)) return e;
         if (s.query->columns.size() > targets) return make_error(kTooManyValues);
         if (s.query->columns.size() < targets) return make_error(kColumnCountMismatch);
         return {};
       }
       Scope none;
       for (ExprPtr& v : s.values)
-        if (Error e = value(*v, none, 0)) return e;
+        if (Error e = value(*v, none, kSequenceAllowed)) return e;
       if (s.values.size() > targets) return make_error(kTooManyValues);
       if (s.values.size() < targets) return make_error(kColumnCountMismatch);
       return {};
@@ -203,7 +162,7 @@ Error Binder::statement(Statement& s) {
         auto found = std::find_if(columns.begin(), columns.end(), [&](const ColumnDef& c) { return c.name == a.column; });
         if (found == columns.end()) return make_error(kInvalidColumnName);
         a.column_index = static_cast<int>(found - columns.begin());
-        if (Error e = value(*a.value, scope, 0)) return e;
+        if (Error e = value(*a.value, scope, kSequenceAllowed)) return e;
       }
       if (s.where)
         if (Error e = condition(*s.where, scope, 0)) return e;
@@ -226,10 +185,11 @@ Error Binder::table(TableRef& ref, Scope* parent, Access access, std::size_t ind
   return {};
 }
 
-Error Binder::query(Query& q, Scope* parent) {
+Error Binder::query(Query& q, Scope* parent, bool top) {
   for (std::size_t b = 0; b < q.blocks.size(); ++b) {
     std::vector<ColumnDef> result;
-    if (Error e = block(*q.blocks[b], parent, result)) return e;
+    const bool sequences = top && !view_ && q.blocks.size() == 1 && q.order_by.empty();
+    if (Error e = block(*q.blocks[b], parent, sequences, result)) return e;
     if (b == 0) {
       q.columns = std::move(result);
       continue;
@@ -286,7 +246,18 @@ Error Binder::query(Query& q, Scope* parent) {
   return {};
 }
 
-Error Binder::block(Select& s, Scope* parent, std::vector<ColumnDef>& result) {
+// Whether e calls a group function outside its sub-queries.
+bool calls_group_function(const Expr& e) {
+  if (e.kind == ExprKind::kFunction) {
+    const FunctionInfo* f = find_function(e.text);
+    if (f && f->group) return true;
+  }
+  for (const ExprPtr& a : e.args)
+    if (calls_group_function(*a)) return true;
+  return false;
+}
+
+Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<ColumnDef>& result) {
   for (std::size_t i = 0; i < s.from.size(); ++i)
     if (Error e = table(s.from[i], parent, Access::kRead, i)) return e;
   Scope scope{&s, s.from, parent};
@@ -315,8 +286,12 @@ Error Binder::block(Select& s, Scope* parent, std::vector<ColumnDef>& result) {
   }
   s.items = std::move(items);
 
+  // Sequences stand only in the list of a query of rows one by one.
+  bool rows = s.group_by.empty() && !s.distinct && !s.having;
+  for (const SelectItem& item : s.items) rows = rows && !calls_group_function(*item.expr);
+  const unsigned item_flags = kAggregateAllowed | (sequences && rows ? unsigned{kSequenceAllowed} : 0u);
   for (SelectItem& item : s.items)
-    if (Error e = value(*item.expr, scope, kAggregateAllowed)) return e;
+    if (Error e = value(*item.expr, scope, item_flags)) return e;
   if (s.where)
     if (Error e = condition(*s.where, scope, kOuterMarkAllowed)) return e;
   if (s.connect_by) {
@@ -332,19 +307,8 @@ Error Binder::block(Select& s, Scope* parent, std::vector<ColumnDef>& result) {
 
   // A group function anywhere in the list or HAVING makes the block one of
   // groups: then every column outside a group function must be grouped.
-  struct Finder {
-    static bool aggregate(const Expr& e) {
-      if (e.kind == ExprKind::kFunction) {
-        const CallType* f = find_call_type(e.text);
-        if (f && f->aggregate) return true;
-      }
-      for (const ExprPtr& a : e.args)
-        if (aggregate(*a)) return true;
-      return false;
-    }
-  };
   s.aggregate = !s.group_by.empty() || (s.having != nullptr);
-  for (const SelectItem& item : s.items) s.aggregate = s.aggregate || Finder::aggregate(*item.expr);
+  for (const SelectItem& item : s.items) s.aggregate = s.aggregate || calls_group_function(*item.expr);
   if (s.aggregate) {
     std::vector<std::string> groups;
     for (const ExprPtr& g : s.group_by) groups.push_back(canonical(*g));
@@ -369,8 +333,8 @@ Error Binder::block(Select& s, Scope* parent, std::vector<ColumnDef>& result) {
 Error Binder::group_check(const Expr& e, const std::vector<std::string>& groups, bool grouped) {
   if (std::find(groups.begin(), groups.end(), canonical(e)) != groups.end()) return {};
   if (e.kind == ExprKind::kFunction) {
-    const CallType* f = find_call_type(e.text);
-    if (f && f->aggregate) return {};
+    const FunctionInfo* f = find_function(e.text);
+    if (f && f->group) return {};
   }
   if ((e.kind == ExprKind::kColumn || e.kind == ExprKind::kRowid) && e.binding.levels == 0)
     return make_error(grouped ? kNotGroupBy : kNotSingleGroup);
@@ -465,33 +429,47 @@ Error Binder::compare(const Expr& left, const Expr& right) {
 }
 
 Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
-  const CallType* f = find_call_type(e.text);
+  const FunctionInfo* f = find_function(e.text);
   if (!f) return make_error(kInvalidColumnName);
   const int count = static_cast<int>(e.args.size()) + (e.star ? 1 : 0);
-  if (count < f->min_arguments || (f->max_arguments >= 0 && count > f->max_arguments))
-    return make_error(kArgumentCount);
+  // No argument where some are needed is Oracle's "not enough arguments";
+  // any other count that does not fit, "invalid number of arguments".
+  if (count == 0 && f->min_arguments > 0) return make_error(kNotEnoughArguments);
+  if (count < f->min_arguments || count > f->max_arguments) return make_error(kArgumentCount);
   if (e.star && e.text != "COUNT") return make_error(kMissingExpression);
-  if (f->aggregate) {
+  if (f->group) {
     if (!(flags & kAggregateAllowed)) return make_error(kGroupFunctionNotAllowed);
     if (flags & kInAggregate) return make_error(kGroupFunctionNotAllowed);
     flags |= kInAggregate;
   } else if (e.distinct) {
     return make_error(kMissingRightParen);
   }
-  for (ExprPtr& a : e.args) {
-    if (Error err = value(*a, scope, flags)) return err;
-    if (a->type.is(TypeKind::kLong)) return make_error(kIllegalLong);
-    if (f->numeric_arguments && !numberish(a->type)) return make_error(kInconsistentTypes);
+  for (std::size_t i = 0; i < e.args.size(); ++i) {
+    Expr& a = *e.args[i];
+    if (Error err = value(a, scope, flags)) return err;
+    if (a.type.is(TypeKind::kLong)) return make_error(kIllegalLong);
+    const char kind = f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)];
+    if (kind == 'N' && !numberish(a.type)) return make_error(kInconsistentTypes);
+    if (kind == 'D' && a.type.is(TypeKind::kNumber)) return make_error(kInconsistentTypes);
   }
+  const std::size_t argument = f->argument > 0 ? static_cast<std::size_t>(f->argument - 1) : 0;
+  const Type* given = argument < e.args.size() ? &e.args[argument]->type : nullptr;
   switch (f->result) {
-    case CallResult::kNumber: e.type = Type::of(TypeKind::kNumber); break;
-    case CallResult::kChar: e.type = Type::of(TypeKind::kChar, kCharSizeUnknown); break;
-    case CallResult::kCharOfFirst: e.type = Type::of(TypeKind::kChar, char_size(e.args[0]->type)); break;
-    case CallResult::kFirstArgument:
-      e.type = e.args[0]->type;
+    case ResultRule::kNumber: e.type = Type::of(TypeKind::kNumber); break;
+    case ResultRule::kDate: e.type = Type::of(TypeKind::kDate); break;
+    case ResultRule::kRowid: e.type = Type::of(TypeKind::kRowid, 18); break;
+    case ResultRule::kChar: e.type = Type::of(TypeKind::kChar, f->size ? f->size : kCharSizeUnknown); break;
+    case ResultRule::kCharOfArgument:
+      e.type = Type::of(TypeKind::kChar, given ? char_size(*given) : kCharSizeUnknown);
+      break;
+    case ResultRule::kArgument:
+      e.type = given ? *given : Type::of(TypeKind::kUnknown);
       if (e.type.is(TypeKind::kNumber)) e.type = Type::of(TypeKind::kNumber);
       for (const ExprPtr& a : e.args)
         if (Error err = compare(*e.args[0], *a)) return err;
+      break;
+    case ResultRule::kDateOrNumber:
+      e.type = Type::of(!e.args.empty() && e.args[0]->type.is(TypeKind::kDate) ? TypeKind::kDate : TypeKind::kNumber);
       break;
   }
   return {};
@@ -519,6 +497,7 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       }
       return {};
     case ExprKind::kSequence: {
+      if (!(flags & kSequenceAllowed)) return make_error(kSequenceNumberNotHere);
       const std::string owner = e.parts.size() == 2 ? e.parts[0] : "";
       if (Error err = catalog_.find_sequence(owner, e.parts.back(), e.sequence)) return err;
       e.type = Type::of(TypeKind::kNumber);
@@ -630,6 +609,6 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
 
 }  // namespace
 
-Error bind(Statement& statement, Catalog& catalog) { return Binder(catalog).statement(statement); }
+Error bind(Statement& statement, Catalog& catalog) { return Binder(catalog, statement.view).statement(statement); }
 
 }  // namespace kepla::engine::dialect

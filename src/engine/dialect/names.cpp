@@ -18,8 +18,7 @@ constexpr std::string_view kReserved[] = {
     "INSERT",  "INTERSECT", "INTO",     "IS",      "JOIN",    "LEFT",     "LEVEL",   "LIKE",     "MINUS",
     "NOT",      "NULL",      "ON",      "OR",      "ORDER",    "OUTER",   "PRIOR",    "REVOKE",
     "ROWID",   "ROWNUM",   "SELECT",    "SET",     "START",   "SYSDATE",  "TABLE",   "THEN",     "UID",
-    "UNION",   "UNIQUE",   "UPDATE",    "USER",    "VALUES",  "VIEW",     "WHEN",    "WHERE",    "WITH",
-    "PUBLIC",  "SYNONYM"};
+    "UNION",   "UNIQUE",   "UPDATE",    "USER",    "VALUES",  "VIEW",     "WHEN",    "WHERE",    "WITH"};
 
 }  // namespace
 

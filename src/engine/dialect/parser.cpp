@@ -254,6 +254,7 @@ Error Parser::select_item(SelectItem& out) {
   if (!out.alias.empty()) out.name = out.alias;
   else if (x.kind == ExprKind::kColumn && !t_[begin].is_punct("(")) out.name = x.parts.back();
   else if (x.kind == ExprKind::kRowid && !t_[begin].is_punct("(")) out.name = "ROWID";
+  else if (x.kind == ExprKind::kSequence && !t_[begin].is_punct("(")) out.name = x.text;
   else out.name = item_text(t_, begin, expr_end);
   return {};
 }
@@ -692,8 +693,6 @@ Error collect_placeholders(const std::vector<Token>& tokens, std::size_t begin, 
     if (out.numbered_placeholders) {
       const std::size_t digit = name.find_first_not_of('0');
       name = digit == std::string::npos ? "0" : name.substr(digit);
-      // A bind position is an int of the client library.
-      if (name.size() > 9) return make_error(kBadBindPosition);
     }
     if (std::find(out.placeholders.begin(), out.placeholders.end(), name) == out.placeholders.end())
       out.placeholders.push_back(std::move(name));
@@ -713,6 +712,7 @@ Error parse_statement(const std::vector<Token>& tokens, std::size_t begin, std::
 Error parse_query(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, Statement& out) {
   if (begin >= end) return make_error(kMissingSelect);
   if (Error e = check_tokens(tokens, begin, end)) return e;
+  out.view = true;
   if (Error e = Parser(tokens, begin, end).view_query(out)) return e;
   return collect_placeholders(tokens, begin, end, out);
 }

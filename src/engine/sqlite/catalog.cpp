@@ -1,6 +1,7 @@
 #include "engine/sqlite/catalog.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/errors.h"
@@ -30,18 +31,15 @@ class Query {
       sqlite3_clear_bindings(st_);
     }
   }
+  // A bind that fails fails the query: row() finds nothing and run()
+  // reports it.
   Query& bind(int i, const std::string& v) {
-    sqlite3_bind_text(st_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
+    return check(sqlite3_bind_text64(st_, i, v.c_str(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   }
-  Query& bind(int i, int v) {
-    sqlite3_bind_int(st_, i, v);
-    return *this;
-  }
-  Query& bind_null(int i) {
-    sqlite3_bind_null(st_, i);
-    return *this;
-  }
+  Query& bind(int i, int v) { return check(sqlite3_bind_int(st_, i, v)); }
+  Query& bind(int i, std::int64_t v) { return check(sqlite3_bind_int64(st_, i, v)); }
+  Query& bind(int i, double v) { return check(sqlite3_bind_double(st_, i, v)); }
+  Query& bind_null(int i) { return check(sqlite3_bind_null(st_, i)); }
   bool row() {
     if (rc_ != SQLITE_OK && rc_ != SQLITE_ROW) return false;
     rc_ = sqlite3_step(st_);
@@ -53,11 +51,17 @@ class Query {
     if (rc_ == SQLITE_DONE || rc_ == SQLITE_ROW) return {};
     return oracle_error(db_, rc_);
   }
+  Query& check(int rc) {
+    if (rc_ == SQLITE_OK && rc != SQLITE_OK) rc_ = rc;
+    return *this;
+  }
   std::string text(int i) {
     const unsigned char* t = sqlite3_column_text(st_, i);
     return t ? reinterpret_cast<const char*>(t) : "";
   }
   int integer(int i) { return sqlite3_column_int(st_, i); }
+  std::int64_t integer64(int i) { return sqlite3_column_int64(st_, i); }
+  bool is_integer(int i) { return sqlite3_column_type(st_, i) == SQLITE_INTEGER; }
 
  private:
   sqlite3* db_;
@@ -71,13 +75,29 @@ struct DictionaryView {
   const char* storage;
   int id;
 };
-constexpr std::array<DictionaryView, 5> kDictionary{{
+// The dictionary views by the names users know them by (SEQ and SYN are
+// Oracle's short names of USER_SEQUENCES and USER_SYNONYMS). Their columns
+// are in database.cpp.
+constexpr std::array<DictionaryView, 11> kDictionary{{
     {"SYSUSERLIST", "kepla_dict_sysuserlist", 1},
     {"TABLE_AUDIT", "kepla_dict_table_audit", 2},
     {"SYSINDEXES", "kepla_dict_sysindexes", 3},
     {"SPACES", "kepla_dict_spaces", 4},
     {"VIEWS", "kepla_dict_views", 5},
+    {"USER_SEQUENCES", "kepla_dict_user_sequences", 6},
+    {"ALL_SEQUENCES", "kepla_dict_all_sequences", 7},
+    {"SEQ", "kepla_dict_user_sequences", 8},
+    {"USER_SYNONYMS", "kepla_dict_user_synonyms", 9},
+    {"ALL_SYNONYMS", "kepla_dict_all_synonyms", 10},
+    {"SYN", "kepla_dict_user_synonyms", 11},
 }};
+
+// Synonyms followed before a chain counts as a loop.
+constexpr int kMaxSynonymHops = 32;
+
+// NOMAXVALUE and NOMINVALUE as the dictionary shows them.
+constexpr double kNoMaxShown = 1e27;
+constexpr double kNoMinShown = -1e26;
 
 ObjectType type_of(std::string_view t) {
   if (t == "VIEW") return ObjectType::kView;
@@ -131,6 +151,156 @@ std::optional<ObjectInfo> Catalog::find_dictionary(const std::string& name) {
     }
   }
   return std::nullopt;
+}
+
+Error Catalog::resolve(const std::string& user, const std::string& owner_given,
+                       const std::string& name_given, Resolved& out) {
+  // PUBLIC owns no object one could name: a public synonym is named alone.
+  if (owner_given == kPublic) return make_error(kTableNotFound);
+  std::string owner = owner_given, name = name_given;
+  bool through_synonym = false;
+  for (int hop = 0; hop <= kMaxSynonymHops; ++hop) {
+    const std::string& schema = owner.empty() ? user : owner;
+    if (auto found = find_object(schema, name); found && found->type != ObjectType::kIndex) {
+      out.kind = Resolved::Kind::kObject;
+      out.object = *found;
+      return {};
+    }
+    if (auto sequence = find_sequence(schema, name)) {
+      out.kind = Resolved::Kind::kSequence;
+      out.sequence = *sequence;
+      return {};
+    }
+    std::optional<SynonymInfo> synonym = find_synonym(schema, name);
+    if (!synonym) {
+      if (auto dictionary = find_dictionary(name);
+          dictionary && (owner.empty() || find_user(owner))) {
+        out.kind = Resolved::Kind::kObject;
+        out.object = *dictionary;
+        return {};
+      }
+      // Public synonyms stand in only for unqualified names.
+      if (owner.empty()) synonym = find_synonym(kPublic, name);
+    }
+    if (!synonym) return make_error(through_synonym ? kSynonymInvalid : kTableNotFound);
+    through_synonym = true;
+    owner = synonym->table_owner;
+    name = synonym->table_name;
+  }
+  return make_error(kSynonymLoop);
+}
+
+bool Catalog::name_used(const std::string& owner, const std::string& name) {
+  return find_object(owner, name) || find_sequence(owner, name) || find_synonym(owner, name);
+}
+
+std::optional<SequenceInfo> Catalog::find_sequence(const std::string& owner,
+                                                   const std::string& name) {
+  Query q(db_, kept_[kFindSequence],
+          "SELECT min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, "
+          "last_number, exhausted "
+          "FROM kepla_sequences WHERE owner = ?1 AND name = ?2");
+  q.bind(1, owner).bind(2, name);
+  if (!q.row()) return std::nullopt;
+  SequenceInfo o;
+  o.owner = owner;
+  o.name = name;
+  // A bound shown as 1E27 or -1E26 is NOMAXVALUE or NOMINVALUE.
+  o.no_min = !q.is_integer(0);
+  o.min_value = o.no_min ? INT64_MIN : q.integer64(0);
+  o.no_max = !q.is_integer(1);
+  o.max_value = o.no_max ? INT64_MAX : q.integer64(1);
+  o.increment = q.integer64(2);
+  o.cycle = q.text(3) == "Y";
+  o.order = q.text(4) == "Y";
+  o.cache = q.integer64(5);
+  o.next_value = q.integer64(6);
+  o.exhausted = q.integer(7) != 0;
+  return o;
+}
+
+Error Catalog::add_sequence(const SequenceInfo& o) {
+  Query q(db_,
+          "INSERT INTO kepla_sequences(owner, name, min_value, max_value, increment_by, "
+          "cycle_flag, order_flag, "
+          "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  q.bind(1, o.owner).bind(2, o.name);
+  if (o.no_min)
+    q.bind(3, kNoMinShown);
+  else
+    q.bind(3, o.min_value);
+  if (o.no_max)
+    q.bind(4, kNoMaxShown);
+  else
+    q.bind(4, o.max_value);
+  q.bind(5, o.increment)
+      .bind(6, std::string(o.cycle ? "Y" : "N"))
+      .bind(7, std::string(o.order ? "Y" : "N"));
+  q.bind(8, o.cache).bind(9, o.next_value);
+  return q.run();
+}
+
+Error Catalog::remove_sequence(const std::string& owner, const std::string& name) {
+  Query q(db_, "DELETE FROM kepla_sequences WHERE owner = ?1 AND name = ?2");
+  q.bind(1, owner).bind(2, name);
+  return q.run();
+}
+
+Error Catalog::advance_sequence(const std::string& owner, const std::string& name,
+                                std::int64_t& value) {
+  std::optional<SequenceInfo> s = find_sequence(owner, name);
+  if (!s) return make_error(kSequenceNotFound);
+  if (s->exhausted) {
+    if (!s->cycle) {
+      const std::string which = owner + "." + name;
+      if (s->increment > 0) return make_error(kSequenceExhausted, which);
+      return Error{kSequenceExhausted,
+                   "ORA-08004: sequence " + which +
+                       ".NEXTVAL goes below MINVALUE and cannot be instantiated"};
+    }
+    s->next_value = s->increment > 0 ? s->min_value : s->max_value;
+  }
+  value = s->next_value;
+  // The value after it, unless that lies past the end (or past what 64
+  // bits hold, which is past the end too).
+  std::int64_t after = 0;
+  bool exhausted = __builtin_add_overflow(value, s->increment, &after) || after > s->max_value ||
+                   after < s->min_value;
+  s->next_value = exhausted ? value : after;
+  s->exhausted = exhausted;
+  return set_sequence_position(*s);
+}
+
+Error Catalog::set_sequence_position(const SequenceInfo& sequence) {
+  Query q(db_, kept_[kSetSequence],
+          "UPDATE kepla_sequences SET last_number = ?3, exhausted = ?4 "
+          "WHERE owner = ?1 AND name = ?2");
+  q.bind(1, sequence.owner).bind(2, sequence.name).bind(3, sequence.next_value);
+  q.bind(4, sequence.exhausted ? 1 : 0);
+  return q.run();
+}
+
+std::optional<SynonymInfo> Catalog::find_synonym(const std::string& owner,
+                                                 const std::string& name) {
+  Query q(db_, kept_[kFindSynonym],
+          "SELECT table_owner, table_name FROM kepla_synonyms WHERE owner = ?1 AND name = ?2");
+  q.bind(1, owner).bind(2, name);
+  if (!q.row()) return std::nullopt;
+  return SynonymInfo{owner, name, q.text(0), q.text(1)};
+}
+
+Error Catalog::add_synonym(const SynonymInfo& o) {
+  Query q(
+      db_,
+      "INSERT INTO kepla_synonyms(owner, name, table_owner, table_name) VALUES (?1, ?2, ?3, ?4)");
+  q.bind(1, o.owner).bind(2, o.name).bind(3, o.table_owner).bind(4, o.table_name);
+  return q.run();
+}
+
+Error Catalog::remove_synonym(const std::string& owner, const std::string& name) {
+  Query q(db_, "DELETE FROM kepla_synonyms WHERE owner = ?1 AND name = ?2");
+  q.bind(1, owner).bind(2, name);
+  return q.run();
 }
 
 std::optional<UserInfo> Catalog::find_user(const std::string& name) {

@@ -1,12 +1,25 @@
 // The engine's records of users, spaces and objects (tables, views,
-// indexes, and the dictionary views every user may read), as kept in the
-// engine tables of a database file. It reads and writes records; rights
-// and statements are decided by the callers.
+// indexes, sequences, synonyms, and the dictionary views every user may
+// read), as kept in the engine tables of a database file. It reads and
+// writes records and resolves names as Oracle does; rights and statements
+// are decided by the callers.
+//
+// What a binder (the translator today, the dialect's binder next) calls:
+//   - resolve(user, owner, name) for every table, view or sequence name a
+//     statement uses: it follows synonyms, so the object it returns is the
+//     one whose storage name goes into the SQL; then the caller checks the
+//     user's right to that object (its owner is the user, or the user is
+//     DBA) and refuses writes to dictionary views.
+//   - for seq.NEXTVAL and seq.CURRVAL: resolve the sequence name the same
+//     way (Resolved::sequence), record it as a SequenceRef of the
+//     statement, and write the call kepla_sequence(k) (sequence_use.h) in
+//     the SQL, k the ref's index.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +45,54 @@ struct ObjectInfo {
   int rowid_file = 0;
   bool hidden_rowid = false;
   int table_id = 0;        // indexes: the indexed table
+};
+
+// A sequence as created: NEXTVAL gives next_value, then next_value +
+// increment, ... within [min_value, max_value]; past the end it starts
+// again at min_value (ascending) or max_value (descending) when cycle is
+// set, and fails otherwise. Values are exact integers of 64 bits; the
+// bounds NOMAXVALUE and NOMINVALUE stand for Oracle's 10^27 and -10^26 and
+// act as the largest and smallest such integer.
+struct SequenceInfo {
+  std::string owner, name;  // upper case
+  std::int64_t increment = 1;
+  std::int64_t min_value = 1;
+  std::int64_t max_value = 0;
+  bool no_max = false, no_min = false;  // NOMAXVALUE / NOMINVALUE
+  bool cycle = false, order = false;
+  std::int64_t cache = 20;  // 0: NOCACHE (kept for the dictionary only)
+  std::int64_t next_value = 1;
+  bool exhausted = false;  // the next value lies past the end
+};
+
+// A synonym: OWNER.NAME (owner "PUBLIC" for a public synonym) stands for
+// TABLE_OWNER.TABLE_NAME.
+struct SynonymInfo {
+  std::string owner, name, table_owner, table_name;
+};
+
+// The owner of public synonyms; no user can have this name.
+inline constexpr const char* kPublic = "PUBLIC";
+
+// What a name in a statement stands for once synonyms are followed.
+struct Resolved {
+  enum class Kind { kObject, kSequence } kind = Kind::kObject;
+  ObjectInfo object;      // kObject: a table, view or dictionary view
+  SequenceInfo sequence;  // kSequence
+  // The owner whose rights decide access (empty for a dictionary view).
+  const std::string& owner() const { return kind == Kind::kObject ? object.owner : sequence.owner; }
+};
+
+// A sequence a statement uses through seq.NEXTVAL or seq.CURRVAL: the SQL
+// calls kepla_sequence(k) once for each of its references, k being its
+// index in the statement's list. In every row each reference is evaluated
+// once; the row's first evaluation advances the sequence when any of its
+// references is NEXTVAL, and all of them give that value (as in Oracle,
+// NEXTVAL advances once a row however often it is named).
+struct SequenceRef {
+  std::string owner, name;
+  int references = 0;
+  bool next = false;  // some reference is NEXTVAL
 };
 
 struct UserInfo {
@@ -79,6 +140,37 @@ class Catalog {
   std::optional<UserInfo> find_user(const std::string& name);
   bool space_exists(const std::string& name);
 
+  // Resolves [owner.]name as used by user, as Oracle does: an unqualified
+  // name is the user's own table, view or sequence, else the user's
+  // private synonym, else a dictionary view, else a public synonym;
+  // OWNER.NAME is that owner's object or private synonym (or a dictionary
+  // view when OWNER is a user; PUBLIC.NAME names nothing). Synonyms are
+  // followed to what they name.
+  // Indexes are never found. Errors: ORA-00942 when nothing has the name,
+  // ORA-00980 when a synonym names nothing (any more), ORA-01775 for a
+  // chain of synonyms that loops.
+  Error resolve(const std::string& user, const std::string& owner, const std::string& name,
+                Resolved& out);
+
+  // True when owner already has an object, sequence or private synonym of
+  // that name (one namespace, as in Oracle).
+  bool name_used(const std::string& owner, const std::string& name);
+
+  std::optional<SequenceInfo> find_sequence(const std::string& owner, const std::string& name);
+  Error add_sequence(const SequenceInfo& sequence);
+  Error remove_sequence(const std::string& owner, const std::string& name);
+  // Gives the sequence's next value in value and records the one after it,
+  // in the caller's transaction. ORA-08004 past the end without CYCLE,
+  // ORA-02289 when the sequence is gone.
+  Error advance_sequence(const std::string& owner, const std::string& name, std::int64_t& value);
+  // Writes the next value and end state of sequence as given (a position
+  // read before a rollback); a sequence dropped meanwhile is left alone.
+  Error set_sequence_position(const SequenceInfo& sequence);
+
+  std::optional<SynonymInfo> find_synonym(const std::string& owner, const std::string& name);
+  Error add_synonym(const SynonymInfo& synonym);
+  Error remove_synonym(const std::string& owner, const std::string& name);
+
   // The visible columns of a stored table or view, in order: name, declared
   // type as SQLite keeps it ("CHAR(10)", "NUMBER(7,2)", "DATE", or empty
   // for an expression column of a view) and whether NOT NULL.
@@ -114,8 +206,16 @@ class Catalog {
   Error revoke(const std::string& user, bool connect, bool resource, bool dba);
 
  private:
-  // The lookups every statement makes.
-  enum Lookup { kFindUser, kFindObject, kColumns, kLookups };
+  // The lookups every statement makes, and the write of every NEXTVAL.
+  enum Lookup {
+    kFindUser,
+    kFindObject,
+    kColumns,
+    kFindSequence,
+    kFindSynonym,
+    kSetSequence,
+    kLookups
+  };
 
   sqlite3* db_;
   std::array<KeptStatement, kLookups> kept_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/errors.h"
@@ -118,6 +119,106 @@ Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
   return {};
 }
 
+// A signed whole number of a sequence option; what names the option in
+// ORA-04003 when it does not fit.
+Error sequence_number(Reader& r, std::int64_t& value, const char* option) {
+  const bool negative = r.punct("-");
+  const dialect::Token& k = r.peek();
+  if (k.kind != dialect::TokenKind::kNumber ||
+      k.text.find_first_not_of("0123456789") != std::string::npos)
+    return make_error(kInvalidNumber);
+  // Oracle takes 28 digits; the engine counts in 64 bits.
+  const std::size_t digits = k.text.size() - std::min(k.text.find_first_not_of('0'), k.text.size());
+  std::uint64_t magnitude = 0;
+  for (char d : k.text) {
+    if (digits > 19 || __builtin_mul_overflow(magnitude, 10u, &magnitude) ||
+        __builtin_add_overflow(magnitude, static_cast<unsigned>(d - '0'), &magnitude))
+      return make_error(kSequenceParameterTooBig, option);
+  }
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  if (magnitude > limit) return make_error(kSequenceParameterTooBig, option);
+  value =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  r.skip();
+  return {};
+}
+
+// The options of CREATE SEQUENCE, checked as Oracle checks them, into
+// sequence (whose owner and name are set).
+Error parse_sequence(Reader& r, SequenceInfo& q) {
+  bool increment = false, start = false, max = false, min = false, cycle = false, cache = false,
+       order = false;
+  std::int64_t start_with = 0;
+  while (!r.at_end() && !r.peek().is_punct(";")) {
+    if (r.word("INCREMENT")) {
+      if (!r.word("BY")) return make_error(kMissingKeyword);
+      if (increment) return make_error(kDuplicateIncrement);
+      increment = true;
+      if (Error e = sequence_number(r, q.increment, "INCREMENT")) return e;
+    } else if (r.word("START")) {
+      if (!r.word("WITH")) return make_error(kMissingKeyword);
+      if (start) return make_error(kDuplicateStart);
+      start = true;
+      if (Error e = sequence_number(r, start_with, "START")) return e;
+    } else if (r.peek().is_word("MAXVALUE") || r.peek().is_word("NOMAXVALUE")) {
+      if (max) return make_error(kDuplicateMaxValue);
+      max = true;
+      q.no_max = r.word("NOMAXVALUE");
+      if (!q.no_max) {
+        r.skip();
+        if (Error e = sequence_number(r, q.max_value, "MAXVALUE")) return e;
+      }
+    } else if (r.peek().is_word("MINVALUE") || r.peek().is_word("NOMINVALUE")) {
+      if (min) return make_error(kDuplicateMinValue);
+      min = true;
+      q.no_min = r.word("NOMINVALUE");
+      if (!q.no_min) {
+        r.skip();
+        if (Error e = sequence_number(r, q.min_value, "MINVALUE")) return e;
+      }
+    } else if (r.peek().is_word("CYCLE") || r.peek().is_word("NOCYCLE")) {
+      if (cycle) return make_error(kDuplicateCycle);
+      cycle = true;
+      q.cycle = r.word("CYCLE");
+      if (!q.cycle) r.skip();
+    } else if (r.word("NOCACHE")) {
+      if (cache) return make_error(kDuplicateCache);
+      cache = true;
+      q.cache = 0;
+    } else if (r.word("CACHE")) {
+      if (cache) return make_error(kDuplicateCache);
+      cache = true;
+      if (Error e = sequence_number(r, q.cache, "CACHE")) return e;
+      if (q.cache <= 1) return make_error(kCacheTooSmall);
+    } else if (r.peek().is_word("ORDER") || r.peek().is_word("NOORDER")) {
+      if (order) return make_error(kDuplicateOrder);
+      order = true;
+      q.order = r.word("ORDER");
+      if (!q.order) r.skip();
+    } else {
+      return make_error(kMissingOption);
+    }
+  }
+  if (q.increment == 0) return make_error(kIncrementZero);
+  // Defaults: ascending from 1 without end, descending from -1 without end.
+  if (!max && q.increment < 0) q.max_value = -1;
+  if (!max && q.increment > 0) q.no_max = true;
+  if (!min && q.increment > 0) q.min_value = 1;
+  if (!min && q.increment < 0) q.no_min = true;
+  if (q.no_max) q.max_value = INT64_MAX;
+  if (q.no_min) q.min_value = INT64_MIN;
+  if (q.min_value >= q.max_value) return make_error(kMinNotBelowMax);
+  const __int128 span = static_cast<__int128>(q.max_value) - q.min_value;
+  const __int128 step = q.increment < 0 ? -static_cast<__int128>(q.increment) : q.increment;
+  if (step >= span) return make_error(kIncrementTooBig);
+  if (!start) start_with = q.increment > 0 ? q.min_value : q.max_value;
+  if (start_with < q.min_value) return make_error(kStartBelowMin);
+  if (start_with > q.max_value) return make_error(kStartAboveMax);
+  if (q.cycle && q.cache > 0 && q.cache > (span + step - 1) / step) return make_error(kCacheTooBig);
+  q.next_value = start_with;
+  return {};
+}
+
 Error parse_rights(Reader& r, Command& c) {
   do {
     if (r.word("CONNECT")) c.connect = true;
@@ -175,7 +276,8 @@ Error creation_owner(Session& s, const Command& c, std::string& owner) {
   } else if (!s.rights.resource && !s.rights.dba) {
     return make_error(kInsufficientPrivileges);
   }
-  if (s.catalog.find_object(owner, c.name) || Catalog::find_dictionary(c.name)) return make_error(kNameInUse);
+  if (s.catalog.name_used(owner, c.name) || Catalog::find_dictionary(c.name))
+    return make_error(kNameInUse);
   return {};
 }
 
@@ -319,8 +421,57 @@ Error drop(Session& s, const Command& c) {
   return s.catalog.remove_object(*o);
 }
 
+Error create_sequence(Session& s, const Command& c) {
+  std::string owner;
+  if (Error e = creation_owner(s, c, owner)) return e;
+  SequenceInfo q = c.sequence;
+  q.owner = owner;
+  q.name = c.name;
+  return s.catalog.add_sequence(q);
+}
+
+Error drop_sequence(Session& s, const Command& c) {
+  std::string owner = c.owner.empty() ? s.user : c.owner;
+  if (!s.catalog.find_sequence(owner, c.name)) return make_error(kSequenceNotFound);
+  if (owner != s.user && !s.rights.dba) return make_error(kInsufficientPrivileges);
+  return s.catalog.remove_sequence(owner, c.name);
+}
+
+// A public synonym needs DBA; a private one is created as any object. What
+// it names need not exist yet (it is resolved when used).
+Error create_synonym(Session& s, const Command& c) {
+  SynonymInfo synonym{c.owner, c.name, c.table_owner.empty() ? s.user : c.table_owner,
+                      c.table_name};
+  if (c.is_public) {
+    if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+    synonym.owner = kPublic;
+    if (s.catalog.find_synonym(kPublic, c.name) || Catalog::find_dictionary(c.name))
+      return make_error(kNameInUse);
+  } else {
+    if (Error e = creation_owner(s, c, synonym.owner)) return e;
+    if (synonym.owner == synonym.table_owner && synonym.name == synonym.table_name)
+      return make_error(kSynonymSameAsObject);
+  }
+  return s.catalog.add_synonym(synonym);
+}
+
+Error drop_synonym(Session& s, const Command& c) {
+  if (c.is_public) {
+    if (!s.catalog.find_synonym(kPublic, c.name)) return make_error(kPublicSynonymNotFound);
+    if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+    return s.catalog.remove_synonym(kPublic, c.name);
+  }
+  std::string owner = c.owner.empty() ? s.user : c.owner;
+  if (owner == kPublic || !s.catalog.find_synonym(owner, c.name))
+    return make_error(kPrivateSynonymNotFound);
+  if (owner != s.user && !s.rights.dba) return make_error(kInsufficientPrivileges);
+  return s.catalog.remove_synonym(owner, c.name);
+}
+
 Error grant(Session& s, const Command& c) {
   if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+  // PUBLIC owns the public synonyms; it can be no user.
+  if (c.grantee == kPublic) return make_error(kMissingOption);
   auto existing = s.catalog.find_user(c.grantee);
   if (!existing && !c.has_password) return make_error(kUserNotFound, c.grantee);
   std::string hash;
@@ -374,14 +525,40 @@ Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command
     if (!r.word("FROM")) return make_error(kMissingKeyword);
     if (Error e = r.identifier(c.grantee, kMissingOption)) return e;
   } else if (r.word("DROP")) {
-    if (r.word("TABLE")) c.kind = kKindDropTable;
+    c.is_public = r.word("PUBLIC");
+    if (c.is_public && !r.peek().is_word("SYNONYM")) return make_error(kMissingKeyword);
+    if (r.word("SEQUENCE")) {
+      c.kind = kKindDropSequence;
+      if (Error e = r.object_name(c.owner, c.name, kSequenceNotFound)) return e;
+    } else if (r.word("SYNONYM")) {
+      c.kind = kKindDropSynonym;
+      if (Error e = r.object_name(c.owner, c.name,
+                                  c.is_public ? kPublicSynonymNotFound : kPrivateSynonymNotFound))
+        return e;
+      if (c.is_public && !c.owner.empty()) return make_error(kNotProperlyEnded);
+    } else if (r.word("TABLE"))
+      c.kind = kKindDropTable;
     else if (r.word("VIEW")) c.kind = kKindDropView;
     else if (r.word("INDEX")) c.kind = kKindDropIndex;
     else return make_error(kInvalidSql);
-    if (Error e = r.object_name(c.owner, c.name, c.kind == kKindDropIndex ? kIndexNotFound : kInvalidTableName))
-      return e;
+    if (c.kind != kKindDropSequence && c.kind != kKindDropSynonym)
+      if (Error e = r.object_name(c.owner, c.name,
+                                  c.kind == kKindDropIndex ? kIndexNotFound : kInvalidTableName))
+        return e;
   } else if (r.word("CREATE")) {
-    if (r.word("TABLE")) {
+    c.is_public = r.word("PUBLIC");
+    if (c.is_public && !r.peek().is_word("SYNONYM")) return make_error(kMissingKeyword);
+    if (r.word("SEQUENCE")) {
+      c.kind = kKindCreateSequence;
+      if (Error e = r.object_name(c.owner, c.name, kInvalidSql)) return e;
+      if (Error e = parse_sequence(r, c.sequence)) return e;
+    } else if (r.word("SYNONYM")) {
+      c.kind = kKindCreateSynonym;
+      if (Error e = r.object_name(c.owner, c.name, kInvalidSql)) return e;
+      if (c.is_public && !c.owner.empty()) return make_error(kNotProperlyEnded);
+      if (!r.word("FOR")) return make_error(kMissingKeyword);
+      if (Error e = r.object_name(c.table_owner, c.table_name, kInvalidTableName)) return e;
+    } else if (r.word("TABLE")) {
       c.kind = kKindCreateTable;
       if (Error e = r.object_name(c.owner, c.name, kInvalidTableName)) return e;
       if (Error e = parse_columns(r, c.columns)) return e;
@@ -449,6 +626,18 @@ Error run_command(Session& s, const Command& c) {
     case kKindCreateIndex: outcome = create_index(s, c); break;
     case kKindGrant: outcome = grant(s, c); break;
     case kKindRevoke: outcome = revoke(s, c); break;
+    case kKindCreateSequence:
+      outcome = create_sequence(s, c);
+      break;
+    case kKindDropSequence:
+      outcome = drop_sequence(s, c);
+      break;
+    case kKindCreateSynonym:
+      outcome = create_synonym(s, c);
+      break;
+    case kKindDropSynonym:
+      outcome = drop_synonym(s, c);
+      break;
     default: outcome = drop(s, c); break;
   }
   return s.ddl_end(outcome);

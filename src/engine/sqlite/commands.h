@@ -1,7 +1,7 @@
 // The statements the engine carries out itself instead of handing them to
-// SQLite: CREATE/DROP TABLE, VIEW and INDEX, GRANT and REVOKE, COMMIT and
-// ROLLBACK. Each is parsed from tokens into a Command at prepare time and
-// carried out, with the user's rights checked, at execute time.
+// SQLite: CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE and [PUBLIC] SYNONYM,
+// GRANT and REVOKE, COMMIT and ROLLBACK. Each is parsed from tokens into a Command at prepare time
+// and carried out, with the user's rights checked, at execute time.
 #pragma once
 
 #include <string>
@@ -30,9 +30,13 @@ struct Command {
   std::vector<dialect::Token> query;
   std::vector<std::string> view_columns;
   std::string view_text;
-  // CREATE INDEX.
+  // CREATE INDEX (the indexed table) and CREATE SYNONYM (what it names).
   bool unique = false;
   std::string table_owner, table_name;
+  // CREATE SEQUENCE: the sequence as its options make it.
+  SequenceInfo sequence;
+  // CREATE and DROP SYNONYM: PUBLIC given.
+  bool is_public = false;
   std::vector<std::pair<std::string, std::string>> index_columns;  // name, "ASC"/"DESC"
   // GRANT / REVOKE.
   std::string grantee, password;

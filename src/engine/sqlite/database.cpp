@@ -102,6 +102,59 @@ CREATE VIEW kepla_dict_views AS
 INSERT INTO kepla_spaces VALUES ('SYSTEM'), ('USERS');
 )sql";
 
+// Sequences and synonyms, and their dictionary views; a file made before
+// they existed gets them at its next logon, so every statement is
+// idempotent. USER_ views show the user's own; ALL_ views what the user
+// may reach: the own, public synonyms, and everything for a DBA.
+constexpr const char* kSequenceAndSynonymTables = R"sql(
+CREATE TABLE IF NOT EXISTS kepla_sequences(
+  owner CHAR(30) COLLATE RTRIM NOT NULL,
+  name CHAR(30) COLLATE RTRIM NOT NULL,
+  min_value NUMBER NOT NULL,
+  max_value NUMBER NOT NULL,
+  increment_by NUMBER NOT NULL,
+  cycle_flag CHAR(1) NOT NULL,
+  order_flag CHAR(1) NOT NULL,
+  cache_size NUMBER NOT NULL,
+  last_number NUMBER NOT NULL,
+  exhausted INTEGER NOT NULL DEFAULT 0,
+  created DATE NOT NULL DEFAULT (datetime('now', 'localtime')),
+  PRIMARY KEY(owner, name));
+CREATE TABLE IF NOT EXISTS kepla_synonyms(
+  owner CHAR(30) COLLATE RTRIM NOT NULL,
+  name CHAR(30) COLLATE RTRIM NOT NULL,
+  table_owner CHAR(30) COLLATE RTRIM NOT NULL,
+  table_name CHAR(30) COLLATE RTRIM NOT NULL,
+  created DATE NOT NULL DEFAULT (datetime('now', 'localtime')),
+  PRIMARY KEY(owner, name));
+CREATE VIEW IF NOT EXISTS kepla_dict_user_sequences AS
+  SELECT name AS SEQUENCE_NAME, min_value AS MIN_VALUE, max_value AS MAX_VALUE,
+         increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, order_flag AS ORDER_FLAG,
+         cache_size AS CACHE_SIZE, last_number AS LAST_NUMBER
+  FROM kepla_sequences WHERE owner = kepla_user()
+  ORDER BY name;
+CREATE VIEW IF NOT EXISTS kepla_dict_all_sequences AS
+  SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE,
+         max_value AS MAX_VALUE, increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG,
+         order_flag AS ORDER_FLAG, cache_size AS CACHE_SIZE, last_number AS LAST_NUMBER
+  FROM kepla_sequences
+  WHERE owner = kepla_user()
+     OR EXISTS (SELECT 1 FROM kepla_users WHERE username = kepla_user() AND dbaauth = 'Y')
+  ORDER BY owner, name;
+CREATE VIEW IF NOT EXISTS kepla_dict_user_synonyms AS
+  SELECT name AS SYNONYM_NAME, table_owner AS TABLE_OWNER, table_name AS TABLE_NAME,
+         CAST(NULL AS CHAR(128)) AS DB_LINK
+  FROM kepla_synonyms WHERE owner = kepla_user()
+  ORDER BY name;
+CREATE VIEW IF NOT EXISTS kepla_dict_all_synonyms AS
+  SELECT owner AS OWNER, name AS SYNONYM_NAME, table_owner AS TABLE_OWNER,
+         table_name AS TABLE_NAME, CAST(NULL AS CHAR(128)) AS DB_LINK
+  FROM kepla_synonyms
+  WHERE owner = kepla_user() OR owner = 'PUBLIC'
+     OR EXISTS (SELECT 1 FROM kepla_users WHERE username = kepla_user() AND dbaauth = 'Y')
+  ORDER BY owner, name;
+)sql";
+
 }  // namespace
 
 Database::~Database() {
@@ -119,11 +172,14 @@ Error Database::open(const std::string& path) {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
-  sqlite3_create_function(db_, "kepla_rowid", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowid_text,
-                          nullptr, nullptr);
-  sqlite3_create_function(db_, "kepla_rowid_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowid_key,
-                          nullptr, nullptr);
-  sqlite3_create_function(db_, "kepla_user", 0, SQLITE_UTF8, this, current_user, nullptr, nullptr);
+  for (const int failed :
+       {sqlite3_create_function(db_, "kepla_rowid", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                rowid_text, nullptr, nullptr),
+        sqlite3_create_function(db_, "kepla_rowid_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                nullptr, rowid_key, nullptr, nullptr),
+        sqlite3_create_function(db_, "kepla_user", 0, SQLITE_UTF8, this, current_user, nullptr,
+                                nullptr)})
+    if (failed != SQLITE_OK) return oracle_error(db_, failed);
   if (const int failed = register_date_functions(db_)) return oracle_error(db_, failed);
   if (const int failed = register_oracle_functions(db_)) return oracle_error(db_, failed);
   if (const int failed = register_dialect_functions(db_)) return oracle_error(db_, failed);
@@ -150,7 +206,22 @@ bool Database::initialised() {
   return found;
 }
 
-Error Database::create_engine_tables() { return exec(kEngineTables); }
+Error Database::create_engine_tables() {
+  if (Error e = exec(kEngineTables)) return e;
+  return exec(kSequenceAndSynonymTables);
+}
+
+bool Database::has_sequence_tables() {
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'kepla_dict_all_synonyms'",
+                         -1, &st, nullptr) == SQLITE_OK)
+    found = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  return found;
+}
+
+Error Database::add_sequence_tables() { return exec(kSequenceAndSynonymTables); }
 
 std::string quote_name(std::string_view name) {
   std::string out = "\"";

@@ -48,6 +48,13 @@ class Database {
   // transaction and a file without them.
   Error create_engine_tables();
 
+  // True when the file has the sequence and synonym tables and views; a
+  // file made by an earlier KEPLA lacks them.
+  bool has_sequence_tables();
+  // Adds them (doing nothing where they exist). Requires an open write
+  // transaction.
+  Error add_sequence_tables();
+
  private:
   sqlite3* db_ = nullptr;
   std::string user_;

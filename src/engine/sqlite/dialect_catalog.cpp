@@ -46,24 +46,12 @@ void type_view_columns(sqlite::Catalog& catalog, const ObjectInfo& view, int dep
 
 Error DialectCatalog::find_object(const std::string& owner_given, const std::string& name, dialect::Access access,
                                   dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) {
-  const std::string owner = owner_given.empty() ? user_ : owner_given;
   auto stored = std::make_shared<StoredObject>();
-  if (auto found = catalog_.find_object(owner, name); found && found->type != ObjectType::kIndex) {
-    if (found->owner != user_ && !dba_) return make_error(kInsufficientPrivileges);
-    stored->info = *found;
-    columns = stored_columns(catalog_, found->storage);
-    // A view whose base object is gone has no columns SQLite can read.
-    if (columns.empty() && found->type == ObjectType::kView) return make_error(kViewHasErrors, owner, name);
-    if (found->type == ObjectType::kView) type_view_columns(catalog_, *found, depth_, columns);
-    object.kind = found->type == ObjectType::kView ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
-    object.owner = owner;
-  } else if (auto dictionary = sqlite::Catalog::find_dictionary(name)) {
-    if (!owner_given.empty() && !catalog_.find_user(owner_given)) return make_error(kTableNotFound);
-    if (access == dialect::Access::kWrite) return make_error(kInsufficientPrivileges);
-    stored->info = *dictionary;
-    columns = stored_columns(catalog_, dictionary->storage);
-    object.kind = dialect::ObjectKind::kDictionary;
-  } else if (name == "DUAL" && (owner_given.empty() || owner_given == "SYS")) {
+  Resolved found;
+  Error missing = catalog_.resolve(user_, owner_given, name, found);
+  if (missing && missing.code == kTableNotFound && name == "DUAL" && (owner_given.empty() || owner_given == "SYS")) {
+    // DUAL, the one-row table every user reads, unless a name of the
+    // user's own hides it.
     if (access == dialect::Access::kWrite) return make_error(kInsufficientPrivileges);
     stored->dual = true;
     stored->info.id = kDualId;
@@ -72,16 +60,44 @@ Error DialectCatalog::find_object(const std::string& owner_given, const std::str
     stored->info.type = ObjectType::kDictionary;
     columns = {{"DUMMY", dialect::Type::of(dialect::TypeKind::kChar, 1), true}};
     object.kind = dialect::ObjectKind::kDual;
-  } else {
-    return make_error(kTableNotFound);
+    object.name = name;
+    object.driver = std::move(stored);
+    return {};
   }
-  object.name = name;
+  if (missing) return missing;
+  if (found.kind == Resolved::Kind::kSequence) return make_error(kSequenceNotHere);
+  const ObjectInfo& o = found.object;
+  if (o.type == ObjectType::kDictionary) {
+    if (access == dialect::Access::kWrite) return make_error(kInsufficientPrivileges);
+    object.kind = dialect::ObjectKind::kDictionary;
+  } else {
+    if (o.owner != user_ && !dba_) return make_error(kInsufficientPrivileges);
+    object.kind = o.type == ObjectType::kView ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
+  }
+  stored->info = o;
+  columns = stored_columns(catalog_, o.storage);
+  if (o.type == ObjectType::kView) {
+    // A view whose base object is gone has no columns SQLite can read.
+    if (columns.empty()) return make_error(kViewHasErrors, o.owner, o.name);
+    type_view_columns(catalog_, o, depth_, columns);
+  }
+  object.owner = o.owner;
+  object.name = o.name;
   object.driver = std::move(stored);
   return {};
 }
 
-Error DialectCatalog::find_sequence(const std::string&, const std::string&, dialect::SequenceInfo&) {
-  return make_error(kSequenceNotFound);
+Error DialectCatalog::find_sequence(const std::string& owner, const std::string& name,
+                                    dialect::SequenceInfo& sequence) {
+  Resolved found;
+  Error err = catalog_.resolve(user_, owner, name, found);
+  if ((err && err.code == kTableNotFound) || (!err && found.kind != Resolved::Kind::kSequence))
+    return make_error(kSequenceNotFound);
+  if (err) return err;
+  if (found.sequence.owner != user_ && !dba_) return make_error(kInsufficientPrivileges);
+  sequence.owner = found.sequence.owner;
+  sequence.name = found.sequence.name;
+  return {};
 }
 
 }  // namespace kepla::engine::sqlite

@@ -36,8 +36,8 @@ Error unique_violation(sqlite3* db, std::string_view message) {
   const char* sql =
       "SELECT il.name, group_concat(ii.name, ',') || ',' FROM pragma_index_list(?1) AS il, "
       "pragma_index_info(il.name) AS ii WHERE il.\"unique\" GROUP BY il.name";
-  if (sqlite3_prepare_v2(db, sql, -1, &list, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_prepare_v2(db, sql, -1, &list, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
     while (sqlite3_step(list) == SQLITE_ROW) {
       const char* cols = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
       if (cols && wanted == cols) found = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
@@ -49,11 +49,25 @@ Error unique_violation(sqlite3* db, std::string_view message) {
   return make_error(kUniqueViolated, found.substr(0, dot), found.substr(dot + 1));
 }
 
+// The Oracle error a message of the engine's SQL functions carries
+// whole: "ORA-01858: a non-numeric ...".
+bool carried_error(const std::string& message, Error& error) {
+  if (message.size() < 11 || message.compare(0, 4, "ORA-") != 0 || message.compare(9, 2, ": ") != 0) return false;
+  int code = 0;
+  for (std::size_t i = 4; i < 9; ++i) {
+    if (message[i] < '0' || message[i] > '9') return false;
+    code = code * 10 + (message[i] - '0');
+  }
+  error = Error{code, message};
+  return true;
+}
+
 }  // namespace
 
 Error oracle_error(sqlite3* db, int rc) {
   std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   int primary = rc & 0xFF;
+  if (Error carried; primary == SQLITE_ERROR && carried_error(message, carried)) return carried;
   switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -84,7 +98,7 @@ Error oracle_error(sqlite3* db, int rc) {
     case SQLITE_ERROR:
       if (contains(message, kDivisorZero)) return make_error(kDivisorIsZero);
       if (contains(message, kConnectLoop)) return make_error(kConnectByLoop);
-      if (contains(message, kNotADate)) return make_error(kNonNumericInDate);
+      if (contains(message, kNotADate)) return make_error(kNonNumeric);
       if (contains(message, kCheckDate)) return make_error(kDateFormat);
       if (contains(message, kDateArithmetic)) return make_error(kInconsistentTypes);
       if (contains(message, kCheckNumber)) return make_error(kInvalidNumber);

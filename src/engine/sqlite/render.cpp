@@ -7,7 +7,9 @@
 #include "engine/errors.h"
 #include "engine/sqlite/database.h"
 #include "engine/sqlite/date_text.h"
+#include "engine/dialect/functions.h"
 #include "engine/sqlite/dialect_catalog.h"
+#include "engine/sqlite/oracle_functions.h"
 
 namespace kepla::engine::sqlite {
 
@@ -19,26 +21,6 @@ using dialect::Query;
 using dialect::Select;
 using dialect::TableRef;
 using dialect::TypeKind;
-
-struct FunctionName {
-  std::string_view oracle;
-  std::string_view sqlite;
-};
-constexpr FunctionName kFunctionNames[] = {
-    {"COUNT", "count"},     {"SUM", "sum"},         {"AVG", "avg"},          {"MIN", "min"},
-    {"MAX", "max"},         {"UPPER", "upper"},     {"LOWER", "lower"},      {"LENGTH", "length"},
-    {"ABS", "abs"},         {"ROUND", "kepla_round"}, {"LTRIM", "ltrim"},    {"RTRIM", "rtrim"},
-    {"INSTR", "instr"},     {"REPLACE", "replace"}, {"NVL", "ifnull"},       {"GREATEST", "max"},
-    {"LEAST", "min"},       {"MOD", "mod"},         {"TRUNC", "kepla_trunc"}, {"SUBSTR", "kepla_substr"},
-};
-
-// Functions whose arguments are texts: a DATE or a computed number given
-// to them is converted as Oracle converts it.
-bool text_arguments(const std::string& name) {
-  for (std::string_view f : {"UPPER", "LOWER", "LENGTH", "LTRIM", "RTRIM", "INSTR", "REPLACE", "SUBSTR"})
-    if (name == f) return true;
-  return false;
-}
 
 const StoredObject& stored(const TableRef& ref) { return static_cast<const StoredObject&>(*ref.object.driver); }
 
@@ -93,8 +75,9 @@ constexpr const char* kRownumColumn = "kepla:rownum";
 constexpr const char* kTree = "kepla:tree";
 constexpr const char* kPrior = "kepla:prior";
 
+// SQLite's parameters are numbered in the order the placeholders first
+// appear; Translation::positions says which placeholder each one is.
 std::string Renderer::placeholder(const std::string& name) const {
-  if (st_.numbered_placeholders) return "?" + name;
   const auto at = std::find(st_.placeholders.begin(), st_.placeholders.end(), name);
   return "?" + std::to_string(at - st_.placeholders.begin() + 1);
 }
@@ -204,7 +187,18 @@ std::string Renderer::expr(const Expr& e) {
       if (e.text == "SYSDATE") return "datetime('now', 'localtime')";
       if (e.text == "LEVEL") return level_sql_.empty() ? "1" : level_sql_;
       return rownum_column_ ? quote_name(kRownumColumn) : rownum_window_;
-    case ExprKind::kSequence: fail(make_error(kSequenceNotFound)); return "NULL";
+    case ExprKind::kSequence: {
+      // Each reference is one call; the calls of one sequence share the
+      // row's value (sequence_use.h).
+      std::vector<SequenceRef>& refs = out_.sequences;
+      auto it = std::find_if(refs.begin(), refs.end(), [&](const SequenceRef& r) {
+        return r.owner == e.sequence.owner && r.name == e.sequence.name;
+      });
+      if (it == refs.end()) it = refs.insert(refs.end(), SequenceRef{e.sequence.owner, e.sequence.name});
+      ++it->references;
+      it->next = it->next || e.text == "NEXTVAL";
+      return "kepla_sequence(" + std::to_string(it - refs.begin()) + ")";
+    }
     case ExprKind::kUnary:
       if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
       return "(" + e.text + number(*e.args[0]) + ")";
@@ -229,27 +223,23 @@ std::string Renderer::expr(const Expr& e) {
       return "(" + expr(a) + " " + op + " " + expr(b) + ")";
     }
     case ExprKind::kFunction: {
-      std::string_view name;
-      for (const FunctionName& f : kFunctionNames)
-        if (f.oracle == e.text) name = f.sqlite;
-      if (name.empty()) {
+      const dialect::FunctionInfo* f = dialect::find_function(e.text);
+      if (!f) {
         fail(make_error(kInvalidColumnName));
         return "NULL";
       }
-      if (e.star) return std::string(name) + "(*)";
-      // GREATEST and LEAST of one value are that value (SQLite's max and
-      // min of one argument are the group functions).
-      if ((e.text == "GREATEST" || e.text == "LEAST") && e.args.size() == 1) return expr(*e.args[0]);
-      const bool texts = text_arguments(e.text);
-      const bool numbers = e.text == "SUM" || e.text == "AVG" || e.text == "ABS" || e.text == "MOD";
-      // NVL, GREATEST and LEAST convert their further arguments to the
-      // first one's type, as Oracle does: a text that is no number fails.
-      const bool as_first = (e.text == "NVL" || e.text == "GREATEST" || e.text == "LEAST") &&
-                            e.args[0]->type.is(TypeKind::kNumber);
-      std::string sql = std::string(name) + "(" + (e.distinct ? "DISTINCT " : "");
+      const std::string name = sqlite_function_name(f->name);
+      if (e.star) return name + "(*)";
+      std::string sql = name + "(" + (e.distinct ? "DISTINCT " : "");
       for (std::size_t i = 0; i < e.args.size(); ++i) {
         if (i) sql += ", ";
-        sql += texts ? text(*e.args[i]) : (numbers || (as_first && i > 0)) ? number(*e.args[i]) : expr(*e.args[i]);
+        // What each argument is converted to: a text as Oracle writes a
+        // date or a computed number; a number for SQLite's own group
+        // functions, which would read a text as the number it begins with.
+        const char kind = f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)];
+        if (kind == 'C') sql += text(*e.args[i]);
+        else if (kind == 'N' && f->group) sql += number(*e.args[i]);
+        else sql += expr(*e.args[i]);
       }
       return sql + ")";
     }
@@ -292,10 +282,8 @@ std::string Renderer::expr(const Expr& e) {
       return sql;
     }
     case ExprKind::kOuterMark: return expr(*e.args[0]);
-    case ExprKind::kDateAdd:
-      return "datetime(julianday(" + expr(*e.args[0]) + ") + " + number(*e.args[1]) + ")";
-    case ExprKind::kDateDiff:
-      return "(julianday(" + expr(*e.args[0]) + ") - julianday(" + expr(*e.args[1]) + "))";
+    case ExprKind::kDateAdd: return "kepla_add_days(" + expr(*e.args[0]) + ", " + number(*e.args[1]) + ")";
+    case ExprKind::kDateDiff: return "kepla_days_between(" + expr(*e.args[0]) + ", " + expr(*e.args[1]) + ")";
     case ExprKind::kToDate: {
       if (e.args[0]->kind != ExprKind::kString) return "kepla_to_date(" + expr(*e.args[0]) + ")";
       const std::string& literal = e.args[0]->text;
@@ -304,7 +292,7 @@ std::string Renderer::expr(const Expr& e) {
       // start with the day's digits fails on its first character.
       const std::size_t first = literal.find_first_not_of(' ');
       const bool digit = first != std::string::npos && std::isdigit(static_cast<unsigned char>(literal[first]));
-      fail(make_error(digit ? kDateFormat : kNonNumericInDate));
+      fail(make_error(digit ? kDateFormat : kNonNumeric));
       return "NULL";
     }
   }
@@ -569,8 +557,11 @@ Error Renderer::run() {
   out_.sql = std::move(sql);
   out_.placeholder_count = static_cast<int>(st_.placeholders.size());
   out_.positions.clear();
-  for (std::size_t k = 0; k < st_.placeholders.size(); ++k)
-    out_.positions.push_back(st_.numbered_placeholders ? std::atoi(st_.placeholders[k].c_str()) : static_cast<int>(k + 1));
+  for (std::size_t k = 0; k < st_.placeholders.size(); ++k) {
+    const int number = st_.numbered_placeholders ? placeholder_number(st_.placeholders[k]) : static_cast<int>(k + 1);
+    if (number < 0) return make_error(kBadBindName);
+    out_.positions.push_back(number);
+  }
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "engine/errors.h"
 #include "engine/sqlite/commands.h"
@@ -41,10 +42,37 @@ Error Session::refresh_rights() {
 }
 
 Error Session::begin_write() {
+  // No change may join what a failed DDL left behind.
+  if (rollback_owed_)
+    if (Error e = rollback()) return e;
   if (in_transaction || setup) return {};
   if (Error e = db.exec("BEGIN IMMEDIATE")) return e;
-  in_transaction = true;
-  return {};
+  // The savepoint lets a rollback keep the sequences' positions without
+  // giving up the write lock in between.
+  Error e = db.exec("SAVEPOINT kepla_work");
+  if (e) db.exec("ROLLBACK");
+  // Whatever the outcome, the state follows the file's: SQLite may have
+  // ended the transaction (it may on running out of memory).
+  in_transaction = !sqlite3_get_autocommit(db.handle());
+  if (!e && !in_transaction) e = make_error(kInternal, "transaction not begun");
+  return e;
+}
+
+void Session::guard_commits() {
+  sqlite3_commit_hook(
+      db.handle(),
+      [](void* self) -> int {
+        const Session& session = *static_cast<const Session*>(self);
+        return session.committing_ || session.setup ? 0 : 1;
+      },
+      this);
+}
+
+Error Session::exec_commit() {
+  committing_ = true;
+  Error e = db.exec("COMMIT");
+  committing_ = false;
+  return e;
 }
 
 Error Session::after_change() {
@@ -53,16 +81,40 @@ Error Session::after_change() {
 }
 
 Error Session::commit() {
+  // What is open is a failed DDL's remains: they are undone, not kept.
+  if (rollback_owed_) return rollback();
   if (setup || !in_transaction) return {};
-  Error e = db.exec("COMMIT");
+  Error e = exec_commit();
   if (!e || sqlite3_get_autocommit(db.handle())) in_transaction = false;
+  if (!in_transaction) sequences.transaction_ended();
   return e;
 }
 
 Error Session::rollback() {
-  if (setup || !in_transaction) return {};
-  Error e = db.exec("ROLLBACK");
+  if (setup || !in_transaction) {
+    rollback_owed_ = false;
+    return {};
+  }
+  // The positions of the sequences advanced, read before they are undone.
+  std::vector<SequenceInfo> positions;
+  for (const auto& [owner, name] : sequences.advanced())
+    if (auto position = catalog.find_sequence(owner, name)) positions.push_back(*position);
+  Error e;
+  if (positions.empty()) {
+    e = db.exec("ROLLBACK");
+  } else {
+    e = db.exec("ROLLBACK TO kepla_work");
+    for (const SequenceInfo& position : positions)
+      if (!e) e = catalog.set_sequence_position(position);
+    if (!e) e = exec_commit();
+    // Failing that, everything goes; the state follows the file's.
+    if (e && !sqlite3_get_autocommit(db.handle())) db.exec("ROLLBACK");
+  }
   in_transaction = !sqlite3_get_autocommit(db.handle());
+  if (!in_transaction) {
+    sequences.transaction_ended();
+    rollback_owed_ = false;
+  }
   return e;
 }
 
@@ -75,7 +127,12 @@ Error Session::ddl_begin() {
 Error Session::ddl_end(Error outcome) {
   if (setup) return outcome;
   if (outcome) {
-    rollback();
+    // A rollback that fails may leave part of the DDL in an open
+    // transaction: that is the failure to report.
+    if (Error undone = rollback()) {
+      rollback_owed_ = true;
+      return undone;
+    }
     return outcome;
   }
   return commit();
@@ -121,63 +178,84 @@ ColumnInfo describe(sqlite3_stmt* st, int i, const dialect::Type& bound) {
 class SqlStatement final : public Statement {
  public:
   SqlStatement(Session& session, sqlite3_stmt* st, Translation t, int kind)
-      : session_(session), st_(st), t_(std::move(t)), kind_(kind) {
-    binds_.resize(t_.positions.empty() ? 0 : static_cast<std::size_t>(*std::max_element(t_.positions.begin(), t_.positions.end())));
+      : session_(session), st_(st), t_(std::move(t)), kind_(kind), sequences_(t_.sequences) {
+    binds_.resize(t_.positions.size());
     bound_.assign(binds_.size(), false);
+    numbers_ = t_.positions;
+    std::sort(numbers_.begin(), numbers_.end());
     if (kind_ == kKindSelect) {
       int n = sqlite3_column_count(st_) - (t_.has_address ? 1 : 0);
       for (int i = 0; i < n; ++i)
         columns_.push_back(describe(st_, i, i < static_cast<int>(t_.types.size()) ? t_.types[static_cast<std::size_t>(i)] : dialect::Type{}));
     }
   }
-  ~SqlStatement() override { sqlite3_finalize(st_); }
+  ~SqlStatement() override {
+    if (session_.sequences.running == &sequences_) session_.sequences.running = nullptr;
+    sqlite3_finalize(st_);
+  }
 
   int kind() const override { return kind_; }
   int placeholder_count() const override { return t_.placeholder_count; }
+  const std::vector<int>& placeholders() const override { return numbers_; }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
 
-  Error bind(int position, Cell value) override {
-    if (std::find(t_.positions.begin(), t_.positions.end(), position) == t_.positions.end())
-      return make_error(kBadBindPosition);
-    binds_[static_cast<std::size_t>(position - 1)] = std::move(value);
-    bound_[static_cast<std::size_t>(position - 1)] = true;
+  Error bind(int number, Cell value) override {
+    auto at = std::find(t_.positions.begin(), t_.positions.end(), number);
+    if (at == t_.positions.end()) return make_error(kBadBindPosition);
+    const auto index = static_cast<std::size_t>(at - t_.positions.begin());
+    binds_[index] = std::move(value);
+    bound_[index] = true;
     return {};
   }
 
   Error execute() override {
     cancel();
     rows_ = 0;
-    bool all_bound = std::all_of(t_.positions.begin(), t_.positions.end(),
-                                 [&](int p) { return bound_[static_cast<std::size_t>(p - 1)]; });
+    failure_ = Error{};
+    sequences_.restart();
+    bool all_bound = std::all_of(bound_.begin(), bound_.end(), [](bool b) { return b; });
     if (kind_ != kKindSelect || !all_bound) {
       if (Error e = session_.refresh_rights()) return e;
       if (!all_bound) return make_error(kVariableNotBound);
     }
-    for (int p : t_.positions) apply_bind(p, binds_[static_cast<std::size_t>(p - 1)]);
+    for (std::size_t k = 0; k < binds_.size(); ++k)
+      if (const int rc = apply_bind(static_cast<int>(k + 1), binds_[k]); rc != SQLITE_OK) {
+        Error e = oracle_error(session_.db.handle(), rc);
+        sqlite3_clear_bindings(st_);
+        return e;
+      }
     if (kind_ == kKindSelect) {
+      // A query that advances a sequence writes; outside a transaction it
+      // opens one of its own, which ends with its rows, so that the
+      // numbers are kept and other sessions can go on.
+      if (sequences_.advances()) {
+        own_transaction_ = !session_.in_transaction && !session_.setup;
+        if (Error e = session_.begin_write()) return e;
+      }
       // A query checks the rights once its first step has opened its read
       // transaction, where an unchanged database lets the rights read last
       // stand; no row is delivered before the check. A refused user gets
       // the rights' error rather than the query's.
-      int rc = sqlite3_step(st_);
+      int rc = step();
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Error e = oracle_error(session_.db.handle(), rc);
+        Error e = step_error(rc);
         sqlite3_reset(st_);
-        if (Error rights = session_.refresh_rights()) return rights;
-        return e;
+        if (Error rights = session_.refresh_rights()) return end_own_transaction(rights);
+        return end_own_transaction(e);
       }
       if (Error rights = session_.refresh_rights()) {
         sqlite3_reset(st_);
-        return rights;
+        return end_own_transaction(rights);
       }
       open_ = true;
       pending_ = rc == SQLITE_ROW;
+      if (!pending_) return end_own_transaction({});
       return {};
     }
     if (Error e = session_.begin_write()) return e;
-    int rc = sqlite3_step(st_);
+    int rc = step();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-      Error e = oracle_error(session_.db.handle(), rc);
+      Error e = step_error(rc);
       sqlite3_reset(st_);
       // A failure that ended the transaction (rather than the statement)
       // leaves nothing open.
@@ -191,6 +269,11 @@ class SqlStatement final : public Statement {
 
   Error fetch(Row& row, bool& end) override {
     end = false;
+    if (failure_) {
+      // The step after the last row delivered failed: that is reported now.
+      open_ = false;
+      return std::exchange(failure_, Error{});
+    }
     if (!open_) return make_error(kFetchOutOfSequence);
     if (!pending_) {
       end = true;
@@ -208,17 +291,18 @@ class SqlStatement final : public Statement {
       }
     }
     ++rows_;
-    int rc = sqlite3_step(st_);
+    int rc = step();
     if (rc == SQLITE_ROW) {
       pending_ = true;
     } else {
       pending_ = false;
       if (rc != SQLITE_DONE) {
-        // The row already read is delivered; the failure ends the query.
-        Error e = oracle_error(session_.db.handle(), rc);
+        // The row already read is delivered; the failure ends the query at
+        // the next fetch.
+        failure_ = end_own_transaction(step_error(rc));
         sqlite3_reset(st_);
-        open_ = false;
-        return e;
+      } else {
+        return end_own_transaction({});
       }
     }
     return {};
@@ -230,24 +314,46 @@ class SqlStatement final : public Statement {
     sqlite3_reset(st_);
     open_ = false;
     pending_ = false;
+    failure_ = Error{};
   }
 
  private:
-  void apply_bind(int position, const Cell& value) {
-    if (std::holds_alternative<std::monostate>(value)) {
-      sqlite3_bind_null(st_, position);
-    } else if (auto* i = std::get_if<std::int64_t>(&value)) {
-      sqlite3_bind_int64(st_, position, *i);
-    } else if (auto* d = std::get_if<double>(&value)) {
-      sqlite3_bind_double(st_, position, *d);
-    } else if (auto* s = std::get_if<std::string>(&value)) {
+  // At the end of a query's rows: commits the transaction the query opened
+  // for its sequences. Returns outcome, or the commit's failure.
+  Error end_own_transaction(Error outcome) {
+    if (!own_transaction_) return outcome;
+    own_transaction_ = false;
+    Error committed = session_.commit();
+    return outcome ? outcome : committed;
+  }
+
+  // One step of the statement, with its sequences running.
+  int step() {
+    session_.sequences.running = &sequences_;
+    const int rc = sqlite3_step(st_);
+    session_.sequences.running = nullptr;
+    return rc;
+  }
+
+  // The Oracle error of a failed step: an engine function's own failure
+  // when one failed, else SQLite's.
+  Error step_error(int rc) {
+    if (Error own = session_.sequences.take_failure()) return own;
+    return oracle_error(session_.db.handle(), rc);
+  }
+
+  // Binds value to SQLite parameter index; SQLite's result code.
+  int apply_bind(int index, const Cell& value) {
+    if (std::holds_alternative<std::monostate>(value)) return sqlite3_bind_null(st_, index);
+    if (auto* i = std::get_if<std::int64_t>(&value)) return sqlite3_bind_int64(st_, index, *i);
+    if (auto* d = std::get_if<double>(&value)) return sqlite3_bind_double(st_, index, *d);
+    if (auto* s = std::get_if<std::string>(&value)) {
       // Oracle treats the empty text as NULL.
-      if (s->empty()) sqlite3_bind_null(st_, position);
-      else sqlite3_bind_text(st_, position, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    } else if (auto* dt = std::get_if<DateTime>(&value)) {
-      const std::string text = stored_date_text(*dt);
-      sqlite3_bind_text(st_, position, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      if (s->empty()) return sqlite3_bind_null(st_, index);
+      return sqlite3_bind_text64(st_, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    const std::string text = stored_date_text(std::get<DateTime>(value));
+    return sqlite3_bind_text64(st_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }
 
   // Reads item i of the current row into out, reusing out's text storage
@@ -316,8 +422,12 @@ class SqlStatement final : public Statement {
   std::vector<ColumnInfo> columns_;
   std::vector<Cell> binds_;
   std::vector<bool> bound_;
+  std::vector<int> numbers_;  // placeholders(): t_.positions ascending
+  SequenceUse sequences_;
   bool open_ = false;
   bool pending_ = false;
+  Error failure_;                 // a failed step after the row delivered last
+  bool own_transaction_ = false;  // opened by this query for its sequences
   std::int64_t rows_ = 0;
 };
 
@@ -326,6 +436,7 @@ class CommandStatement final : public Statement {
   CommandStatement(Session& session, Command command) : session_(session), command_(std::move(command)) {}
   int kind() const override { return command_.kind; }
   int placeholder_count() const override { return 0; }
+  const std::vector<int>& placeholders() const override { return no_placeholders_; }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
   Error bind(int, Cell) override { return make_error(kBadBindPosition); }
   Error execute() override {
@@ -346,6 +457,7 @@ class CommandStatement final : public Statement {
   Session& session_;
   Command command_;
   std::vector<ColumnInfo> columns_;
+  std::vector<int> no_placeholders_;
   std::int64_t rows_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/driver.h"
 #include "engine/sqlite/catalog.h"
 #include "engine/sqlite/database.h"
+#include "engine/sqlite/sequence_use.h"
 
 namespace kepla::engine::sqlite {
 
@@ -27,10 +28,14 @@ inline constexpr int kKindDropView = 7;
 inline constexpr int kKindDropTable = 8;
 inline constexpr int kKindDelete = 9;
 inline constexpr int kKindCreateView = 10;
+inline constexpr int kKindCreateSequence = 13;
+inline constexpr int kKindDropSequence = 16;
 inline constexpr int kKindCreateIndex = 20;
 inline constexpr int kKindDropIndex = 21;
 inline constexpr int kKindGrant = 28;
 inline constexpr int kKindRevoke = 29;
+inline constexpr int kKindCreateSynonym = 30;
+inline constexpr int kKindDropSynonym = 31;
 inline constexpr int kKindCommit = 54;
 inline constexpr int kKindRollback = 55;
 
@@ -38,6 +43,9 @@ class Session {
  public:
   Database db;
   Catalog catalog{nullptr};
+  // CURRVAL of the sequences used in this session; its function must be
+  // registered on db (log_on does).
+  SequenceValues sequences{catalog};
   std::string user;
   UserInfo rights;
   bool autocommit = false;
@@ -56,6 +64,12 @@ class Session {
   // statement while the database is set up): the next refresh reads them.
   void forget_rights() { rights_known_ = false; }
 
+  // From now on SQLite may commit only through commit(): a commit that
+  // SQLite would make of its own accord (a statement run outside a
+  // transaction because SQLite ended the one that was open) is refused
+  // and undone, so that a transaction's work is never committed piecemeal.
+  void guard_commits();
+
   // Opens the write transaction when none is open.
   Error begin_write();
   // After a change: commits when autocommit is on.
@@ -65,6 +79,9 @@ class Session {
 
   // DDL steps: commit what is open and begin the DDL's own transaction;
   // then commit it (ok) or roll it back (failed), returning the outcome.
+  // When that rollback fails, its failure is returned and the rollback is
+  // owed: the next commit, change or DDL tries it again first (and fails
+  // while it fails), so the DDL's remains are never committed.
   Error ddl_begin();
   Error ddl_end(Error outcome);
 
@@ -73,6 +90,10 @@ class Session {
   unsigned data_version() const;
 
   bool rights_known_ = false;
+  bool rollback_owed_ = false;
+  bool committing_ = false;  // commit() is committing
+
+  Error exec_commit();
   unsigned rights_version_ = 0;
 };
 

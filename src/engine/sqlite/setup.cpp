@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/errors.h"
+#include "engine/sqlite/native_error.h"
 #include "engine/sqlite/password.h"
 
 namespace kepla::engine::sqlite {
@@ -88,6 +89,8 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
   auto s = std::make_unique<Session>();
   if (Error e = s->db.open(path)) return e;
   s->catalog = Catalog(s->db.handle());
+  if (const int rc = s->sequences.register_function(s->db.handle()))
+    return oracle_error(s->db.handle(), rc);
   if (!s->db.initialised()) {
     if (Error e = s->db.exec("BEGIN EXCLUSIVE")) return e;
     // Another process may have set the file up while this one waited.
@@ -103,6 +106,14 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
       return e;
     }
     if (Error c = s->db.exec("COMMIT")) return c;
+  } else if (!s->db.has_sequence_tables()) {
+    // A file of an earlier KEPLA: add what it lacks, once.
+    if (Error e = s->db.exec("BEGIN EXCLUSIVE")) return e;
+    if (Error e = s->db.add_sequence_tables()) {
+      s->db.exec("ROLLBACK");
+      return e;
+    }
+    if (Error c = s->db.exec("COMMIT")) return c;
   }
   std::string name = capitals(user);
   auto found = s->catalog.find_user(name);
@@ -110,6 +121,7 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
   s->user = found->name;
   s->db.set_user(s->user);
   if (Error e = s->refresh_rights()) return e;
+  s->guard_commits();
   session = std::move(s);
   return {};
 }

@@ -28,11 +28,15 @@ struct Translation {
   bool has_address = false;
   int address_file = 0;
   int placeholder_count = 0;    // distinct placeholders
-  std::vector<int> positions;   // bind positions the statement accepts (SQLite ?n)
+  // The placeholders' numbers (driver.h's rule), in the order of SQLite's
+  // parameters: positions[k] is bound to ?k+1.
+  std::vector<int> positions;
   // A view's query over one table: the expression of that table's rowid and
   // the ROWID file number, appended as the hidden column by CREATE VIEW.
   bool single_table = false;
   int rowid_file = 0;
+  // The sequences used through NEXTVAL and CURRVAL (kepla_sequence(k)).
+  std::vector<SequenceRef> sequences;
 };
 
 struct TranslateContext {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -11,6 +10,7 @@
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "screen/terminal/fatal_signals.h"
 #include "screen/terminal/terminal_check.h"
 
 // curses last: its macros must not reach the runtime's own headers.
@@ -21,23 +21,17 @@ namespace kepla::screen {
 
 namespace {
 
-// Whether curses owns the terminal: the exit and signal paths end it once.
-volatile std::sig_atomic_t g_curses_active = 0;
+// Whether curses owns the terminal: the exit paths end it once (a fatal
+// signal restores the terminal through fatal_signals.h).
+bool g_curses_active = false;
 
 void end_curses() {
   if (g_curses_active) {
-    g_curses_active = 0;
+    g_curses_active = false;
+    disarm_fatal_signals();
     endwin();
   }
 }
-
-void on_fatal_signal(int sig) {
-  end_curses();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The terminal's colour number of a runtime colour (0-7 of the PC order:
 // black, blue, green, cyan, red, magenta, brown, white).
@@ -58,8 +52,10 @@ class TerminalBackend : public Backend {
   TerminalBackend() {
     std::setlocale(LC_ALL, "");
     if (!locale_is_utf8()) std::setlocale(LC_ALL, "C.UTF-8");
+    termios modes{};
+    const bool have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
     initscr();
-    g_curses_active = 1;
+    g_curses_active = true;
     raw();
     noecho();
     nonl();
@@ -70,7 +66,7 @@ class TerminalBackend : public Backend {
     const char* term = std::getenv("TERM");
     linux_console_ = term && std::strncmp(term, "linux", 5) == 0;
     find_extended_keys();
-    for (int sig : kFatalSignals) std::signal(sig, on_fatal_signal);
+    if (have_modes) arm_fatal_signals(STDOUT_FILENO, modes);
     static bool exit_hook = false;
     if (!exit_hook) {
       std::atexit(end_curses);
@@ -79,10 +75,7 @@ class TerminalBackend : public Backend {
     invalidate();
   }
 
-  ~TerminalBackend() override {
-    end_curses();
-    for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
-  }
+  ~TerminalBackend() override { end_curses(); }
 
   void present() override {
     if (too_small()) {

@@ -391,6 +391,73 @@ TEST_F(OracleCalls, CharacterArrayBindsEndAtTheSlotOrAZeroByte) {
   ora_close_cursor(select.data());
 }
 
+// Placeholders are bound by the numbers written, gaps and order as they
+// are (driver.h's rule): :3 is bound as 3, and 2 is no placeholder.
+TEST_F(OracleCalls, PlaceholdersAreBoundByTheirWrittenNumbers) {
+  must_run("CREATE TABLE PAIRS (A NUMBER, B NUMBER)");
+  Area insert{};
+  ASSERT_EQ(open_and_parse(insert, "INSERT INTO PAIRS (B, A) VALUES (:3, :1)"), 0);
+  auto one = varnum_slot(std::int64_t{1});
+  auto three = varnum_slot(std::int64_t{3});
+  ora_bind_by_number(insert.data(), 2, one.data(), kSlot, kTypeVarNum, -1, nullptr, -1, 0, 0);
+  EXPECT_EQ(area_return_code(insert.data()), -1036);
+  ora_bind_by_number(insert.data(), 3, three.data(), kSlot, kTypeVarNum, -1, nullptr, -1, 0, 0);
+  EXPECT_EQ(area_return_code(insert.data()), 0) << message(area_return_code(insert.data()));
+  ora_bind_by_number(insert.data(), 1, one.data(), kSlot, kTypeVarNum, -1, nullptr, -1, 0, 0);
+  EXPECT_EQ(area_return_code(insert.data()), 0);
+  ora_execute(insert.data());
+  EXPECT_EQ(area_return_code(insert.data()), 0) << message(area_return_code(insert.data()));
+  ora_close_cursor(insert.data());
+  EXPECT_EQ(single_number("SELECT A * 10 + B FROM PAIRS"), "13");
+}
+
+// A placeholder number too large for the library is refused with Oracle's
+// error at parse, like any bad name.
+TEST_F(OracleCalls, PlaceholderNumberPastTheLargestIsRefused) {
+  must_run("CREATE TABLE ONE_N (N NUMBER)");
+  for (const char* sql : {"SELECT N FROM ONE_N WHERE N = :99999999999",
+                          "SELECT N FROM ONE_N WHERE N = :1 OR N = :2147483648"}) {
+    Area cursor{};
+    EXPECT_EQ(open_and_parse(cursor, sql), -1745) << sql;
+    ora_close_cursor(cursor.data());
+  }
+  Area cursor{};
+  EXPECT_EQ(open_and_parse(cursor, "SELECT N FROM ONE_N WHERE N = :2147483647"), 0);
+  ora_close_cursor(cursor.data());
+}
+
+// When the step past a row fails, that row is still delivered and counted;
+// the failure comes with the next fetch.
+TEST_F(OracleCalls, RowBeforeAFailingStepIsDeliveredAndCounted) {
+  must_run("CREATE TABLE DIVISORS (D NUMBER)");
+  for (const char* d : {"5", "2", "0", "1"})
+    must_run(std::string("INSERT INTO DIVISORS VALUES (") + d + ")");
+  const std::string sql = "SELECT 10 / D FROM DIVISORS";
+  std::uint8_t out[4 * 4];
+  Area cursor{};
+  ASSERT_EQ(open_and_parse(cursor, sql), 0);
+  ora_define(cursor.data(), 1, out, 4, kTypeCharacter, 2, nullptr, nullptr, nullptr);
+  ora_execute(cursor.data());
+  ora_fetch(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), 0);
+  ora_fetch(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), 0) << message(area_return_code(cursor.data()));
+  EXPECT_EQ(text(out, 4), "5   ");
+  EXPECT_EQ(area_rows_processed(cursor.data()), 2);
+  ora_fetch(cursor.data());
+  EXPECT_EQ(area_return_code(cursor.data()), -1476);
+  EXPECT_EQ(area_rows_processed(cursor.data()), 2);
+
+  // A batch delivers the rows before the failure with it.
+  std::memset(out, '*', sizeof out);
+  ora_execute(cursor.data());
+  ora_fetch_n(cursor.data(), 4);
+  EXPECT_EQ(area_return_code(cursor.data()), -1476);
+  EXPECT_EQ(area_rows_processed(cursor.data()), 2);
+  EXPECT_EQ(text(out, 8), "2   5   ");
+  ora_close_cursor(cursor.data());
+}
+
 TEST_F(OracleCalls, ShortBatchesAndTheEndOfTheRows) {
   must_run("CREATE TABLE FIVE (N NUMBER)");
   for (int i = 1; i <= 5; ++i) must_run("INSERT INTO FIVE VALUES (" + std::to_string(i) + ")");

@@ -106,7 +106,6 @@ TEST(Parser, TextsThatAreNoStatementGetOraclesErrors) {
       {"SELECT A FROM T WHERE A IS 1", 920},
       {"SELECT A FROM T;", 911},
       {"SELECT \"Emp\" FROM T", 439},
-      {"SELECT A FROM T WHERE A = :123456789012", 1036},
       {"INSERT T VALUES (1)", 925},
       {"INSERT INTO T (A) 1", 926},
       {"UPDATE T A = 1", 927},

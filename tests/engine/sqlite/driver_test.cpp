@@ -142,6 +142,53 @@ TEST(Driver, WithoutDemoOnlySystemExists) {
   EXPECT_EQ(rows(*system, "SELECT USERNAME FROM SYSUSERLIST").size(), 1u);
 }
 
+// A file made before sequences and synonyms existed gets their tables and
+// dictionary views at its next logon, and keeps what it held.
+TEST(Driver, FileOfAnEarlierVersionGetsSequencesAndSynonyms) {
+  test_support::ScratchDatabase scratch;
+  logon("scott", "tiger").reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratch.path().c_str(), &db), SQLITE_OK);
+  const char* older =
+      "DROP VIEW kepla_dict_user_sequences; DROP VIEW kepla_dict_all_sequences; "
+      "DROP VIEW kepla_dict_user_synonyms; DROP VIEW kepla_dict_all_synonyms; "
+      "DROP TABLE kepla_sequences; DROP TABLE kepla_synonyms;";
+  ASSERT_EQ(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  auto c = logon("scott", "tiger");
+  ASSERT_NE(c, nullptr);
+  ASSERT_FALSE(run(*c, "CREATE SEQUENCE S"));
+  ASSERT_FALSE(run(*c, "CREATE SYNONYM E FOR EMP"));
+  EXPECT_EQ(rows(*c, "SELECT S.NEXTVAL FROM E").size(), 14u);
+  EXPECT_EQ(rows(*c, "SELECT SYNONYM_NAME FROM USER_SYNONYMS").size(), 1u);
+  EXPECT_EQ(rows(*c, "SELECT SEQUENCE_NAME FROM USER_SEQUENCES").size(), 1u);
+}
+
+// The row browser's reading by ROWID works through a synonym: the ROWIDs
+// it lists are the table's, and a bound one finds its row.
+TEST(Driver, RowsAreReadByRowidThroughASynonym) {
+  test_support::ScratchDatabase scratch;
+  auto c = logon("scott", "tiger");
+  ASSERT_FALSE(run(*c, "CREATE SYNONYM WORKERS FOR EMP"));
+  std::vector<Row> listed = rows(*c, "SELECT ROWID FROM WORKERS WHERE EMPNO = 7839");
+  ASSERT_EQ(listed.size(), 1u);
+  const Cell rowid = listed[0].cells.at(0);
+  EXPECT_EQ(
+      std::get<std::string>(rowid),
+      std::get<std::string>(rows(*c, "SELECT ROWID FROM EMP WHERE EMPNO = 7839")[0].cells.at(0)));
+  std::unique_ptr<Statement> st;
+  ASSERT_FALSE(c->prepare("SELECT ENAME FROM WORKERS WHERE ROWID = :1", st));
+  ASSERT_FALSE(st->bind(1, rowid));
+  ASSERT_FALSE(st->execute());
+  Row row;
+  bool end = false;
+  ASSERT_FALSE(st->fetch(row, end));
+  ASSERT_FALSE(end);
+  EXPECT_EQ(std::get<std::string>(row.cells.at(0)), "KING");
+  ASSERT_TRUE(row.has_address);
+  EXPECT_EQ(format_rowid(row.address), std::get<std::string>(rowid));
+}
+
 // Another process, forked before this one opens the database, that runs
 // one rights statement as SYSTEM per request and answers its error code.
 class RightsProcess {
