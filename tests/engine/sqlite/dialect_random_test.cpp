@@ -65,7 +65,10 @@ class Grammar {
       case 9:
         return "DECODE(" + value(depth + 1) + ", " + value(depth + 1) + ", " + value(depth + 1) + ", " +
                value(depth + 1) + ")";
-      case 10: return "GREATEST(" + value(depth + 1) + ", " + value(depth + 1) + ")";
+      case 10: {
+        static const char* kCalls[] = {"GREATEST(", "TO_CHAR(", "SUBSTR(", "ROUND(", "ADD_MONTHS(", "LPAD("};
+        return kCalls[pick(6)] + value(depth + 1) + ", " + value(depth + 1) + ")";
+      }
       default: return pick(2) ? "- " + value(depth + 1) : "(SELECT MAX(SAL) FROM EMP)";
     }
   }
