@@ -39,6 +39,11 @@ std::size_t decode_one(std::string_view text, std::size_t i, char32_t& out) {
 
 }  // namespace
 
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  char32_t ignored = 0;
+  return decode_one(text, at, ignored);
+}
+
 std::u32string glyphs_of(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());

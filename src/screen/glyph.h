@@ -11,8 +11,14 @@
 
 namespace kepla::screen {
 
-// The glyphs of a UTF-8 text, one per cell.
+// The glyphs of a UTF-8 text, one per character.
 std::u32string glyphs_of(std::string_view text);
+
+// The number of bytes of the well-formed UTF-8 character that starts at
+// text[at], or 0 when the bytes there are no such character (a lone
+// continuation byte, a cut or overlong sequence, a surrogate). at must lie
+// inside text.
+std::size_t utf8_length(std::string_view text, std::size_t at);
 
 // The UTF-8 form of one glyph, and of several.
 std::string utf8_of(char32_t glyph);

@@ -223,6 +223,21 @@ class Memo {
 
 }  // namespace
 
+std::string without_wrap_points(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) == 141 && i + 1 < text.size() && text[i + 1] == '\n') {
+      i += 2;
+      continue;
+    }
+    const std::size_t length = std::max<std::size_t>(utf8_length(text, i), 1);
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 std::string memo_view(std::string_view text, int top, int left, int bottom, int right, bool editable) {
   Memo memo(text, top, left, bottom, right, editable);
   if (memo.run()) return memo.text();

@@ -33,4 +33,10 @@ inline constexpr char kHardBreak[] = "\r\n";
 std::string memo_view(std::string_view text, int top, int left, int bottom, int right,
                       bool editable);
 
+// The text as it was typed: every wrap point (the bytes 141, 10 where 141
+// begins no UTF-8 character, as memo_view writes them) taken out, so that
+// a soft line break adds nothing. Everything else, line breaks included,
+// stays byte for byte.
+std::string without_wrap_points(std::string_view text);
+
 }  // namespace kepla::screen

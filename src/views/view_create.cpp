@@ -29,7 +29,6 @@ namespace {
 constexpr int kNameWidth = 30;
 constexpr std::size_t kDefinitionWidth = 1024;
 constexpr int kInvalidName = -5;
-constexpr char kWrapPoint = '\x8d';
 
 void draw_form() {
   frame::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
@@ -41,9 +40,9 @@ void draw_form() {
 }  // namespace
 
 std::string flattened_definition(std::string_view definition) {
-  std::string text(definition);
+  std::string text = screen::without_wrap_points(definition);
   for (char& c : text) {
-    if (c == kWrapPoint || c == '\n') c = ' ';
+    if (c == '\n') c = ' ';
   }
   if (text == blanks(kDefinitionWidth)) return text;
   return value::trim(text);
