@@ -23,6 +23,7 @@ struct Field {
   int window = 0;       // columns shown
   FieldCheck check;
   bool secret = false;
+  FieldEnd at_end = FieldEnd::next_field;
   Colour active{};
   Colour inactive{};
 };
@@ -182,6 +183,8 @@ class FieldEditor {
         if (state().ended) return Exit::escape;
         continue;
       }
+      const bool was_full = full_;
+      full_ = false;
       switch (key) {
         case kEsc: return Exit::escape;
         case kEnter: return last_ ? Exit::pass : Exit::next;
@@ -198,7 +201,10 @@ class FieldEditor {
         case kEnd: end(); break;
         case kIns: state().insert_mode = !state().insert_mode; break;
         case kBackspace:
-          if (pos_ > first_position(f_)) {
+          if (was_full) {
+            // The cursor stands on the last character typed: it goes.
+            remove_at(pos_);
+          } else if (pos_ > first_position(f_)) {
             move(-1);
             remove_at(pos_);
           }
@@ -206,7 +212,15 @@ class FieldEditor {
         case kDel: remove_at(pos_); break;
         default:
           if (key >= 32 && key != 127 && key < 0x110000) {
-            if (type(static_cast<char32_t>(key), number)) return last_ ? Exit::pass : Exit::next;
+            if (was_full) {
+              full_ = true;
+            } else if (type(static_cast<char32_t>(key), number)) {
+              if (f_.at_end == FieldEnd::stay) {
+                full_ = true;
+              } else {
+                return last_ ? Exit::pass : Exit::next;
+              }
+            }
           }
           break;
       }
@@ -277,12 +291,15 @@ class FieldEditor {
   int pos_;
   int offset_ = 0;
   bool typed_ = false;
+  // A field that stays at its end: its last position took the character
+  // typed last, and the cursor has not moved since.
+  bool full_ = false;
 };
 
 }  // namespace
 
 void form_field(int row, int col, value::Value& variable, std::string_view mask, FieldCheck check,
-                bool secret) {
+                bool secret, FieldEnd at_end) {
   const ColourSpec& spec = current_colour();
   Field f;
   f.row = row;
@@ -290,6 +307,7 @@ void form_field(int row, int col, value::Value& variable, std::string_view mask,
   f.variable = &variable;
   f.check = std::move(check);
   f.secret = secret;
+  f.at_end = at_end;
   f.active = spec.pairs[kEnhanced];
   f.inactive = spec.pairs[kUnselected];
   std::u32string m = glyphs_of(mask);
