@@ -60,7 +60,10 @@ bool is_letter(char32_t c) {
 }
 
 // The character the mask admits at a position for a typed character, or 0.
+// A position is one cell: characters that take two cells or none are not
+// admitted.
 char32_t admit(char32_t m, char32_t c, bool number) {
+  if (glyph_width(c) != 1) return 0;
   switch (m) {
     case U'X': return c;
     case U'!': return upper(c);
@@ -142,7 +145,8 @@ void draw(const Field& f, const std::u32string& buffer, int offset, Colour colou
     if (f.secret && c == U' ' && last != std::u32string::npos && k < last) c = U'*';
     shown.push_back(c);
   }
-  put_glyphs(f.row, f.col, shown, colour);
+  // A value given with wide characters is cut to the field's window.
+  put_glyphs(f.row, f.col, fit_glyphs(shown, f.window), colour);
 }
 
 bool editable(const Field& f, int pos) {

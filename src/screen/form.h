@@ -42,7 +42,9 @@ using FieldCheck = std::function<bool()>;
 // - "Y": one character, Y or N only (y and n are turned to capitals);
 // - an empty mask: "X" for every character of a text, "9" 10 times for a
 //   number, the date format for a date, "Y" for a logical.
-// A number's field is shown right-aligned, and a character typed at its
+// Each position is one cell: a character that takes two cells or none is
+// not admitted, and a value holding such characters is shown cut to the
+// field's width. A number's field is shown right-aligned, and a character typed at its
 // first position, before any other, replaces the number shown.
 // A text variable receives text, a number variable a number (an empty
 // buffer is 0), a date variable a date, a logical variable true for "Y".

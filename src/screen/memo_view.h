@@ -4,7 +4,8 @@
 //
 // The text is drawn in the standard colour of the current specification
 // and stays drawn when the viewer ends. A line breaks after the last blank
-// that fits, or at the window's width when a word is longer. Keys: Up,
+// that fits, or at the window's width when a word is longer; widths count
+// cells, so a wide character takes two. Keys: Up,
 // Down, Left, Right, PgUp, PgDn, Home and End (of the line), Ctrl+PgUp and
 // Ctrl+PgDn (start and end of the text); when editable also characters
 // (typed over the text, or inserted after Ins), Enter (a line break),

@@ -10,6 +10,7 @@
 #include "lists/audit_list.h"
 #include "lists/list_query.h"
 #include "lists/working_variable.h"
+#include "screen/format.h"
 #include "screen/form.h"
 #include "screen/memo_view.h"
 #include "screen/screen.h"
@@ -71,7 +72,7 @@ std::size_t VW_INS() {
     frame::KEP_ERROR();
   } else {
     // A name typed after leading blanks is listed as the server keeps it.
-    T_TABLE = Value(value::pad_cut(value::trim(T_TABLE.text()), kNameWidth));
+    T_TABLE = Value(screen::fit_text(value::trim(T_TABLE.text()), kNameWidth));
     frame::KEP_STATUS("Creating View " + T_TABLE.text());
     access::O_INSTRU("CREATE VIEW " + value::substitute("&t_table") + " AS " +
                      value::substitute("&t_fldef"));
