@@ -40,6 +40,18 @@ TEST_F(MemoViewTest, AWordLongerThanTheWindowIsCut) {
   EXPECT_EQ(screen_text(2, 0, 10), "UVWXYZ    ");
 }
 
+// Lines are measured in cells: two-cell characters wrap two to a line of
+// five columns, and none is cut in half at the window's edge.
+TEST_F(MemoViewTest, WideCharactersWrapByTheCellsTheyTake) {
+  const std::string wide = "\xE4\xB8\xAD";
+  push_keys({kEsc});
+  memo_view(wide + wide + wide + wide + wide, 0, 0, 3, 4, false);
+  EXPECT_EQ(screen_text(0, 0, 5), wide + wide + " ");
+  EXPECT_EQ(screen_text(1, 0, 5), wide + wide + " ");
+  EXPECT_EQ(screen_text(2, 0, 5), wide + "   ");
+  EXPECT_EQ(cell_glyph(0, 5), U' ');
+}
+
 TEST_F(MemoViewTest, ScrollsALongText) {
   std::string text;
   for (int i = 1; i <= 12; ++i) text += "LINE" + std::to_string(i) + "\r\n";
