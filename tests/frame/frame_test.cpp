@@ -1,7 +1,6 @@
 // The frame, the title block, the status line, the error box and the bell
 // on the headless screen, cell by cell.
 #include "frame/frame.h"
-#include "value/text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "screen/screen.h"
 #include "support/scenario.h"
 #include "value/date.h"
+#include "value/text.h"
 
 namespace kepla::frame {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "screen/input.h"
-#include "shell/text.h"
 #include "users/user_add.h"
 #include "users/users_fixture.h"
+#include "value/text.h"
 
 namespace kepla::users::testing {
 namespace {
@@ -238,7 +238,7 @@ TEST_P(UserAddBadInputTest, NoPlainNameIsRefusedAndNothingIsSent) {
   add_keys({kEsc});
   run_script();
   EXPECT_EQ(text_at(10, 25, 11), "┤Add Users├");
-  EXPECT_EQ(trimmed_at(11, 22, 30), shell::upper(c.name));
+  EXPECT_EQ(trimmed_at(11, 22, 30), value::upper(c.name));
   if (!bad_name) {
     EXPECT_EQ(trimmed_at(12, 22, 30), std::string(std::string_view(c.password).size(), '*'));
   }
@@ -302,7 +302,7 @@ TEST_F(UserAddTest, NameOfAnExistingUserIsRefusedAndItsPasswordStays) {
     EXPECT_EQ(trimmed_at(24, 5, 60), " Error:User Already Exists") << name << row_text(24);
     add_keys({kEsc});
     run_script();
-    EXPECT_EQ(trimmed_at(11, 22, 30), shell::upper(name));  // kept for correction
+    EXPECT_EQ(trimmed_at(11, 22, 30), value::upper(name));  // kept for correction
     EXPECT_EQ(trimmed_at(12, 22, 30), "");
     add_keys({kEsc});
     run_script();
@@ -328,9 +328,9 @@ TEST_F(UserAddTest, NameTypedPastItsFieldDoesNotRunOnIntoThePassword) {
   add_text("C");
   add_keys({kEnter, kEsc, kEsc});
   run_script();
-  EXPECT_EQ(listed_names().front(), shell::upper(name));
-  EXPECT_TRUE(rights_of(shell::upper(name), "PW").logs_on);
-  EXPECT_FALSE(rights_of(shell::upper(name), "TIGER").logs_on);
+  EXPECT_EQ(listed_names().front(), value::upper(name));
+  EXPECT_TRUE(rights_of(value::upper(name), "PW").logs_on);
+  EXPECT_FALSE(rights_of(value::upper(name), "TIGER").logs_on);
 }
 
 }  // namespace

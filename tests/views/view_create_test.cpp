@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "access/fetch.h"
-#include "shell/text.h"
+#include "value/text.h"
 #include "views/view_create.h"
 #include "views/views_fixture.h"
 
@@ -126,7 +126,7 @@ TEST_F(ViewCreateTest, LineWrappedInsideALiteralIsStoredAsTyped) {
   value::Value text(std::string(100, ' '));
   access::O_FTCURS("TEXT", value::ref(text));
   access::O_CLCURS("TEXT");
-  EXPECT_EQ(shell::trim(text.text_or_empty()), queries[0]);
+  EXPECT_EQ(value::trim(text.text_or_empty()), queries[0]);
 }
 
 TEST_F(ViewCreateTest, RefusedCreateShowsTheServersMessageAndLeavesTheLists) {
