@@ -184,11 +184,39 @@ TEST_F(AuditTableTest, OneViewRowShowsThatViewAndItsCreator) {
   EXPECT_EQ(trimmed_at(3, 42, 30), "ALICE");
 }
 
-TEST_F(AuditTableTest, NoViewRowClosesTheScreenAfterDrawing) {
+// With no view the screen stays, with its keys: the keys that act on an
+// entry do nothing, Ins makes a first view, Esc closes and restores.
+TEST_F(AuditTableTest, NoViewRowShowsTheScreenAndInsMakesTheFirstView) {
   use_audit_rows({"'ALICE', 'A_TABLE', 'TABLE'"});
+  screen::say(22, 40, "underneath");
+  const screen::ScreenImage before = screen::save_screen();
+  keys({kDown, kUp, screen::kEnter, kRight, screen::kDel, screen::kF4, 'S'});
+  run_screen_until_keys_used();
+  EXPECT_EQ(status_messages().front(), "......Loading View Information");
+  EXPECT_EQ(text_at(2, 14, 7), "┤Views├");
+  EXPECT_EQ(text_at(17, 2, 14), "Esc - Back Out");
+  EXPECT_TRUE(listed_names().empty());
+  EXPECT_EQ(trimmed_at(3, 42, 30), "");
+  EXPECT_EQ(trimmed_at(24, 5, 75), "");  // no error box, no form
+  EXPECT_NE(text_at(4, 34, 10), "┤Add View├");
+
+  keys({screen::kIns});
+  type("FIRST");
+  keys({screen::kEnter});
+  type("SELECT DNAME FROM DEPT");
+  keys({screen::kCtrlW});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"FIRST"});
+  EXPECT_EQ(highlighted_row(), 3);
+  EXPECT_TRUE(exists("FIRST"));
+
+  // The visits above ended where the script ran out; the screen under the
+  // next one is the one from before.
+  screen::restore_screen(before);
+  keys({kEsc});
   O_DBU22();
   EXPECT_EQ(screen::pending_script_keys(), 0u);
-  EXPECT_EQ(status_messages().front(), "......Loading View Information");
+  EXPECT_EQ(screen::save_screen(), before);
 }
 
 }  // namespace
