@@ -3,6 +3,8 @@
 // the view text, and the list in the one-row and empty cases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "access/control.h"
@@ -217,6 +219,36 @@ TEST_F(AuditTableTest, NoViewRowShowsTheScreenAndInsMakesTheFirstView) {
   O_DBU22();
   EXPECT_EQ(screen::pending_script_keys(), 0u);
   EXPECT_EQ(screen::save_screen(), before);
+}
+
+// A database made without the demo schema has no view at all.
+class NoDemoTest : public kepla::testing::ScenarioTest {
+ protected:
+  void SetUp() override {
+    setenv("KEPLA_DEMO", "0", 1);
+    ScenarioTest::SetUp();
+    log_on("SYSTEM", "MANAGER");
+  }
+  void TearDown() override {
+    ScenarioTest::TearDown();
+    unsetenv("KEPLA_DEMO");
+  }
+};
+
+TEST_F(NoDemoTest, WithNoViewAtAllInsMakesTheFirstView) {
+  access::O_INSTRU("CREATE TABLE T(A NUMBER)");
+  ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0);
+  run_script([] { O_DBU22(); });
+  EXPECT_EQ(text_at(2, 14, 7), "┤Views├");
+  EXPECT_TRUE(listed_names().empty());
+  add_keys({screen::kIns});
+  add_text("FIRST");
+  add_keys({screen::kEnter});
+  add_text("SELECT A FROM T");
+  add_keys({screen::kCtrlW});
+  run_script([] { O_DBU22(); });
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"FIRST"});
+  EXPECT_EQ(trimmed_at(24, 5, 75), "");
 }
 
 }  // namespace
