@@ -79,6 +79,11 @@ std::int16_t describe_fetched(CursorBlock* cursor, ColumnBlock* column) {
 // text take (all of it when it has fewer); a byte that begins no character
 // counts as one, so a cut never falls inside a character.
 std::size_t bytes_of_characters(std::string_view text, std::size_t characters) {
+  // Texts are mostly ASCII, where characters are bytes.
+  const std::string_view first = text.substr(0, characters);
+  if (std::all_of(first.begin(), first.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+    return first.size();
+  }
   std::size_t at = 0;
   for (std::size_t counted = 0; counted < characters && at < text.size(); ++counted) {
     ++at;
@@ -89,11 +94,9 @@ std::size_t bytes_of_characters(std::string_view text, std::size_t characters) {
 
 // The characters of a text (its bytes that begin no UTF-8 continuation).
 std::size_t character_count(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 // The bytes of row `row` (from 1) of a column that the receiving text
