@@ -129,8 +129,9 @@ bool describe_select_list(CursorBlock* cursor) {
     if (!ok) return false;
     column->slot_width = *slot;
     column->buffer_length = *bytes;
-    oracle::ora_define(area, position, column->buffer, static_cast<std::int32_t>(column->slot_width),
-                       column->type, 2, nullptr, nullptr, nullptr);
+    oracle::ora_define(area, position, column->buffer,
+                       static_cast<std::int32_t>(column->slot_width), column->type, 2, nullptr,
+                       nullptr, nullptr);
   }
   cursor->column_count = static_cast<std::size_t>(position - 1);
   return true;

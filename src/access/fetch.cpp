@@ -81,7 +81,8 @@ std::int16_t describe_fetched(CursorBlock* cursor, ColumnBlock* column) {
 std::size_t bytes_of_characters(std::string_view text, std::size_t characters) {
   // Texts are mostly ASCII, where characters are bytes.
   const std::string_view first = text.substr(0, characters);
-  if (std::all_of(first.begin(), first.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+  if (std::all_of(first.begin(), first.end(),
+                  [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
     return first.size();
   }
   std::size_t at = 0;
@@ -107,12 +108,13 @@ std::size_t character_count(std::string_view text) {
 std::string_view slot_value(const ColumnBlock* column, std::int16_t type, std::size_t row,
                             std::string_view receiver) {
   const std::size_t slot = column->slot_width;
-  const std::string_view whole(reinterpret_cast<const char*>(column->buffer) + (row - 1) * slot, slot);
+  const std::string_view whole(reinterpret_cast<const char*>(column->buffer) + (row - 1) * slot,
+                               slot);
   const bool text = column->type == oracle::kTypeCharacter || column->type == oracle::kTypeLong;
   if (!text) return whole.substr(0, std::min(receiver.size(), column->data_length));
   const std::size_t room = character_count(receiver);
-  const std::size_t fetched = std::min(
-      static_cast<std::size_t>(std::max<std::int32_t>(column->fetch_length, 0)), slot);
+  const std::size_t fetched =
+      std::min(static_cast<std::size_t>(std::max<std::int32_t>(column->fetch_length, 0)), slot);
   if (type == oracle::kTypeLong && room >= character_count(whole.substr(0, fetched))) {
     return whole.substr(0, fetched);
   }

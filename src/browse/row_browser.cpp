@@ -323,7 +323,8 @@ int column_width(BrowseVisit& v, std::size_t c, int long_width) {
 }
 
 std::string heading(BrowseVisit& v, std::size_t c) {
-  return value::trim_right(screen::fit_text(value::trim(entry(v.F_NAME, c).text_or_empty()), kNameWidth));
+  return value::trim_right(
+      screen::fit_text(value::trim(entry(v.F_NAME, c).text_or_empty()), kNameWidth));
 }
 
 // Waits for the next key while the grid redraws: one step at a time, a key

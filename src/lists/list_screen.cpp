@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "frame/status_line.h"
+#include "lists/working_variable.h"
 #include "screen/input.h"
 #include "screen/keys.h"
-#include "lists/working_variable.h"
 #include "screen/screen.h"
 #include "value/text.h"
 #include "value/variables.h"

@@ -56,8 +56,7 @@ using FieldCheck = std::function<bool()>;
 enum class FieldEnd { next_field, stay };
 
 void form_field(int row, int col, value::Value& variable, std::string_view mask,
-                FieldCheck check = {}, bool secret = false,
-                FieldEnd at_end = FieldEnd::next_field);
+                FieldCheck check = {}, bool secret = false, FieldEnd at_end = FieldEnd::next_field);
 
 // Run the fields declared since the last read_form, from the first, until
 // the form is passed (Enter on the last field, PgUp, PgDn, Ctrl+W) or

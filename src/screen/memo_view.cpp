@@ -97,8 +97,9 @@ std::vector<Line> wrap(const std::u32string& text, std::size_t width) {
       }
       if (fits == para_end) break;
       std::size_t blank = fits > pos ? text.find_last_of(U' ', fits - 1) : std::u32string::npos;
-      std::size_t take = (blank != std::u32string::npos && blank >= pos) ? blank + 1 - pos
-                                                                         : std::max<std::size_t>(fits - pos, 1);
+      std::size_t take = (blank != std::u32string::npos && blank >= pos)
+                             ? blank + 1 - pos
+                             : std::max<std::size_t>(fits - pos, 1);
       lines.push_back(Line{pos, take, true});
       pos += take;
     }
@@ -214,12 +215,14 @@ class Memo {
       std::u32string row;
       std::size_t i = first_ + static_cast<std::size_t>(r);
       if (i < lines_.size()) {
-        for (std::size_t k = 0; k < lines_[i].length; ++k) row.push_back(shown(text_[lines_[i].start + k]));
+        for (std::size_t k = 0; k < lines_[i].length; ++k)
+          row.push_back(shown(text_[lines_[i].start + k]));
       }
       put_glyphs(top_ + r, left_, fit_glyphs(row, static_cast<int>(width_)), colour_);
     }
     std::size_t column = 0;
-    for (std::size_t k = lines_[line].start; k < cursor_; ++k) column += static_cast<std::size_t>(cells_of(text_[k]));
+    for (std::size_t k = lines_[line].start; k < cursor_; ++k)
+      column += static_cast<std::size_t>(cells_of(text_[k]));
     column = std::min(column, width_ - 1);
     set_cursor_position(top_ + static_cast<int>(line - first_), left_ + static_cast<int>(column));
   }

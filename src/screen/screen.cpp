@@ -55,13 +55,15 @@ void mend_rows(int top, int bottom) {
   for (int r = std::max(top, 0); r <= std::min(bottom, kRows - 1); ++r) {
     for (int c = 0; c < kColumns; ++c) {
       Cell& here = cell(r, c);
-      if (glyph_width(here.glyph) == 2 && (c + 1 >= kColumns || cell(r, c + 1).glyph != kWideRight)) {
+      if (glyph_width(here.glyph) == 2 &&
+          (c + 1 >= kColumns || cell(r, c + 1).glyph != kWideRight)) {
         here.glyph = U' ';
       }
     }
     for (int c = 0; c < kColumns; ++c) {
       Cell& here = cell(r, c);
-      if (here.glyph == kWideRight && (c == 0 || glyph_width(cell(r, c - 1).glyph) != 2)) here.glyph = U' ';
+      if (here.glyph == kWideRight && (c == 0 || glyph_width(cell(r, c - 1).glyph) != 2))
+        here.glyph = U' ';
     }
   }
 }
@@ -85,8 +87,17 @@ int glyphs_width(std::u32string_view glyphs) {
 // text (any other is written as it stands).
 bool is_text_position(char32_t mc) {
   switch (mc) {
-    case U'X': case U'x': case U'9': case U'#': case U'A': case U'a': case U'N': case U'n':
-    case U'!': case U'Y': case U'y':
+    case U'X':
+    case U'x':
+    case U'9':
+    case U'#':
+    case U'A':
+    case U'a':
+    case U'N':
+    case U'n':
+    case U'!':
+    case U'Y':
+    case U'y':
       return true;
     default:
       return false;

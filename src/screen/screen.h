@@ -81,12 +81,11 @@ void say(int row, int col, std::string_view text);
 
 // Write a value through a picture mask, one mask character a cell, in
 // the standard colour (a wide character takes two positions of the text;
-// where it has not two, the text is cut before it): "X" any character, "!" the character upper-cased,
-// "9" a digit position, "Y" a logical as Y or N; any other mask character
-// is written as it stands. A text fills the positions from its start and
-// blanks those it does not reach; a number is written right-aligned in the
-// mask's width, rounded to whole units, "*" in every position when it does
-// not fit; a date is written in the date format; a logical as "T"/"F" (or
+// where it has not two, the text is cut before it): "X" any character, "!" the character
+// upper-cased, "9" a digit position, "Y" a logical as Y or N; any other mask character is written
+// as it stands. A text fills the positions from its start and blanks those it does not reach; a
+// number is written right-aligned in the mask's width, rounded to whole units, "*" in every
+// position when it does not fit; a date is written in the date format; a logical as "T"/"F" (or
 // "Y"/"N" under "Y"). A nil value writes nothing.
 void say_picture(int row, int col, const value::Value& value, std::string_view mask);
 

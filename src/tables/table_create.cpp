@@ -94,17 +94,22 @@ void load_row(CreateForm& f, const FieldRow& r) {
   f.T_NULL = r.nullable;
 }
 
-FieldRow typed_row(const CreateForm& f) { return {f.T_FIELD, f.T_TYPE, f.T_INT, f.T_MANT, f.T_NULL}; }
+FieldRow typed_row(const CreateForm& f) {
+  return {f.T_FIELD, f.T_TYPE, f.T_INT, f.T_MANT, f.T_NULL};
+}
 
 // The table name's field: a name that is no plain name is refused when it
 // is entered, and the cursor stays there for correction.
 void read_table_name(CreateForm& f) {
-  screen::form_field(5, 28, f.T_TABLE, std::string(kNameWidth, '!'), [&f] {
-    if (is_plain_name(f.T_TABLE.text_or_empty())) return true;
-    access::O_ERRWRITE(kInvalidName, "Invalid Table Name");
-    frame::KEP_ERROR();
-    return false;
-  }, false, screen::FieldEnd::stay);
+  screen::form_field(
+      5, 28, f.T_TABLE, std::string(kNameWidth, '!'),
+      [&f] {
+        if (is_plain_name(f.T_TABLE.text_or_empty())) return true;
+        access::O_ERRWRITE(kInvalidName, "Invalid Table Name");
+        frame::KEP_ERROR();
+        return false;
+      },
+      false, screen::FieldEnd::stay);
   screen::read_form();
 }
 
@@ -174,7 +179,8 @@ void show_row(CreateForm& f, const FieldRow& r, int row) {
 // Shows the kept rows that fit on rows 9 to 18.
 void show_rows(CreateForm& f, const std::vector<FieldRow>& rows) {
   const std::size_t shown = std::min<std::size_t>(rows.size(), kLastFieldRow - kFirstFieldRow + 1);
-  for (std::size_t i = 0; i < shown; ++i) show_row(f, rows[i], kFirstFieldRow + static_cast<int>(i));
+  for (std::size_t i = 0; i < shown; ++i)
+    show_row(f, rows[i], kFirstFieldRow + static_cast<int>(i));
   reset_row(f);
 }
 
@@ -307,7 +313,8 @@ std::size_t TABLE_INS() {
     read_field_rows(f, rows);
     choose_space(f);
     screen::say_picture(19, 28, f.T_SPACE, std::string(kNameWidth, '!'));
-    if (frame::confirm_box(" Hit Enter to Create", "   Esc to Ignore    ", 11) != screen::kEnter) break;
+    if (frame::confirm_box(" Hit Enter to Create", "   Esc to Ignore    ", 11) != screen::kEnter)
+      break;
     if (!is_plain_name(f.T_TABLE.text_or_empty())) {
       access::O_ERRWRITE(kInvalidName, "Invalid Table Name");
       frame::KEP_ERROR();

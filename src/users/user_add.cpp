@@ -106,8 +106,8 @@ bool is_existing_user(const std::string& name) {
   Value raw(blanks(lists::kCountWidth));
   Value count(0);
   lists::count_rows("SELECT  COUNT(*) FROM " + variable_text("USER_TABLE") + " WHERE " +
-                         value::substitute("&User_col1 = ") + value::quoted_literal(name) + " ",
-                     raw, count);
+                        value::substitute("&User_col1 = ") + value::quoted_literal(name) + " ",
+                    raw, count);
   if (access::O_ERRNO().number_or_zero() != 0) {
     frame::KEP_ERROR();
     return true;
@@ -160,10 +160,12 @@ Next add_one_user(AddForm& f) {
     const std::string& code = f.M_TYPE.text();
     return code == "C" || code == "R" || code == "D";
   };
-  screen::form_field(11, 22, f.M_UID, kUpperMask, [&f] { return name_is_acceptable(f.M_UID); },
-                     false, screen::FieldEnd::stay);
-  screen::form_field(12, 22, f.M_PWD, kUpperMask, [&f] { return password_is_acceptable(f.M_PWD); },
-                     true, screen::FieldEnd::stay);
+  screen::form_field(
+      11, 22, f.M_UID, kUpperMask, [&f] { return name_is_acceptable(f.M_UID); }, false,
+      screen::FieldEnd::stay);
+  screen::form_field(
+      12, 22, f.M_PWD, kUpperMask, [&f] { return password_is_acceptable(f.M_PWD); }, true,
+      screen::FieldEnd::stay);
   screen::form_field(13, 22, f.M_TYPE, "!", code_is_valid);
   screen::read_form();
   if (value::is_blank(f.M_UID.text_or_empty())) return Next::leave;

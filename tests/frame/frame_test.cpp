@@ -108,7 +108,8 @@ TEST_F(FrameTest, StatusMessagesFitByCharactersAndCells) {
   std::string fitted;
   for (int i = 0; i < 28; ++i) fitted += wide;
   const StatusCase cases[] = {
-      {"Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 added", "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 added"},
+      {"Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 added",
+       "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 added"},
       {wides.c_str(), fitted.c_str()},
   };
   for (const StatusCase& c : cases) {

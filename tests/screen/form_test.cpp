@@ -151,11 +151,14 @@ TEST_F(FormTest, FieldThatStaysAtItsEndRefusesCharactersTypedPastIt) {
     const char* uid;
     const char* pwd;
   } cases[] = {
-      {keys_of("abcdefg") + std::vector<int>{kEnter} + keys_of("xy") + std::vector<int>{kEnter}, "ABCDE", "XY   "},
-      {keys_of("abcde") + std::vector<int>{kBackspace} + keys_of("zq") + std::vector<int>{kEnter, kEnter}, "ABCDZ",
-       "     "},
-      {keys_of("abcde") + std::vector<int>{kLeft} + keys_of("xy") + std::vector<int>{kEnter, kEnter}, "ABCXY",
-       "     "},
+      {keys_of("abcdefg") + std::vector<int>{kEnter} + keys_of("xy") + std::vector<int>{kEnter},
+       "ABCDE", "XY   "},
+      {keys_of("abcde") + std::vector<int>{kBackspace} + keys_of("zq") +
+           std::vector<int>{kEnter, kEnter},
+       "ABCDZ", "     "},
+      {keys_of("abcde") + std::vector<int>{kLeft} + keys_of("xy") +
+           std::vector<int>{kEnter, kEnter},
+       "ABCXY", "     "},
   };
   for (const Case& c : cases) {
     use_headless_backend(c.keys);

@@ -86,8 +86,9 @@ TEST_F(MemoViewTest, EditedTextMarksWrapPointsAndBreaks) {
 // Without its wrap points the edited text is exactly the text typed, also
 // where a line was cut inside a word longer than the window.
 TEST_F(MemoViewTest, WithoutWrapPointsTheEditedTextIsTheTextTyped) {
-  for (const std::string typed : {"WHERE LOC='NEW YORK' AND X=1", "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'",
-                                  "N\xc3\xa4me='\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d'"}) {
+  for (const std::string typed :
+       {"WHERE LOC='NEW YORK' AND X=1", "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'",
+        "N\xc3\xa4me='\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d'"}) {
     std::vector<int> keys;
     for (char32_t c : glyphs_of(typed)) keys.push_back(static_cast<int>(c));
     keys.push_back(kSaveKey);

@@ -23,11 +23,12 @@ TEST(GlyphWidthTest, NarrowWideAndZeroWidthCharacters) {
     char32_t glyph;
     int width;
   } cases[] = {
-      {U'a', 1},     {U'\u00EB', 1}, {U'\u00E9', 1}, {U'\u221A', 1}, {U'\u2500', 1},
-      {U'\u0301', 0}, {U'\u200D', 0}, {U'\uFE0F', 0}, {U'\u4E2D', 2}, {U'\uAC00', 2},
+      {U'a', 1},      {U'\u00EB', 1},     {U'\u00E9', 1},     {U'\u221A', 1}, {U'\u2500', 1},
+      {U'\u0301', 0}, {U'\u200D', 0},     {U'\uFE0F', 0},     {U'\u4E2D', 2}, {U'\uAC00', 2},
       {U'\uFF21', 2}, {U'\U0001F600', 2}, {U'\U0001F680', 2}, {U'\u2600', 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(glyph_width(c.glyph), c.width) << static_cast<unsigned>(c.glyph);
+  for (const Case& c : cases)
+    EXPECT_EQ(glyph_width(c.glyph), c.width) << static_cast<unsigned>(c.glyph);
 }
 
 TEST(FitTextTest, CutsByCharactersAndCellsNeverInsideACharacter) {
@@ -37,7 +38,8 @@ TEST(FitTextTest, CutsByCharactersAndCellsNeverInsideACharacter) {
     bool right;
     std::string fitted;
   } cases[] = {
-      {"Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9", 14, false, "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 "},
+      {"Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9", 14, false,
+       "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 "},
       {"Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9", 12, false, "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9"},
       {"ab" + kEmoji + "cd", 5, false, "ab" + kEmoji + "c"},
       {"ab" + kEmoji + "cd", 3, false, "ab "},  // the emoji would be cut in half
@@ -76,7 +78,9 @@ TEST_F(WideCellsTest, OverwritingHalfAWideGlyphBlanksTheOtherHalf) {
   EXPECT_EQ(screen_text(3, 10, 4), " x\xE6\x96\x87");
   say(4, 10, kWideText);
   say(4, 12, "y");
-  EXPECT_EQ(screen_text(4, 10, 4), "\xE4\xB8\xAD" "y ");
+  EXPECT_EQ(screen_text(4, 10, 4),
+            "\xE4\xB8\xAD"
+            "y ");
   say(5, 79, kEmoji);
   EXPECT_EQ(cell_glyph(5, 79), U' ');
   say(6, 10, kWideText);

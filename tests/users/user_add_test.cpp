@@ -295,7 +295,8 @@ TEST_F(UserAddTest, NameOfAnExistingUserIsRefusedAndItsPasswordStays) {
   for (const char* name : {"scott", "SYSTEM", "later"}) {
     add_keys({kIns});
     // LATER is made while the form is open, after the list was read.
-    if (std::string_view(name) == "later") add_probe([this] { run("GRANT CONNECT TO LATER IDENTIFIED BY FIRST"); });
+    if (std::string_view(name) == "later")
+      add_probe([this] { run("GRANT CONNECT TO LATER IDENTIFIED BY FIRST"); });
     fill_form(name, "hijack", "D");
     add_keys({kEnter});
     run_script();

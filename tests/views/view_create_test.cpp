@@ -34,7 +34,10 @@ TEST(FlattenedDefinitionTest, WrapPointsAddNothingLineFeedsBecomeBlanksCarriageR
       {"WHERE X='ABCDEFGH\x8d\nIJKLMNOP'", "WHERE X='ABCDEFGHIJKLMNOP'"},
       // The byte 141 inside a character (\xc4\x8d is c with caron) is no
       // wrap point and stays.
-      {"WHERE X='\xc4\x8d\x8d\n" "A\xc4\x8d'", "WHERE X='\xc4\x8d" "A\xc4\x8d'"},
+      {"WHERE X='\xc4\x8d\x8d\n"
+       "A\xc4\x8d'",
+       "WHERE X='\xc4\x8d"
+       "A\xc4\x8d'"},
       {"SELECT ENAME\r\nFROM EMP\r\n", "SELECT ENAME\r FROM EMP\r"},
       {"\n  SELECT 1 FROM DEPT \x8d\n", "SELECT 1 FROM DEPT"},
       {untouched, untouched},
