@@ -115,17 +115,23 @@ bool describe_select_list(CursorBlock* cursor) {
     last = column;
     column->fetch_length = fetch_length;
     column->data_length = static_cast<std::size_t>(std::max<std::int64_t>(width, 0));
-    std::optional<std::size_t> bytes =
-        checked_product(column->data_length, cursor->rows_per_fetch);
-    bool ok = false;
-    if (bytes) column->buffer = pool_bytes(*bytes, ok);
-    if (!ok) return false;
-    column->buffer_length = *bytes;
     column->type = define_type(type);
+    // A text's width counts characters and a character takes up to four
+    // bytes of UTF-8: its slot holds that many, so no value is cut.
+    const bool text = column->type == oracle::kTypeCharacter || column->type == oracle::kTypeLong;
+    std::optional<std::size_t> slot =
+        text ? checked_product(column->data_length, kMaxCharacterBytes) : column->data_length;
+    std::optional<std::size_t> bytes = slot ? checked_product(*slot, cursor->rows_per_fetch) : slot;
+    bool ok = false;
+    if (bytes && *slot <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      column->buffer = pool_bytes(*bytes, ok);
+    }
+    if (!ok) return false;
+    column->slot_width = *slot;
+    column->buffer_length = *bytes;
     oracle::ora_define(area, position, column->buffer,
-                       static_cast<std::int32_t>(std::min<std::size_t>(
-                           column->data_length, std::numeric_limits<std::int32_t>::max())),
-                       column->type, 2, nullptr, nullptr, nullptr);
+                       static_cast<std::int32_t>(column->slot_width), column->type, 2, nullptr,
+                       nullptr, nullptr);
   }
   cursor->column_count = static_cast<std::size_t>(position - 1);
   return true;

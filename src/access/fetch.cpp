@@ -75,17 +75,50 @@ std::int16_t describe_fetched(CursorBlock* cursor, ColumnBlock* column) {
   return type;
 }
 
-// The bytes of row `row` (from 1) of a column that a receiving text of
-// length n gets.
+// The number of bytes that the first `characters` characters of UTF-8
+// text take (all of it when it has fewer); a byte that begins no character
+// counts as one, so a cut never falls inside a character.
+std::size_t bytes_of_characters(std::string_view text, std::size_t characters) {
+  // Texts are mostly ASCII, where characters are bytes.
+  const std::string_view first = text.substr(0, characters);
+  if (std::all_of(first.begin(), first.end(),
+                  [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+    return first.size();
+  }
+  std::size_t at = 0;
+  for (std::size_t counted = 0; counted < characters && at < text.size(); ++counted) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at;
+}
+
+// The characters of a text (its bytes that begin no UTF-8 continuation).
+std::size_t character_count(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The bytes of row `row` (from 1) of a column that the receiving text
+// gets. A text item (CHAR, LONG) gives at most as many characters as the
+// receiver holds and as its width, never part of a character; a LONG that
+// the receiver can hold whole comes without padding. Any other item gives
+// at most as many bytes as the receiver holds and as its width.
 std::string_view slot_value(const ColumnBlock* column, std::int16_t type, std::size_t row,
-                            std::size_t n) {
-  std::size_t width = column->data_length;
-  std::size_t stored = std::min(n, width);
-  std::size_t fetched = static_cast<std::size_t>(std::max<std::int32_t>(column->fetch_length, 0));
-  if (type == oracle::kTypeLong && n >= fetched) stored = std::min(fetched, width);
-  if (stored == 0) return {};
-  return std::string_view(reinterpret_cast<const char*>(column->buffer) + (row - 1) * width,
-                          stored);
+                            std::string_view receiver) {
+  const std::size_t slot = column->slot_width;
+  const std::string_view whole(reinterpret_cast<const char*>(column->buffer) + (row - 1) * slot,
+                               slot);
+  const bool text = column->type == oracle::kTypeCharacter || column->type == oracle::kTypeLong;
+  if (!text) return whole.substr(0, std::min(receiver.size(), column->data_length));
+  const std::size_t room = character_count(receiver);
+  const std::size_t fetched =
+      std::min(static_cast<std::size_t>(std::max<std::int32_t>(column->fetch_length, 0)), slot);
+  if (type == oracle::kTypeLong && room >= character_count(whole.substr(0, fetched))) {
+    return whole.substr(0, fetched);
+  }
+  return whole.substr(0, bytes_of_characters(whole, std::min(room, column->data_length)));
 }
 
 // Store row 1 of a column into a variable passed by reference, when it
@@ -93,7 +126,7 @@ std::string_view slot_value(const ColumnBlock* column, std::int16_t type, std::s
 void store_scalar(CallFrame& frame, int k, const ColumnBlock* column, std::int16_t type) {
   if (!frame.value(k).is_text()) return;
   if (column->buffer_length == 0) return;
-  frame.store_text(k, slot_value(column, type, 1, frame.length(k)));
+  frame.store_text(k, slot_value(column, type, 1, frame.value(k).text()));
 }
 
 // Store rows 1..delivered of a column into the elements of an array and
@@ -108,7 +141,7 @@ bool store_array(CallFrame& frame, int k, CursorBlock* cursor, ColumnBlock* colu
     value::Value& element = elements[i - 1];
     if (!element.is_text()) continue;
     std::string& text = element.text();
-    text.assign(slot_value(column, type, i, text.size()));
+    text.assign(slot_value(column, type, i, text));
   }
   column->last_read = length;
   if (delivered >= cursor->rows_per_fetch || delivered >= length) return true;
@@ -180,7 +213,7 @@ void O_FTCURSA(CallFrame& frame) {
   for (std::size_t i = 1; column && i <= frame.array_length(2); ++i, column = column->next) {
     std::int16_t type = describe_fetched(cursor, column);
     if (batch->delivered < 1 || column->buffer_length == 0 || !frame.value(2, i).is_text()) continue;
-    frame.store_text(2, i, slot_value(column, type, 1, frame.length(2, i)));
+    frame.store_text(2, i, slot_value(column, type, 1, frame.value(2, i).text()));
   }
   record_batch(cursor, *batch);
 }

@@ -47,14 +47,19 @@ struct LdaBlock : PoolRecord {
   LdaBlock* next = nullptr;
 };
 
+// The most bytes one character takes in UTF-8.
+inline constexpr std::size_t kMaxCharacterBytes = 4;
+
 // One select-list item of a cursor and its output buffer.
 struct ColumnBlock : PoolRecord {
   std::int32_t position = 0;
-  std::size_t data_length = 0;      // width of one row's slot
+  std::size_t data_length = 0;      // the item's width, in characters for texts
   std::int32_t fetch_length = 0;    // the item's size in the last row fetched
   std::int32_t type = 0;            // type code the buffer is defined with
   std::int32_t return_length = 0;   // always 0
-  std::size_t buffer_length = 0;    // data_length x rows_per_fetch
+  std::size_t slot_width = 0;       // bytes of one row's slot: data_length
+                                    // characters of UTF-8 for texts
+  std::size_t buffer_length = 0;    // slot_width x rows_per_fetch
   ColumnBlock* next = nullptr;
   std::uint8_t* buffer = nullptr;   // null when buffer_length is 0
   std::size_t last_read = 0;        // elements of the last array filled

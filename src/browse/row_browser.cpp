@@ -14,6 +14,7 @@
 #include "frame/error_box.h"
 #include "lists/list_query.h"
 #include "lists/working_variable.h"
+#include "screen/format.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -322,7 +323,8 @@ int column_width(BrowseVisit& v, std::size_t c, int long_width) {
 }
 
 std::string heading(BrowseVisit& v, std::size_t c) {
-  return value::trim(entry(v.F_NAME, c).text_or_empty()).substr(0, kNameWidth);
+  return value::trim_right(
+      screen::fit_text(value::trim(entry(v.F_NAME, c).text_or_empty()), kNameWidth));
 }
 
 // Waits for the next key while the grid redraws: one step at a time, a key

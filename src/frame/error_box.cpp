@@ -5,13 +5,13 @@
 #include "access/logon.h"
 #include "frame/bell.h"
 #include "frame/status_line.h"
+#include "screen/format.h"
 #include "screen/screen.h"
 #include "value/substitution.h"
 #include "value/text.h"
 
 namespace kepla::frame {
 
-using value::pad_cut;
 using value::substitute;
 using value::trim;
 
@@ -32,12 +32,12 @@ bool KEP_ERROR() {
       screen::set_colour(substitute("&p_colbott."));
       BELL();
       screen::clear_region(24, 5, 24, 79);
-      screen::say(24, 20, pad_cut(message, kServerMessageWidth));
+      screen::say(24, 20, screen::fit_text(message, kServerMessageWidth));
     } else {
       screen::set_colour(substitute("&p_colerr."));
       BELL();
       screen::clear_region(24, 5, 24, 79);
-      screen::say(24, 5, " Error:" + pad_cut(trim(message), kOwnMessageWidth));
+      screen::say(24, 5, " Error:" + screen::fit_text(trim(message), kOwnMessageWidth));
     }
     screen::say(24, 64, kHitEsc);
     wait_for_esc();

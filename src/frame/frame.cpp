@@ -1,6 +1,7 @@
 #include "frame/frame.h"
 
 #include "frame/window.h"
+#include "screen/format.h"
 #include "screen/screen.h"
 #include "value/date.h"
 #include "value/substitution.h"
@@ -8,7 +9,6 @@
 
 namespace kepla::frame {
 
-using value::pad_cut;
 using value::substitute;
 
 bool SCRDRAW(std::string_view screen_name, std::optional<std::string_view> block_yn) {
@@ -19,7 +19,7 @@ bool SCRDRAW(std::string_view screen_name, std::optional<std::string_view> block
   screen::clear_region(0, 0, 0, 79);
   screen::clear_region(24, 0, 24, 79);
   screen::say(0, 70, value::date_to_text(value::Date::today()));
-  screen::say(24, 0, pad_cut(screen_name, 4));
+  screen::say(24, 0, screen::fit_text(screen_name, 4));
   screen::say(24, 4, "│Status:");
   if (!block_yn) {
     draw_window(8, 26, 14, 54, substitute("&p_colwind."), screen::kDoubleLine);

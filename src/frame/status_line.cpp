@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/bell.h"
+#include "screen/format.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -12,7 +13,6 @@
 
 namespace kepla::frame {
 
-using value::pad_cut;
 using value::substitute;
 using value::trim;
 
@@ -38,7 +38,7 @@ bool KEP_STATUS(std::string_view message, std::string_view wait) {
   if (observer()) observer()(message);
   const std::string remembered = screen::set_colour(substitute("&p_colbott."));
   BELL();
-  screen::say(24, 12, pad_cut(trim(message), kMessageWidth));
+  screen::say(24, 12, screen::fit_text(trim(message), kMessageWidth));
   if (wait == "Y" || wait == "y") {
     screen::say(24, 64, kHitEsc);
     wait_for_esc();

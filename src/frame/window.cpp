@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screen/format.h"
 #include "screen/screen.h"
 #include "value/substitution.h"
 
@@ -21,7 +22,7 @@ void window_title(int row, int col, std::string_view title, int kind) {
   const bool double_line = kind == screen::kDoubleLine;
   screen::say(row, col, double_line ? "╡" : "┤");
   screen::say(row, col + 1, title);
-  screen::say(row, col + 1 + static_cast<int>(title.size()), double_line ? "╞" : "├");
+  screen::say(row, col + 1 + screen::text_width(title), double_line ? "╞" : "├");
 }
 
 }  // namespace kepla::frame

@@ -4,6 +4,8 @@
 
 #include "frame/status_line.h"
 #include "lists/working_variable.h"
+#include "screen/input.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 #include "value/text.h"
 #include "value/variables.h"
@@ -32,15 +34,27 @@ void run_list_screen(const ListScreen& parts, value::Value& CNT) {
   screen::set_colour(variable_text("P_COLAWIND"));
   parts.show_first();
 
+  // An empty list shows the screen with its keys: only Esc (which closes
+  // it) and Ins (which makes a first entry) have anything to act on.
+  const screen::ChoiceHandler handler = [&parts](int mode, int item, int row) {
+    if (item == 0 && mode == screen::kChoiceKey && screen::last_key() != screen::kEsc &&
+        screen::last_key() != screen::kIns) {
+      return screen::kChoiceContinue;
+    }
+    return parts.handler(mode, item, row);
+  };
   CNT = value::Value(1);
   for (;;) {
     if (parts.restart_at) *parts.restart_at = 0;
-    int position = screen::choice_list(3, 2, 13, 34, parts.entries.array(), parts.handler,
+    int position = screen::choice_list(3, 2, 13, 34, parts.entries.array(), handler,
                                        static_cast<int>(CNT.number_or_zero()));
-    if (parts.restart_at && *parts.restart_at != 0) position = *parts.restart_at;
-    position = std::min(position, static_cast<int>(parts.listed()));
-    CNT = value::Value(position);
-    if (position == 0) break;
+    const bool restart = parts.restart_at && *parts.restart_at != 0;
+    if (restart) position = *parts.restart_at;
+    if (position == 0) {
+      CNT = value::Value(0);
+      break;
+    }
+    CNT = value::Value(std::min(position, static_cast<int>(parts.listed())));
   }
   screen::restore_screen(saved);
   screen::set_colour(colour);

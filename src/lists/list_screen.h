@@ -67,7 +67,11 @@ struct ListScreen {
 //   4. Sets CNT to 1. Each round: *restart_at becomes 0; the choice list
 //      runs in the list window (rows 3-13, columns 2-34) over entries from
 //      entry CNT with handler; its result, or *restart_at when the handler
-//      set it, cut to listed(), becomes CNT. The rounds end when CNT is 0.
+//      set it, cut to listed(), becomes CNT. The rounds end when the list
+//      closes (its result 0 with no restart asked; CNT is then 0), not when
+//      the list is empty: an empty list (none loaded, or the last entry
+//      dropped) shows the screen with its keys, where the handler gets item
+//      0 and only Esc and Ins reach it, so that a first entry can be made.
 //   5. Puts the screen and the colour back as they were.
 void run_list_screen(const ListScreen& parts, value::Value& CNT);
 

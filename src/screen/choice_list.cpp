@@ -70,6 +70,7 @@ class PickList {
 
   // Moves; false when the move would pass the first or last item.
   bool move_by(int n) {
+    if (count_ == 0) return false;  // an empty list has no item to move to
     if ((n < 0 && current_ == 0) || (n > 0 && current_ == count_ - 1)) return false;
     int before = current_;
     current_ = std::clamp(current_ + n, 0, count_ - 1);
@@ -134,9 +135,9 @@ int choice_list(int top, int left, int bottom, int right, const value::Array& it
                 const ChoiceHandler& handler, int first, bool selectable) {
   PickList list(top, left, bottom, right, items, selectable);
   list.start_at(first);
-  if (list.count() == 0) return 0;
   const int height = std::max(bottom - top + 1, 1);
   if (!handler) {
+    if (list.count() == 0) return 0;
     if (!selectable) {
       list.draw();
       return 0;
@@ -160,9 +161,8 @@ int choice_list(int top, int left, int bottom, int right, const value::Array& it
   }
   // Apply a handler's result: the list's result, or -1 to go on.
   auto call = [&](int mode) {
-    int result = handler(mode, list.current(), list.window_row());
+    int result = handler(mode, list.count() == 0 ? 0 : list.current(), list.window_row());
     list.recount();
-    if (list.count() == 0) return 0;
     switch (result) {
       case kChoiceClose: return 0;
       case kChoiceSelect: return list.current();

@@ -38,7 +38,11 @@ using ChoiceHandler = std::function<int(int mode, int item, int row)>;
 
 // Run the list over items in the window top..bottom, left..right.
 // 1. The items are the array's elements before the first that is not a
-//    non-empty text; with none, the result is 0 at once.
+//    non-empty text. With none and no handler, the result is 0 at once;
+//    with a handler the empty list runs like any other (its window blank),
+//    the handler getting item 0, so that its keys (such as the one that
+//    makes a first item) still work: the list goes on until the handler
+//    closes it, and a selection from an empty list returns 1.
 // 2. The highlight starts on item first (below 1 the first, above the count
 //    the last); the window shows it, filled from the top where it can be.
 // 3. With a handler: the handler is called in mode 0 whenever no key is

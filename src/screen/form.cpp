@@ -23,6 +23,7 @@ struct Field {
   int window = 0;       // columns shown
   FieldCheck check;
   bool secret = false;
+  FieldEnd at_end = FieldEnd::next_field;
   Colour active{};
   Colour inactive{};
 };
@@ -59,7 +60,10 @@ bool is_letter(char32_t c) {
 }
 
 // The character the mask admits at a position for a typed character, or 0.
+// A position is one cell: characters that take two cells or none are not
+// admitted.
 char32_t admit(char32_t m, char32_t c, bool number) {
+  if (glyph_width(c) != 1) return 0;
   switch (m) {
     case U'X': return c;
     case U'!': return upper(c);
@@ -141,7 +145,8 @@ void draw(const Field& f, const std::u32string& buffer, int offset, Colour colou
     if (f.secret && c == U' ' && last != std::u32string::npos && k < last) c = U'*';
     shown.push_back(c);
   }
-  put_glyphs(f.row, f.col, shown, colour);
+  // A value given with wide characters is cut to the field's window.
+  put_glyphs(f.row, f.col, fit_glyphs(shown, f.window), colour);
 }
 
 bool editable(const Field& f, int pos) {
@@ -182,6 +187,8 @@ class FieldEditor {
         if (state().ended) return Exit::escape;
         continue;
       }
+      const bool was_full = full_;
+      full_ = false;
       switch (key) {
         case kEsc: return Exit::escape;
         case kEnter: return last_ ? Exit::pass : Exit::next;
@@ -198,7 +205,10 @@ class FieldEditor {
         case kEnd: end(); break;
         case kIns: state().insert_mode = !state().insert_mode; break;
         case kBackspace:
-          if (pos_ > first_position(f_)) {
+          if (was_full) {
+            // The cursor stands on the last character typed: it goes.
+            remove_at(pos_);
+          } else if (pos_ > first_position(f_)) {
             move(-1);
             remove_at(pos_);
           }
@@ -206,7 +216,15 @@ class FieldEditor {
         case kDel: remove_at(pos_); break;
         default:
           if (key >= 32 && key != 127 && key < 0x110000) {
-            if (type(static_cast<char32_t>(key), number)) return last_ ? Exit::pass : Exit::next;
+            if (was_full) {
+              full_ = true;
+            } else if (type(static_cast<char32_t>(key), number)) {
+              if (f_.at_end == FieldEnd::stay) {
+                full_ = true;
+              } else {
+                return last_ ? Exit::pass : Exit::next;
+              }
+            }
           }
           break;
       }
@@ -277,12 +295,15 @@ class FieldEditor {
   int pos_;
   int offset_ = 0;
   bool typed_ = false;
+  // A field that stays at its end: its last position took the character
+  // typed last, and the cursor has not moved since.
+  bool full_ = false;
 };
 
 }  // namespace
 
 void form_field(int row, int col, value::Value& variable, std::string_view mask, FieldCheck check,
-                bool secret) {
+                bool secret, FieldEnd at_end) {
   const ColourSpec& spec = current_colour();
   Field f;
   f.row = row;
@@ -290,6 +311,7 @@ void form_field(int row, int col, value::Value& variable, std::string_view mask,
   f.variable = &variable;
   f.check = std::move(check);
   f.secret = secret;
+  f.at_end = at_end;
   f.active = spec.pairs[kEnhanced];
   f.inactive = spec.pairs[kUnselected];
   std::u32string m = glyphs_of(mask);

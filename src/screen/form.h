@@ -8,7 +8,10 @@
 // Editing keys: Left, Right, Home (first position), End (after the last
 // non-blank), Backspace, Del, Ins (insert/overwrite; overwrite at start),
 // characters the mask admits. Typing past a field's last position moves on
-// to the next field (it ends the form after the last). Enter, Down and
+// to the next field (it ends the form after the last), unless the field is
+// declared to stay at its end: then a character typed when the last
+// position already took one is refused, so a long entry never runs on into
+// the next field. Enter, Down and
 // Tab move to the next field, Up to the previous one; Enter on the last
 // field ends the form, while Down on the last and Up on the first stay
 // there. PgUp, PgDn and Ctrl+W end the form. Leaving a field whose buffer changed stores the whole
@@ -39,15 +42,21 @@ using FieldCheck = std::function<bool()>;
 // - "Y": one character, Y or N only (y and n are turned to capitals);
 // - an empty mask: "X" for every character of a text, "9" 10 times for a
 //   number, the date format for a date, "Y" for a logical.
-// A number's field is shown right-aligned, and a character typed at its
+// Each position is one cell: a character that takes two cells or none is
+// not admitted, and a value holding such characters is shown cut to the
+// field's width. A number's field is shown right-aligned, and a character typed at its
 // first position, before any other, replaces the number shown.
 // A text variable receives text, a number variable a number (an empty
 // buffer is 0), a date variable a date, a logical variable true for "Y".
 // check is evaluated after the field is left with a changed or unchanged
 // buffer (not on Esc); secret shows "*" for each typed character instead of
 // the characters.
+// What a character typed at a field's last position does once it is taken:
+// move on to the next field, or stay there (further characters refused).
+enum class FieldEnd { next_field, stay };
+
 void form_field(int row, int col, value::Value& variable, std::string_view mask,
-                FieldCheck check = {}, bool secret = false);
+                FieldCheck check = {}, bool secret = false, FieldEnd at_end = FieldEnd::next_field);
 
 // Run the fields declared since the last read_form, from the first, until
 // the form is passed (Enter on the last field, PgUp, PgDn, Ctrl+W) or

@@ -37,18 +37,34 @@ std::string value_text(const value::Value& v) {
   }
 }
 
-std::string fit_text(const std::string& text, int width, bool right) {
-  if (width <= 0) return "";
-  std::u32string g = glyphs_of(text);
-  std::size_t w = static_cast<std::size_t>(width);
-  if (g.size() > w) {
-    g.resize(w);
-  } else if (right) {
-    g.insert(0, w - g.size(), U' ');
-  } else {
-    g.append(w - g.size(), U' ');
+std::u32string fit_glyphs(std::u32string_view glyphs, int width, bool right) {
+  std::u32string out;
+  if (width <= 0) return out;
+  int used = 0;
+  for (char32_t c : glyphs) {
+    const int w = glyph_width(c);
+    if (w == 0) continue;
+    if (used + w > width) break;
+    out.push_back(c);
+    used += w;
   }
-  return utf8_of(g);
+  const std::size_t pad = static_cast<std::size_t>(width - used);
+  if (right) {
+    out.insert(0, pad, U' ');
+  } else {
+    out.append(pad, U' ');
+  }
+  return out;
+}
+
+std::string fit_text(std::string_view text, int width, bool right) {
+  return utf8_of(fit_glyphs(glyphs_of(text), width, right));
+}
+
+int text_width(std::string_view text) {
+  int width = 0;
+  for (char32_t c : glyphs_of(text)) width += glyph_width(c);
+  return width;
 }
 
 }  // namespace kepla::screen

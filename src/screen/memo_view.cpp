@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "screen/format.h"
 #include "screen/glyph.h"
 #include "screen/input.h"
 #include "screen/keys.h"
@@ -74,7 +75,12 @@ struct Line {
   bool soft;           // ends at a wrap point
 };
 
-// The display lines of text for a window width.
+// The cells a character of the editor takes on the screen.
+int cells_of(char32_t c) { return glyph_width(shown(c)); }
+
+// The display lines of text for a window width in cells: a line breaks
+// after the last blank that fits, or after the last character that fits
+// when it has no blank.
 std::vector<Line> wrap(const std::u32string& text, std::size_t width) {
   std::vector<Line> lines;
   std::size_t start = 0;
@@ -82,10 +88,18 @@ std::vector<Line> wrap(const std::u32string& text, std::size_t width) {
     std::size_t end = text.find(kBreak, start);
     std::size_t para_end = end == std::u32string::npos ? text.size() : end;
     std::size_t pos = start;
-    while (para_end - pos > width) {
-      std::size_t cut = pos + width;
-      std::size_t blank = text.find_last_of(U' ', cut - 1);
-      std::size_t take = (blank != std::u32string::npos && blank >= pos) ? blank + 1 - pos : width;
+    for (;;) {
+      std::size_t fits = pos;
+      std::size_t used = 0;
+      while (fits < para_end && used + static_cast<std::size_t>(cells_of(text[fits])) <= width) {
+        used += static_cast<std::size_t>(cells_of(text[fits]));
+        ++fits;
+      }
+      if (fits == para_end) break;
+      std::size_t blank = fits > pos ? text.find_last_of(U' ', fits - 1) : std::u32string::npos;
+      std::size_t take = (blank != std::u32string::npos && blank >= pos)
+                             ? blank + 1 - pos
+                             : std::max<std::size_t>(fits - pos, 1);
       lines.push_back(Line{pos, take, true});
       pos += take;
     }
@@ -198,14 +212,18 @@ class Memo {
     if (line < first_) first_ = line;
     if (line >= first_ + static_cast<std::size_t>(height_)) first_ = line - height_ + 1;
     for (int r = 0; r < height_; ++r) {
-      std::u32string row(width_, U' ');
+      std::u32string row;
       std::size_t i = first_ + static_cast<std::size_t>(r);
       if (i < lines_.size()) {
-        for (std::size_t k = 0; k < lines_[i].length && k < width_; ++k) row[k] = shown(text_[lines_[i].start + k]);
+        for (std::size_t k = 0; k < lines_[i].length; ++k)
+          row.push_back(shown(text_[lines_[i].start + k]));
       }
-      put_glyphs(top_ + r, left_, row, colour_);
+      put_glyphs(top_ + r, left_, fit_glyphs(row, static_cast<int>(width_)), colour_);
     }
-    std::size_t column = std::min(cursor_ - lines_[line].start, width_ - 1);
+    std::size_t column = 0;
+    for (std::size_t k = lines_[line].start; k < cursor_; ++k)
+      column += static_cast<std::size_t>(cells_of(text_[k]));
+    column = std::min(column, width_ - 1);
     set_cursor_position(top_ + static_cast<int>(line - first_), left_ + static_cast<int>(column));
   }
 
@@ -222,6 +240,21 @@ class Memo {
 };
 
 }  // namespace
+
+std::string without_wrap_points(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) == 141 && i + 1 < text.size() && text[i + 1] == '\n') {
+      i += 2;
+      continue;
+    }
+    const std::size_t length = std::max<std::size_t>(utf8_length(text, i), 1);
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
 
 std::string memo_view(std::string_view text, int top, int left, int bottom, int right, bool editable) {
   Memo memo(text, top, left, bottom, right, editable);

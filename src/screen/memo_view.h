@@ -4,7 +4,8 @@
 //
 // The text is drawn in the standard colour of the current specification
 // and stays drawn when the viewer ends. A line breaks after the last blank
-// that fits, or at the window's width when a word is longer. Keys: Up,
+// that fits, or at the window's width when a word is longer; widths count
+// cells, so a wide character takes two. Keys: Up,
 // Down, Left, Right, PgUp, PgDn, Home and End (of the line), Ctrl+PgUp and
 // Ctrl+PgDn (start and end of the text); when editable also characters
 // (typed over the text, or inserted after Ins), Enter (a line break),
@@ -32,5 +33,11 @@ inline constexpr char kHardBreak[] = "\r\n";
 // window; otherwise (Esc, or a read-only viewer) the given text unchanged.
 std::string memo_view(std::string_view text, int top, int left, int bottom, int right,
                       bool editable);
+
+// The text as it was typed: every wrap point (the bytes 141, 10 where 141
+// begins no UTF-8 character, as memo_view writes them) taken out, so that
+// a soft line break adds nothing. Everything else, line breaks included,
+// stays byte for byte.
+std::string without_wrap_points(std::string_view text);
 
 }  // namespace kepla::screen

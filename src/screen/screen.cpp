@@ -47,14 +47,64 @@ bool clip(int& top, int& left, int& bottom, int& right) {
   return top <= bottom && left <= right;
 }
 
+// Keeps every wide glyph whole on rows top..bottom after cells were
+// written: a wide glyph whose right half was overwritten, and a right half
+// whose glyph was, become blanks in their own colour. So no cell ever shows
+// part of a character.
+void mend_rows(int top, int bottom) {
+  for (int r = std::max(top, 0); r <= std::min(bottom, kRows - 1); ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      Cell& here = cell(r, c);
+      if (glyph_width(here.glyph) == 2 &&
+          (c + 1 >= kColumns || cell(r, c + 1).glyph != kWideRight)) {
+        here.glyph = U' ';
+      }
+    }
+    for (int c = 0; c < kColumns; ++c) {
+      Cell& here = cell(r, c);
+      if (here.glyph == kWideRight && (c == 0 || glyph_width(cell(r, c - 1).glyph) != 2))
+        here.glyph = U' ';
+    }
+  }
+}
+
 void blank_rows(int top, int left, int bottom, int right) {
   touch();
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) cell(r, c) = Cell{U' ', standard()};
   }
+  mend_rows(top, bottom);
 }
 
-// The glyphs of a picture: one per mask character.
+// The cells the glyphs take, one after the other.
+int glyphs_width(std::u32string_view glyphs) {
+  int width = 0;
+  for (char32_t c : glyphs) width += glyph_width(c);
+  return width;
+}
+
+// Whether a mask character is a position that takes a character of the
+// text (any other is written as it stands).
+bool is_text_position(char32_t mc) {
+  switch (mc) {
+    case U'X':
+    case U'x':
+    case U'9':
+    case U'#':
+    case U'A':
+    case U'a':
+    case U'N':
+    case U'n':
+    case U'!':
+    case U'Y':
+    case U'y':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The glyphs of a picture: one cell per mask character.
 std::u32string picture_glyphs(const value::Value& v, std::string_view mask) {
   std::u32string out;
   if (v.is_nil()) return out;
@@ -74,27 +124,32 @@ std::u32string picture_glyphs(const value::Value& v, std::string_view mask) {
     if (m.size() > 1) out.append(m.size() - 1, U' ');
     return out;
   }
-  std::u32string text = glyphs_of(value_text(v));
+  // One cell a mask position: a wide character takes two positions in a
+  // row, and where it has not two it is cut, with the rest of the text.
+  std::u32string text;
+  for (char32_t c : glyphs_of(value_text(v))) {
+    if (glyph_width(c) != 0) text.push_back(c);
+  }
   std::size_t k = 0;
-  for (char32_t mc : m) {
+  for (std::size_t p = 0; p < m.size(); ++p) {
+    const char32_t mc = m[p];
     char32_t c = k < text.size() ? text[k] : U' ';
-    switch (mc) {
-      case U'X': case U'x': case U'9': case U'#': case U'A': case U'a': case U'N': case U'n':
-        out.push_back(c);
-        ++k;
-        break;
-      case U'!':
-        out.push_back(c < 128 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c);
-        ++k;
-        break;
-      case U'Y': case U'y':
-        out.push_back(c < 128 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c);
-        ++k;
-        break;
-      default:
-        out.push_back(mc);
-        break;
+    if (!is_text_position(mc)) {
+      out.push_back(mc);
+      continue;
     }
+    const bool upper = mc == U'!' || mc == U'Y' || mc == U'y';
+    if (upper && c < 128) c = static_cast<char32_t>(std::toupper(static_cast<int>(c)));
+    if (glyph_width(c) == 2) {
+      if (p + 1 >= m.size() || !is_text_position(m[p + 1])) {
+        k = text.size();
+        c = U' ';
+      } else {
+        ++p;
+      }
+    }
+    out.push_back(c);
+    ++k;
   }
   return out;
 }
@@ -151,11 +206,22 @@ const ColourSpec& current_colour() { return state().spec; }
 void put_glyphs(int row, int col, std::u32string_view glyphs, Colour colour) {
   if (row < 0 || row >= kRows) return;
   touch();
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    int c = col + static_cast<int>(i);
+  int c = col;
+  for (char32_t g : glyphs) {
+    const int w = glyph_width(g);
+    if (w == 0) continue;
     if (c >= kColumns) break;
-    if (c >= 0) cell(row, c) = Cell{glyphs[i], colour};
+    if (w == 2 && (c < 0 || c + 1 >= kColumns)) {
+      // Half of it would be off the screen: its one cell on it is blank.
+      if (c >= 0) cell(row, c) = Cell{U' ', colour};
+      if (c + 1 >= 0 && c + 1 < kColumns) cell(row, c + 1) = Cell{U' ', colour};
+    } else if (c >= 0) {
+      cell(row, c) = Cell{g, colour};
+      if (w == 2) cell(row, c + 1) = Cell{kWideRight, colour};
+    }
+    c += w;
   }
+  mend_rows(row, row);
 }
 
 void put_text(int row, int col, std::string_view text, Colour colour) {
@@ -166,7 +232,7 @@ void say(int row, int col, std::string_view text) {
   if (row < 0 || row >= kRows) return;
   std::u32string g = glyphs_of(text);
   put_glyphs(row, col, g, standard());
-  set_cursor_position(row, col + static_cast<int>(g.size()));
+  set_cursor_position(row, col + glyphs_width(g));
 }
 
 std::string picture_text(const value::Value& value, std::string_view mask) {
@@ -177,7 +243,7 @@ void say_picture(int row, int col, const value::Value& value, std::string_view m
   if (value.is_nil() || row < 0 || row >= kRows) return;
   std::u32string g = picture_glyphs(value, mask);
   put_glyphs(row, col, g, standard());
-  set_cursor_position(row, col + static_cast<int>(g.size()));
+  set_cursor_position(row, col + glyphs_width(g));
 }
 
 void clear_region(int top, int left, int bottom, int right) {
@@ -206,6 +272,7 @@ void scroll_region(int top, int left, int bottom, int right, int n) {
     }
     blank_rows(top, left, top + m - 1, right);
   }
+  mend_rows(top, bottom);
 }
 
 void draw_box(int top, int left, int bottom, int right, int kind) {
@@ -243,6 +310,7 @@ void draw_box(int top, int left, int bottom, int right, int kind) {
       put(r, right, vertical);
     }
   }
+  mend_rows(top, bottom);
   set_cursor_position(bottom + 1, left);
 }
 
@@ -271,6 +339,7 @@ void restore_screen(int top, int left, int bottom, int right, const ScreenImage&
       if (inside(row, col)) cell(row, col) = cells[k];
     }
   }
+  mend_rows(top, bottom);
 }
 
 void restore_screen(const ScreenImage& image) {
@@ -304,7 +373,10 @@ std::string screen_text(int row) { return screen_text(row, 0, kColumns); }
 
 std::string screen_text(int row, int col, int length) {
   std::u32string g;
-  for (int c = col; c < col + length; ++c) g.push_back(cell_glyph(row, c));
+  for (int c = col; c < col + length; ++c) {
+    const char32_t glyph = cell_glyph(row, c);
+    if (glyph != kWideRight) g.push_back(glyph);
+  }
   return utf8_of(g);
 }
 

@@ -11,6 +11,13 @@
 // other bytes that are no UTF-8 are taken as Latin-1. Output is clipped to
 // the screen: nothing wraps, and rows or columns outside it are dropped.
 //
+// A cell holds one whole character. A wide character (glyph.h) takes two
+// cells: its glyph, then a cell holding kWideRight; zero-width characters
+// take none and are not shown. Every drawing facility keeps wide glyphs
+// whole: writing over either half of one blanks the other half, and a wide
+// glyph with no room for its second cell (at the screen's edge) is written
+// as a blank. So no cell ever shows part of a character.
+//
 // Not here: keys (input.h), forms, menus, lists and the grid (their own
 // headers), and how a backend puts cells on a device (backend.h).
 #pragma once
@@ -68,17 +75,17 @@ std::string set_colour();
 // The current specification's pairs.
 const ColourSpec& current_colour();
 
-// Write text at row, col in the standard colour; the cursor goes to the
-// cell after the text.
+// Write text at row, col in the standard colour, each character in as many
+// cells as it takes; the cursor goes to the cell after the text.
 void say(int row, int col, std::string_view text);
 
-// Write a value through a picture mask, one mask character a position, in
-// the standard colour: "X" any character, "!" the character upper-cased,
-// "9" a digit position, "Y" a logical as Y or N; any other mask character
-// is written as it stands. A text fills the positions from its start and
-// blanks those it does not reach; a number is written right-aligned in the
-// mask's width, rounded to whole units, "*" in every position when it does
-// not fit; a date is written in the date format; a logical as "T"/"F" (or
+// Write a value through a picture mask, one mask character a cell, in
+// the standard colour (a wide character takes two positions of the text;
+// where it has not two, the text is cut before it): "X" any character, "!" the character
+// upper-cased, "9" a digit position, "Y" a logical as Y or N; any other mask character is written
+// as it stands. A text fills the positions from its start and blanks those it does not reach; a
+// number is written right-aligned in the mask's width, rounded to whole units, "*" in every
+// position when it does not fit; a date is written in the date format; a logical as "T"/"F" (or
 // "Y"/"N" under "Y"). A nil value writes nothing.
 void say_picture(int row, int col, const value::Value& value, std::string_view mask);
 
@@ -129,9 +136,11 @@ void sound_bell();
 // Inspection, for tests and backends.
 // One row as a UTF-8 string of 80 characters.
 std::string screen_text(int row);
-// length cells of a row from col on, as UTF-8.
+// length cells of a row from col on, as UTF-8 (a wide glyph's second cell
+// adds nothing).
 std::string screen_text(int row, int col, int length);
-// The glyph of a cell (U' ' outside the screen).
+// The glyph of a cell (U' ' outside the screen; kWideRight for the second
+// cell of a wide glyph).
 char32_t cell_glyph(int row, int col);
 // The colour pair of a cell as text, such as "W+/B".
 std::string cell_colour(int row, int col);
@@ -143,7 +152,8 @@ Cell cell_at(int row, int col);
 std::uint64_t screen_generation();
 
 // Write cells directly: the glyphs of text in the given colour at row, col,
-// clipped, without moving the cursor. For the runtime's own facilities.
+// each in as many cells as it takes, clipped, without moving the cursor.
+// For the runtime's own facilities.
 void put_text(int row, int col, std::string_view text, Colour colour);
 void put_glyphs(int row, int col, std::u32string_view glyphs, Colour colour);
 

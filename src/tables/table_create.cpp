@@ -1,7 +1,10 @@
 #include "tables/table_create.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "access/control.h"
 #include "access/logon.h"
@@ -69,6 +72,12 @@ void draw_form() {
   screen::say(19, 21, "Space:");
 }
 
+// One field row as typed: the values of T_FIELD, T_TYPE, T_INT, T_MANT
+// and T_NULL when it was accepted.
+struct FieldRow {
+  Value name, type, length, decimals, nullable;
+};
+
 void reset_row(CreateForm& f) {
   f.T_FIELD = Value(blanks(kNameWidth));
   f.T_TYPE = Value(blanks(1));
@@ -77,22 +86,50 @@ void reset_row(CreateForm& f) {
   f.T_NULL = Value("Y");
 }
 
-// The field rows, until Esc ends them; every accepted row joins T_FLDEF.
-void read_field_rows(CreateForm& f) {
+void load_row(CreateForm& f, const FieldRow& r) {
+  f.T_FIELD = r.name;
+  f.T_TYPE = r.type;
+  f.T_INT = r.length;
+  f.T_MANT = r.decimals;
+  f.T_NULL = r.nullable;
+}
+
+FieldRow typed_row(const CreateForm& f) {
+  return {f.T_FIELD, f.T_TYPE, f.T_INT, f.T_MANT, f.T_NULL};
+}
+
+// The table name's field: a name that is no plain name is refused when it
+// is entered, and the cursor stays there for correction.
+void read_table_name(CreateForm& f) {
+  screen::form_field(
+      5, 28, f.T_TABLE, std::string(kNameWidth, '!'),
+      [&f] {
+        if (is_plain_name(f.T_TABLE.text_or_empty())) return true;
+        access::O_ERRWRITE(kInvalidName, "Invalid Table Name");
+        frame::KEP_ERROR();
+        return false;
+      },
+      false, screen::FieldEnd::stay);
+  screen::read_form();
+}
+
+// How one field row ended.
+enum class RowEnd { accepted, escaped, removed };
+
+// Reads the field row at T_ROW from the variables as they stand. A name
+// that is no plain name is refused and the row asked again with what was
+// typed; a row kept from an earlier pass whose name is blanked is removed.
+RowEnd read_row(CreateForm& f, bool kept) {
   const auto type_is_valid = [&f] {
     const std::string& t = f.T_TYPE.text();
     return t == "C" || t == "D" || t == "N" || t == "L";
   };
   for (;;) {
-    if (f.T_ROW.number() > kLastFieldRow) {
-      screen::scroll_region(kFirstFieldRow, 21, kLastFieldRow, 59, 1);
-      f.T_ROW = Value(kLastFieldRow);
-    }
     const int row = static_cast<int>(f.T_ROW.number());
     screen::form_field(row, 21, f.T_FIELD, "@S10");
     screen::form_field(row, 36, f.T_TYPE, "!", type_is_valid);
     screen::read_form();
-    if (screen::last_key() == screen::kEsc) return;
+    if (screen::last_key() == screen::kEsc) return RowEnd::escaped;
     const std::string type(f.T_TYPE.text_or_empty());
     if (type != "D" && type != "L") {
       screen::form_field(row, 40, f.T_INT, "9999");
@@ -104,18 +141,83 @@ void read_field_rows(CreateForm& f) {
     }
     screen::form_field(row, 55, f.T_NULL, "Y");
     screen::read_form();
-    if (screen::last_key() == screen::kEsc) return;
-    if (!is_plain_name(f.T_FIELD.text_or_empty())) {
-      access::O_ERRWRITE(kInvalidName, "Invalid Field Name");
-      frame::KEP_ERROR();
+    if (screen::last_key() == screen::kEsc) return RowEnd::escaped;
+    if (kept && value::is_blank(f.T_FIELD.text_or_empty())) return RowEnd::removed;
+    if (is_plain_name(f.T_FIELD.text_or_empty())) return RowEnd::accepted;
+    access::O_ERRWRITE(kInvalidName, "Invalid Field Name");
+    frame::KEP_ERROR();
+  }
+}
+
+// Moves T_ROW on to the next screen row, scrolling the rows up at the end.
+void next_screen_row(CreateForm& f) {
+  f.T_ROW = Value(f.T_ROW.number() + 1);
+  if (f.T_ROW.number() > kLastFieldRow) {
+    screen::scroll_region(kFirstFieldRow, 21, kLastFieldRow, 59, 1);
+    f.T_ROW = Value(kLastFieldRow);
+  }
+}
+
+// Shows a kept row at screen row `row` as its fields show it, without
+// reading it.
+void show_row(CreateForm& f, const FieldRow& r, int row) {
+  load_row(f, r);
+  screen::form_field(row, 21, f.T_FIELD, "@S10");
+  screen::form_field(row, 36, f.T_TYPE, "!");
+  const std::string type(f.T_TYPE.text_or_empty());
+  if (type != "D" && type != "L") {
+    screen::form_field(row, 40, f.T_INT, "9999");
+    if (type != "C") {
+      screen::say(row, 44, ",");
+      screen::form_field(row, 45, f.T_MANT, "9999");
+    }
+  }
+  screen::form_field(row, 55, f.T_NULL, "Y");
+  screen::reset_form();
+}
+
+// Shows the kept rows that fit on rows 9 to 18.
+void show_rows(CreateForm& f, const std::vector<FieldRow>& rows) {
+  const std::size_t shown = std::min<std::size_t>(rows.size(), kLastFieldRow - kFirstFieldRow + 1);
+  for (std::size_t i = 0; i < shown; ++i)
+    show_row(f, rows[i], kFirstFieldRow + static_cast<int>(i));
+  reset_row(f);
+}
+
+// The field rows: first the rows kept from an earlier pass, each asked
+// again as it was typed (Esc keeps it and every later one and ends the
+// rows), then new rows until Esc. T_FLDEF is made from the rows again.
+void read_field_rows(CreateForm& f, std::vector<FieldRow>& rows) {
+  f.T_ROW = Value(kFirstFieldRow);
+  bool escaped = false;
+  for (std::size_t i = 0; i < rows.size();) {
+    load_row(f, rows[i]);
+    const RowEnd end = read_row(f, true);
+    if (end == RowEnd::removed) {
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+      screen::scroll_region(static_cast<int>(f.T_ROW.number()), 21, kLastFieldRow, 59, 1);
       continue;
     }
-    const std::string definition = field_definition(
-        f.T_FIELD.text_or_empty(), f.T_TYPE.text_or_empty(), f.T_INT.text_or_empty(),
-        f.T_MANT.text_or_empty(), f.T_NULL.text_or_empty());
-    f.T_FLDEF = Value(f.T_FLDEF.is_text() ? f.T_FLDEF.text() + "," + definition : definition);
+    rows[i] = typed_row(f);
+    ++i;
+    if (end == RowEnd::escaped) {
+      escaped = true;
+      break;
+    }
+    next_screen_row(f);
+  }
+  reset_row(f);
+  while (!escaped && read_row(f, false) == RowEnd::accepted) {
+    rows.push_back(typed_row(f));
     reset_row(f);
-    f.T_ROW = Value(f.T_ROW.number() + 1);
+    next_screen_row(f);
+  }
+  f.T_FLDEF = Value();
+  for (const FieldRow& r : rows) {
+    const std::string definition =
+        field_definition(r.name.text_or_empty(), r.type.text_or_empty(), r.length.text_or_empty(),
+                         r.decimals.text_or_empty(), r.nullable.text_or_empty());
+    f.T_FLDEF = Value(f.T_FLDEF.is_text() ? f.T_FLDEF.text() + "," + definition : definition);
   }
 }
 
@@ -198,23 +300,33 @@ std::size_t TABLE_INS() {
 
   draw_form();
   screen::set_colour(variable_text("P_COLWINP"));
-  screen::form_field(5, 28, f.T_TABLE, std::string(kNameWidth, '!'));
-  screen::read_form();
-  read_field_rows(f);
-  choose_space(f);
-  screen::say_picture(19, 28, f.T_SPACE, std::string(kNameWidth, '!'));
-
-  if (frame::confirm_box(" Hit Enter to Create", "   Esc to Ignore    ", 11) == screen::kEnter) {
+  const screen::ScreenImage empty_rows = screen::save_screen(kFirstFieldRow, 21, kLastFieldRow, 59);
+  std::vector<FieldRow> rows;
+  // A refusal (the form's own or the server's) keeps the name and every
+  // row typed and asks them again for correction; Esc in the confirmation
+  // leaves the form.
+  for (bool refused = true; refused;) {
+    refused = false;
+    screen::restore_screen(kFirstFieldRow, 21, kLastFieldRow, 59, empty_rows);
+    show_rows(f, rows);
+    read_table_name(f);
+    read_field_rows(f, rows);
+    choose_space(f);
+    screen::say_picture(19, 28, f.T_SPACE, std::string(kNameWidth, '!'));
+    if (frame::confirm_box(" Hit Enter to Create", "   Esc to Ignore    ", 11) != screen::kEnter)
+      break;
     if (!is_plain_name(f.T_TABLE.text_or_empty())) {
       access::O_ERRWRITE(kInvalidName, "Invalid Table Name");
       frame::KEP_ERROR();
+      refused = true;
+      continue;
+    }
+    access::O_INSTRU(create_statement(f));
+    if (access::O_ERRNO().number_or_zero() != 0) {
+      frame::KEP_ERROR();
+      refused = true;
     } else {
-      access::O_INSTRU(create_statement(f));
-      if (access::O_ERRNO().number_or_zero() != 0) {
-        frame::KEP_ERROR();
-      } else {
-        f.T_ELEM = Value(static_cast<double>(insert_listed_object(f.T_TABLE.text())));
-      }
+      f.T_ELEM = Value(static_cast<double>(insert_listed_object(f.T_TABLE.text())));
     }
   }
   screen::restore_screen(KEP_SCR3);

@@ -29,10 +29,15 @@ bool is_plain_name(std::string_view text);
 
 // Runs the create-table form once over the open visit's TNAME, TABL_CREA,
 // CREA_ELEM and A_SNAME (found by name). Covers the whole screen and
-// restores it with the colour. Shows the server's error through KEP_ERROR
-// when the statement fails, and "Invalid Field Name" / "Invalid Table Name"
-// for a name that is blank or no plain name (the field row is asked again;
-// a bad table name runs nothing). Returns the position the new table took
+// restores it with the colour. Shows "Invalid Table Name" when the table
+// name is entered and is blank or no plain name (the cursor stays in its
+// field), and "Invalid Field Name" for such a field name (the row is asked
+// again as typed). Nothing typed is thrown away: when the statement is
+// refused (the server's error shown through KEP_ERROR), or the name was
+// left bad by Esc, the form asks the name and every row again as they were
+// typed, for correction: Esc in a row keeps it and all later rows and ends
+// the rows, and a row whose name is blanked is left out. Esc in the
+// confirmation leaves the form. Returns the position the new table took
 // (T_ELEM, 1 when nothing was created).
 std::size_t TABLE_INS();
 

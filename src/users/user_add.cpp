@@ -8,6 +8,7 @@
 #include "frame/error_box.h"
 #include "frame/status_line.h"
 #include "frame/window.h"
+#include "lists/list_query.h"
 #include "lists/working_variable.h"
 #include "screen/form.h"
 #include "screen/input.h"
@@ -95,54 +96,103 @@ void refuse(std::string_view message) {
   frame::KEP_ERROR();
 }
 
-// One pass of the form, from the empty fields to the statement's outcome.
-// Returns false when the form is to be left.
-bool add_one_user(AddForm& f) {
+// True when the name (trimmed, in capitals) is already a user: listed by
+// the open visit, or counted in the user table the catalog names. A count
+// that fails is shown with the server's message and counts as a user, so
+// that nothing is granted on a guess.
+bool is_existing_user(const std::string& name) {
+  UserLists lists = open_user_lists();
+  if (position_of(lists.USER_COL, name) != 0) return true;
+  Value raw(blanks(lists::kCountWidth));
+  Value count(0);
+  lists::count_rows("SELECT  COUNT(*) FROM " + variable_text("USER_TABLE") + " WHERE " +
+                        value::substitute("&User_col1 = ") + value::quoted_literal(name) + " ",
+                    raw, count);
+  if (access::O_ERRNO().number_or_zero() != 0) {
+    frame::KEP_ERROR();
+    return true;
+  }
+  return lists::list_length(count) != 0;
+}
+
+// The check of the name field, when the name is entered: blank (which
+// leaves the form) or a plain name that is no user yet. A refusal is shown
+// and the cursor stays in the field with the name for correction.
+bool name_is_acceptable(const Value& M_UID) {
+  const std::string name = value::trim(M_UID.text_or_empty());
+  if (name.empty()) return true;
+  if (!tables::is_plain_name(name)) {
+    refuse("Invalid User Name");
+    return false;
+  }
+  if (is_existing_user(name)) {
+    refuse("User Already Exists");
+    return false;
+  }
+  return true;
+}
+
+// The check of the password field, when the password is entered.
+bool password_is_acceptable(const Value& M_PWD) {
+  if (M_PWD.is_text() && tables::is_plain_name(M_PWD.text())) return true;
+  refuse("Invalid Password");
+  return false;
+}
+
+// What the form does after one pass.
+enum class Next { empty_form, same_form, leave };
+
+// The fields start empty for the next user.
+void empty_form(AddForm& f) {
   screen::clear_region(11, 22, 12, 33);
   screen::say(13, 22, " ");
   f.M_UID = Value(blanks(kNameWidth));
   wipe_password(f);
   f.M_TYPE = Value(blanks(1));
+}
 
+// One pass of the form over its fields as they stand, to the statement's
+// outcome. A refusal (the form's own or the server's) keeps what was typed
+// for correction; Esc in the confirmation and a blank access code start
+// the form again empty; success adds the user and empties the form.
+Next add_one_user(AddForm& f) {
   const auto code_is_valid = [&f] {
     const std::string& code = f.M_TYPE.text();
     return code == "C" || code == "R" || code == "D";
   };
-  screen::form_field(11, 22, f.M_UID, kUpperMask);
-  screen::form_field(12, 22, f.M_PWD, kUpperMask, {}, true);
+  screen::form_field(
+      11, 22, f.M_UID, kUpperMask, [&f] { return name_is_acceptable(f.M_UID); }, false,
+      screen::FieldEnd::stay);
+  screen::form_field(
+      12, 22, f.M_PWD, kUpperMask, [&f] { return password_is_acceptable(f.M_PWD); }, true,
+      screen::FieldEnd::stay);
   screen::form_field(13, 22, f.M_TYPE, "!", code_is_valid);
   screen::read_form();
-  if (value::is_blank(f.M_UID.text_or_empty())) return false;
+  if (value::is_blank(f.M_UID.text_or_empty())) return Next::leave;
 
   if (frame::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) != screen::kEnter) {
-    return true;
+    return Next::empty_form;
   }
-  f.M_UID = Value(value::trim(f.M_UID.text_or_empty()));
   const std::string code(f.M_TYPE.text_or_empty());
-  if (code != "C" && code != "R" && code != "D") return true;
-  if (!tables::is_plain_name(f.M_UID.text())) {
-    refuse("Invalid User Name");
-    return true;
-  }
-  if (!f.M_PWD.is_text() || !tables::is_plain_name(f.M_PWD.text())) {
-    wipe_password(f);
-    refuse("Invalid Password");
-    return true;
-  }
+  if (code != "C" && code != "R" && code != "D") return Next::empty_form;
+  // The fields' checks ran when they were left; a form ended early by Esc
+  // may hold a name or password that no check has seen yet.
+  if (!name_is_acceptable(f.M_UID) || !password_is_acceptable(f.M_PWD)) return Next::same_form;
+  f.M_UID = Value(value::trim(f.M_UID.text_or_empty()));
   trim_in_place(f.M_PWD.text());
   std::string statement = value::substitute(grant_template(code.front()));
-  wipe_password(f);
   access::O_INSTRU(statement);
   wipe(statement);
 
   if (access::O_ERRNO().number_or_zero() != 0) {
     frame::KEP_ERROR();
-    return true;
+    return Next::same_form;
   }
+  wipe_password(f);
   UserLists lists = open_user_lists();
   f.T_ELEM = Value(static_cast<double>(add_user(lists, f.M_UID.text(), code.front())));
   frame::KEP_STATUS(".....User Added.", "Y");
-  return true;
+  return Next::empty_form;
 }
 
 }  // namespace
@@ -157,7 +207,10 @@ bool USER_INS() {
   const std::string UID_COL = screen::set_colour();
 
   draw_form();
-  for (bool open = true; open;) open = add_one_user(f);
+  for (Next next = Next::empty_form; next != Next::leave;) {
+    if (next == Next::empty_form) empty_form(f);
+    next = add_one_user(f);
+  }
   wipe_password(f);
 
   screen::set_colour(UID_COL);

@@ -6,17 +6,23 @@
 //
 // The name and the password must be plain names (a letter, then letters,
 // digits, "_", "$" or "#", at most 30): anything else gets a message and no
-// statement, so that nothing typed can change what the statement does. The
+// statement, so that nothing typed can change what the statement does. A
+// name that is already a user is refused ("User Already Exists"), since
+// the GRANT would silently replace that user's password. Each is checked
+// when it is entered: a refusal keeps the cursor in its field, and every
+// refusal (also of the server) keeps what was typed for correction. Neither
+// field runs on into the next when typed past its 30 characters. The
 // password is typed into a field that shows an asterisk for each character;
-// it is kept only while its statement is built and sent, and is never
-// drawn. A statement the server refuses (ORA-01031 for an operator who is
-// no DBA) is shown through KEP_ERROR and leaves the lists as they were.
+// it is kept only until its user is added or the form moves on, wiped from
+// memory then, and is never drawn. A statement the server refuses
+// (ORA-01031 for an operator who is no DBA) is shown through KEP_ERROR and
+// leaves the lists as they were.
 #pragma once
 
 namespace kepla::users {
 
-// The error code of the form's own messages "Invalid User Name" and
-// "Invalid Password".
+// The error code of the form's own messages "Invalid User Name",
+// "User Already Exists" and "Invalid Password".
 inline constexpr int kInvalidUserInput = -5;
 
 // Runs the add-user form until the user name is left empty. Covers the

@@ -220,6 +220,10 @@ int TB_CHOIC(int mode, int item, int /*row*/) {
   UsersVisit& v = visit();
   if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
   const std::size_t at = entry_position(item);
+  // An empty panel has no table for Enter and F4 to act on.
+  if (at == 0 && screen::last_key() != screen::kEsc && screen::last_key() != screen::kLeft) {
+    return screen::kChoiceContinue;
+  }
   switch (screen::last_key()) {
     case screen::kEsc:
       return screen::kChoiceClose;

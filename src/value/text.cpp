@@ -17,12 +17,6 @@ std::string trim_right(std::string_view text) {
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string pad_cut(std::string_view text, std::size_t width) {
-  std::string result(text.substr(0, width));
-  result.resize(width, ' ');
-  return result;
-}
-
 std::string upper(std::string_view text) {
   std::string result(text);
   for (char& c : result) {

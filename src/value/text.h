@@ -1,5 +1,6 @@
-// Small text helpers for the texts values hold: trimming, fitting to a
-// width and upper-casing. They work on bytes and read no keys.
+// Small text helpers for the texts values hold: trimming and upper-casing.
+// They work on bytes and read no keys. Texts are fitted to a width by
+// screen::fit_text (screen/format.h), by characters and cells, never here.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,6 @@ std::string trim_right(std::string_view text);
 
 // True when the text holds only blanks (the empty text included).
 bool is_blank(std::string_view text);
-
-// The text cut to width characters, or padded with blanks to width.
-std::string pad_cut(std::string_view text, std::size_t width);
 
 // The text with ASCII letters turned to upper case.
 std::string upper(std::string_view text);

@@ -11,6 +11,7 @@
 #include "lists/list_query.h"
 #include "lists/working_variable.h"
 #include "screen/form.h"
+#include "screen/format.h"
 #include "screen/memo_view.h"
 #include "screen/screen.h"
 #include "tables/table_create.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int kNameWidth = 30;
 constexpr std::size_t kDefinitionWidth = 1024;
 constexpr int kInvalidName = -5;
-constexpr char kWrapPoint = '\x8d';
 
 void draw_form() {
   frame::draw_window(4, 20, 20, 60, variable_text("P_COLAWIND"), screen::kSingleLine);
@@ -41,9 +41,9 @@ void draw_form() {
 }  // namespace
 
 std::string flattened_definition(std::string_view definition) {
-  std::string text(definition);
+  std::string text = screen::without_wrap_points(definition);
   for (char& c : text) {
-    if (c == kWrapPoint || c == '\n') c = ' ';
+    if (c == '\n') c = ' ';
   }
   if (text == blanks(kDefinitionWidth)) return text;
   return value::trim(text);
@@ -72,7 +72,7 @@ std::size_t VW_INS() {
     frame::KEP_ERROR();
   } else {
     // A name typed after leading blanks is listed as the server keeps it.
-    T_TABLE = Value(value::pad_cut(value::trim(T_TABLE.text()), kNameWidth));
+    T_TABLE = Value(screen::fit_text(value::trim(T_TABLE.text()), kNameWidth));
     frame::KEP_STATUS("Creating View " + T_TABLE.text());
     access::O_INSTRU("CREATE VIEW " + value::substitute("&t_table") + " AS " +
                      value::substitute("&t_fldef"));

@@ -12,10 +12,13 @@
 
 namespace kepla::views {
 
-// The definition as it is sent: every wrap point (141) and line feed (10)
-// turned into a blank, carriage returns kept; then, unless it is still
-// the untouched definition of 1024 blanks, trimmed of leading and trailing
-// blanks.
+// The definition as it is sent: the text as typed, so every wrap point
+// the editor marked (141, 10) is taken out and adds nothing, not even a
+// blank (a line that wrapped inside a literal keeps the literal whole);
+// every line feed left (of a typed line break) becomes a blank, carriage
+// returns stay, and the bytes of characters stay as they are; then, unless
+// it is still the untouched definition of 1024 blanks, trimmed of leading
+// and trailing blanks.
 std::string flattened_definition(std::string_view definition);
 
 // Runs the create-view form once over the open visit's TNAME, TABL_CREA

@@ -95,6 +95,36 @@ TEST_F(FetchTest, ScalarTargetsReceiveAsManyBytesAsTheirLength) {
   O_CLCURS("KEPLA");
 }
 
+// A CHAR(n) item holds n characters, of up to four bytes each: a receiver
+// gets as many characters as it holds, never part of one.
+TEST_F(FetchTest, TextsAreCutByCharactersNeverInsideOne) {
+  const std::string name = "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9";  // 13 characters, 17 bytes
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  O_INSTRU("CREATE TABLE PEOPLE (NAME CHAR(14), TAG CHAR(3))");
+  O_INSTRU("INSERT INTO PEOPLE VALUES (\"" + name + "\", \"" + emoji + emoji + emoji + "\")");
+  ASSERT_EQ(errno_(), 0) << errmess();
+  struct Case {
+    std::size_t name_room;
+    std::size_t tag_room;
+    std::string name;
+    std::string tag;
+  } cases[] = {
+      {14, 3, name + " ", emoji + emoji + emoji},
+      {12, 2, "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9", emoji + emoji},
+      {20, 1, name + " ", emoji},
+  };
+  for (const Case& c : cases) {
+    O_CRCURS("KEPLA", "SELECT NAME, TAG FROM PEOPLE", 1);
+    Value fetched_name = blanks(c.name_room);
+    Array tags = make_array(1, Value(blanks(c.tag_room)));
+    O_FTCURS("KEPLA", ref(fetched_name), tags);
+    EXPECT_EQ(errno_(), 0) << errmess();
+    EXPECT_EQ(fetched_name.text(), c.name) << c.name_room;
+    EXPECT_EQ((*tags)[0].text(), c.tag) << c.tag_room;
+    O_CLCURS("KEPLA");
+  }
+}
+
 TEST_F(FetchTest, ValuePassedWithoutReferenceReceivesNothing) {
   O_CRCURS("KEPLA", "SELECT NAME FROM FIVE", 1);
   Value name = blanks(20);

@@ -112,7 +112,9 @@ TEST_F(ReportTest, CursorWithColumnsAndABindArea) {
   std::string number = std::to_string(static_cast<long>(O_CUINFO("LOC_CURS", 1).number()));
   std::string expected =
       "\n ========================================================"
-      "\n  Cursor " + number + " (Size 044)"
+      "\n  Cursor " +
+      number +
+      " (Size 044)"
       "\n  --------------------"
       "\n Cursor Address: 0xPTR"
       "\n Cursor Name   : LOC_CURS"
@@ -122,31 +124,41 @@ TEST_F(ReportTest, CursorWithColumnsAndABindArea) {
       "\n 1st Data Col  : 0xPTR"
       "\n 1st Bind Area : 0xPTR"
       "\n Next Cursor   : (nil)\n"
-      "\n Data Column 1 for Cursor " + number + "  (Size 022)"
+      "\n Data Column 1 for Cursor " +
+      number +
+      "  (Size 022)"
       "\n ------------------------------------------"
       "\n Column Address: 0xPTR"
       "\n DataLength    : 14"
       "\n Fetch Length  : 8"
       "\n Data Type     : 1"
       "\n Return Length : 0"
-      "\n Buffer Length : 14"
+      "\n Buffer Length : 56"  // 14 characters of up to 4 bytes
       "\n Buffer Address: 0xPTR"
       "\n Last Read     : 0"
       "\n Next Column   : 0xPTR"
-      "\n Buffer        : RESEARCH      \n"
-      "\n Data Column 2 for Cursor " + number + "  (Size 022)"
+      "\n Buffer        : RESEARCH" +
+      std::string(48, ' ') +
+      "\n"
+      "\n Data Column 2 for Cursor " +
+      number +
+      "  (Size 022)"
       "\n ------------------------------------------"
       "\n Column Address: 0xPTR"
       "\n DataLength    : 13"
       "\n Fetch Length  : 6"
       "\n Data Type     : 1"
       "\n Return Length : 0"
-      "\n Buffer Length : 13"
+      "\n Buffer Length : 52"
       "\n Buffer Address: 0xPTR"
       "\n Last Read     : 0"
       "\n Next Column   : (nil)"
-      "\n Buffer        : DALLAS       \n"
-      "\n Bind Data Area for Cursor " + number + "  (Size 016)"
+      "\n Buffer        : DALLAS" +
+      std::string(46, ' ') +
+      "\n"
+      "\n Bind Data Area for Cursor " +
+      number +
+      "  (Size 016)"
       "\n -----------------------------------------"
       "\n Bind Area Add.: 0xPTR"
       "\n Buffer Length : 6"

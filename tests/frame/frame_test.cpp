@@ -15,6 +15,7 @@
 #include "screen/screen.h"
 #include "support/scenario.h"
 #include "value/date.h"
+#include "value/text.h"
 
 namespace kepla::frame {
 namespace {
@@ -95,6 +96,28 @@ TEST_F(FrameTest, StatusMessagesAreTrimmedAndFitTo57Columns) {
   }
   KEP_STATUS();
   EXPECT_EQ(text_at(24, 0, 80), "Main│Status:" + blanks(68));
+}
+
+// Fitted by characters and cells: accented letters count one cell each, a
+// wide character two, and one that would be cut in half is left out, so
+// nothing runs past the message's 57 columns.
+TEST_F(FrameTest, StatusMessagesFitByCharactersAndCells) {
+  const std::string wide = "\xE4\xB8\xAD";  // two cells
+  std::string wides;
+  for (int i = 0; i < 40; ++i) wides += wide;
+  std::string fitted;
+  for (int i = 0; i < 28; ++i) fitted += wide;
+  const StatusCase cases[] = {
+      {"Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 added",
+       "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9 added"},
+      {wides.c_str(), fitted.c_str()},
+  };
+  for (const StatusCase& c : cases) {
+    SCRDRAW("Main", "N");
+    KEP_STATUS(c.message);
+    EXPECT_EQ(value::trim(text_at(24, 12, 57)), c.shown);
+    EXPECT_EQ(text_at(24, 69, 11), blanks(11));
+  }
 }
 
 TEST_F(FrameTest, StatusWithWaitShowsHitEscAndIgnoresOtherKeys) {

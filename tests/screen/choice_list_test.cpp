@@ -43,6 +43,38 @@ TEST_F(ChoiceListTest, ItemsEndAtTheFirstThatIsNoNonEmptyText) {
   EXPECT_EQ(choice_list(3, 2, 13, 34, value::Array(), {}, 1), 0);
 }
 
+// With a handler an empty list runs: its moves pass nothing, every key
+// reaches the handler with item 0, and it ends when the handler says so;
+// a selection after the handler made an item returns it, and the list
+// shows it from then on.
+TEST_F(ChoiceListTest, EmptyListWithAHandlerRunsUntilTheHandlerEndsIt) {
+  value::Array items = value::make_array(0);
+  std::vector<int> seen_items;
+  int keys_seen = 0;
+  auto handler = [&](int mode, int item, int) {
+    seen_items.push_back(item);
+    if (mode != kChoiceKey) return kChoiceContinue;
+    ++keys_seen;
+    if (last_key() == kEsc) return kChoiceClose;
+    if (last_key() == kIns) {
+      items->push_back(value::Value("FIRST"));
+      return kChoiceSelect;
+    }
+    return kChoiceGoto;
+  };
+  push_keys({kDown, kPgDn, kUp, kCtrlPgDn, 'x', kHome, kEsc});
+  EXPECT_EQ(choice_list(3, 2, 13, 34, items, handler, 1), 0);
+  EXPECT_EQ(keys_seen, 4);  // 'x', Ctrl+PgDn (a move by no items), Home, Esc
+  for (int item : seen_items) EXPECT_EQ(item, 0);
+  EXPECT_EQ(screen_text(3, 2, 33), std::string(33, ' '));
+  push_keys({kIns});
+  EXPECT_EQ(choice_list(3, 2, 13, 34, items, handler, 1), 1);
+  push_keys({kEsc});
+  EXPECT_EQ(choice_list(3, 2, 13, 34, items, handler, 1), 0);
+  EXPECT_EQ(screen_text(3, 2, 5), "FIRST");
+  EXPECT_EQ(seen_items.back(), 1);
+}
+
 TEST_F(ChoiceListTest, DrawnInStandardWithTheHighlightEnhanced) {
   value::Array items = names({"ADAMS", "BLAKE", "CLARK"});
   push_keys({kDown, kEnter});

@@ -143,6 +143,34 @@ TEST_F(FormTest, TypingPastTheLastPositionMovesOn) {
   EXPECT_EQ(other, value::Value("X"));
 }
 
+// A field that stays at its end refuses what is typed past it: a long name
+// never runs on into the password field after it.
+TEST_F(FormTest, FieldThatStaysAtItsEndRefusesCharactersTypedPastIt) {
+  struct Case {
+    std::vector<int> keys;
+    const char* uid;
+    const char* pwd;
+  } cases[] = {
+      {keys_of("abcdefg") + std::vector<int>{kEnter} + keys_of("xy") + std::vector<int>{kEnter},
+       "ABCDE", "XY   "},
+      {keys_of("abcde") + std::vector<int>{kBackspace} + keys_of("zq") +
+           std::vector<int>{kEnter, kEnter},
+       "ABCDZ", "     "},
+      {keys_of("abcde") + std::vector<int>{kLeft} + keys_of("xy") +
+           std::vector<int>{kEnter, kEnter},
+       "ABCXY", "     "},
+  };
+  for (const Case& c : cases) {
+    use_headless_backend(c.keys);
+    value::Value uid(std::string(5, ' ')), pwd(std::string(5, ' '));
+    form_field(11, 22, uid, "!!!!!", {}, false, FieldEnd::stay);
+    form_field(12, 22, pwd, "!!!!!", {}, true);
+    read_form();
+    EXPECT_EQ(uid, value::Value(c.uid));
+    EXPECT_EQ(pwd, value::Value(c.pwd));
+  }
+}
+
 TEST_F(FormTest, EscAbandonsTheCurrentFieldAndKeepsThoseLeft) {
   push_keys(keys_of("scott") + std::vector<int>{kEnter} + keys_of("tiger") + std::vector<int>{kEsc});
   value::Value uid(std::string(8, ' ')), pwd(std::string(8, ' ')), type(" ");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/glyph.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -39,6 +40,18 @@ TEST_F(MemoViewTest, AWordLongerThanTheWindowIsCut) {
   EXPECT_EQ(screen_text(2, 0, 10), "UVWXYZ    ");
 }
 
+// Lines are measured in cells: two-cell characters wrap two to a line of
+// five columns, and none is cut in half at the window's edge.
+TEST_F(MemoViewTest, WideCharactersWrapByTheCellsTheyTake) {
+  const std::string wide = "\xE4\xB8\xAD";
+  push_keys({kEsc});
+  memo_view(wide + wide + wide + wide + wide, 0, 0, 3, 4, false);
+  EXPECT_EQ(screen_text(0, 0, 5), wide + wide + " ");
+  EXPECT_EQ(screen_text(1, 0, 5), wide + wide + " ");
+  EXPECT_EQ(screen_text(2, 0, 5), wide + "   ");
+  EXPECT_EQ(cell_glyph(0, 5), U' ');
+}
+
 TEST_F(MemoViewTest, ScrollsALongText) {
   std::string text;
   for (int i = 1; i <= 12; ++i) text += "LINE" + std::to_string(i) + "\r\n";
@@ -68,6 +81,22 @@ TEST_F(MemoViewTest, EditedTextMarksWrapPointsAndBreaks) {
   EXPECT_EQ(result, "SELECT ENAME \x8d\nFROM EMP\r\nWHERE");
   EXPECT_EQ(screen_text(8, 21, 14), "FROM EMP      ");
   EXPECT_EQ(screen_text(9, 21, 14), "WHERE         ");
+}
+
+// Without its wrap points the edited text is exactly the text typed, also
+// where a line was cut inside a word longer than the window.
+TEST_F(MemoViewTest, WithoutWrapPointsTheEditedTextIsTheTextTyped) {
+  for (const std::string typed :
+       {"WHERE LOC='NEW YORK' AND X=1", "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'",
+        "N\xc3\xa4me='\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d\xc4\x8d'"}) {
+    std::vector<int> keys;
+    for (char32_t c : glyphs_of(typed)) keys.push_back(static_cast<int>(c));
+    keys.push_back(kSaveKey);
+    push_keys(keys);
+    const std::string edited = memo_view("", 0, 0, 5, 9, true);
+    EXPECT_NE(edited.find(kSoftBreak), std::string::npos) << typed;
+    EXPECT_EQ(without_wrap_points(edited), typed);
+  }
 }
 
 TEST_F(MemoViewTest, EscReturnsTheGivenTextAfterEdits) {

@@ -1,5 +1,6 @@
 // A small program on the terminal backend for the tmux test: it draws box
-// glyphs, the code-page arrows and check mark and a coloured text, then
+// glyphs, the code-page arrows and check mark, wide characters and a
+// coloured text, then
 // writes the code of every key it reads on row 10 until Esc.
 #include <string>
 
@@ -16,6 +17,11 @@ int main() {
   draw_box(1, 1, 4, 20, kSingleLine);
   draw_box(1, 30, 4, 50, kDoubleLine);
   say(2, 2, "\x18 \x19 \x1a \xfb");
+  // Wide characters inside the double box: two of two cells and an emoji,
+  // then on the next row a wide pair whose first half is overwritten.
+  say(2, 31, "\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80x");
+  say(3, 31, "\xE4\xB8\xAD\xE6\x96\x87");
+  say(3, 31, "y");
   set_colour("W+/R");
   say(6, 2, "RED PAIR");
   set_colour("W+/B");

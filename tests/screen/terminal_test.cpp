@@ -101,6 +101,13 @@ TEST_F(TerminalTest, GlyphsColoursAndKeysComeThrough) {
   EXPECT_NE(screen.find("╔═══"), std::string::npos) << screen;
   EXPECT_NE(screen.find("↑ ↓ → √"), std::string::npos) << screen;
   EXPECT_NE(screen.find("│"), std::string::npos);
+  // Each wide character takes its two columns and the box's right border
+  // stays in its place; half a character overwritten leaves a blank.
+  EXPECT_NE(screen.find("║\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80x" + std::string(12, ' ') + "║"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("║y \xE6\x96\x87" + std::string(15, ' ') + "║"), std::string::npos)
+      << screen;
   std::string coloured = capture(true);
   // W+/R: bright white on red; the pair comes through as colour escapes
   // around the text.

@@ -15,6 +15,7 @@
 #include "screen/backend.h"
 #include "screen/dates.h"
 #include "screen/form.h"
+#include "screen/format.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/input.h"
 #include "screen/menu.h"
@@ -86,7 +87,7 @@ void ScenarioTest::start_again() {
 void ScenarioTest::log_on(std::string_view user, std::string_view password) {
   access::O_LOGON(std::string(user), std::string(password));
   ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0) << access::O_ERRMESS().text_or_empty();
-  variable("M_USERID") = value::Value(value::pad_cut(value::upper(user), 20));
+  variable("M_USERID") = value::Value(screen::fit_text(value::upper(user), 20));
   open_catalog();
 }
 

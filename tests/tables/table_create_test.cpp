@@ -199,15 +199,73 @@ TEST_F(TableCreateTest, FieldNameThatIsNoPlainNameIsRefused) {
   EXPECT_EQ(text_at(24, 5, 25), " Error:Invalid Field Name");
 }
 
+// The table name is checked when it is entered, before any field row: the
+// cursor stays in its field with the name for correction.
 TEST_F(TableCreateTest, TableNameThatIsNoPlainNameRunsNothing) {
   open_form("X(Y NUMBER)--");
-  field_row("A", "C", "5");
-  add_keys({kEsc, kEnter, kEnter});
   run_script();
   EXPECT_EQ(text_at(24, 5, 25), " Error:Invalid Table Name");
+  field_row("A", "C", "5");
+  add_keys({kEsc, kEnter, kEnter});
   add_keys({kEsc});
   run_script();
   EXPECT_TRUE(describe("X").empty());
+  EXPECT_EQ(trimmed_at(5, 28, 30), "X(Y NUMBER)--");
+  EXPECT_EQ(trimmed_at(9, 21, 10), "");  // no row asked yet
+
+  add_keys({screen::kHome});
+  for (int i = 0; i < 13; ++i) add_keys({screen::kDel});
+  add_text("GOOD");
+  add_keys({kEnter});
+  field_row("A", "C", "5");
+  add_keys({kEsc, kEnter, kEnter});
+  run_script();
+  EXPECT_EQ(describe("GOOD").size(), 1u);
+}
+
+// A refused statement throws nothing away: the name and every row come
+// back as typed; each row is asked again (Esc keeps it and those after it),
+// and the corrected table is created with all of them.
+TEST_F(TableCreateTest, RefusalKeepsTheNameAndEveryRowForCorrection) {
+  open_form("EMP");  // already exists: ORA-00955
+  field_row("ID", "N", "4", "", "N");
+  field_row("NAME", "C", "20");
+  field_row("BORN", "D");
+  add_keys({kEsc, kEnter, kEnter});
+  run_script();
+  EXPECT_NE(row_text(24).find("ORA-00955"), std::string::npos) << row_text(24);
+
+  add_keys({kEsc});
+  run_script();
+  EXPECT_EQ(trimmed_at(5, 28, 30), "EMP");
+  EXPECT_EQ(trimmed_at(9, 21, 10), "ID");
+  EXPECT_EQ(text_at(9, 36, 1), "N");
+  EXPECT_EQ(text_at(9, 40, 4), "4   ");
+  EXPECT_EQ(text_at(9, 55, 1), "N");
+  EXPECT_EQ(trimmed_at(10, 21, 10), "NAME");
+  EXPECT_EQ(text_at(10, 40, 4), "20  ");
+  EXPECT_EQ(trimmed_at(11, 21, 10), "BORN");
+  EXPECT_EQ(text_at(11, 36, 1), "D");
+
+  // STAFF for EMP; the ID row as it is (name, type, length, decimals,
+  // null); NAME's length 20 becomes 30; Esc in BORN's name keeps it.
+  add_keys({screen::kDel, screen::kDel, screen::kDel});
+  add_text("STAFF");
+  add_keys({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});
+  add_keys({kEnter, kEnter});
+  add_text("30");
+  add_keys({kEnter, kEnter, kEsc, kEnter, kEnter});
+  run_script();
+  const std::vector<DescribedColumn> columns = describe("STAFF");
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[0].name, "ID");
+  EXPECT_EQ(columns[1].name, "NAME");
+  EXPECT_EQ(columns[1].size, 30);
+  EXPECT_EQ(columns[2].type, "D");
+  access::O_INSTRU("INSERT INTO STAFF(NAME) VALUES ('X')");
+  EXPECT_EQ(access::O_ERRNO().number_or_zero(), -1400);  // ID is still NOT NULL
+  access::O_ERRCLEAR();
+  EXPECT_EQ(describe("EMP").size(), 8u);
 }
 
 TEST_F(TableCreateTest, BlankSpaceEntryCreatesNoSpacePart) {
@@ -235,7 +293,9 @@ TEST_F(TableCreateTest, RefusedStatementShowsTheServerErrorAndChangesNothing) {
   add_keys({kEsc, kEnter, kEnter});
   run_script();
   EXPECT_NE(row_text(24).find("ORA-00955"), std::string::npos) << row_text(24);
-  add_keys({kEsc});
+  // The form is kept for correction; leaving it: Esc in the name, Esc in
+  // the kept row, the space, and Esc in the confirmation.
+  add_keys({kEsc, kEsc, kEsc, kEnter, kEsc});
   run_script();
   EXPECT_EQ(listed_names(), before);
   EXPECT_EQ(highlighted_row(), 3 + static_cast<int>(before.size()) - 1);

@@ -119,11 +119,40 @@ TEST_F(AuditTableTest, OneTableRowShowsThatTableAndItsCreator) {
   EXPECT_EQ(trimmed_at(3, 42, 30), "ALICE");
 }
 
-TEST_F(AuditTableTest, NoTableRowClosesTheScreenAfterDrawing) {
+// With no table the screen stays, with its keys: the keys that act on an
+// entry do nothing, Ins makes a first table, Esc closes and restores.
+TEST_F(AuditTableTest, NoTableRowShowsTheScreenAndInsMakesTheFirstTable) {
   use_audit_rows({"'ALICE', 'A_VIEW', 'VIEW'"});
+  screen::say(22, 40, "underneath");
+  const screen::ScreenImage before = screen::save_screen();
+  keys({kDown, kUp, screen::kEnter, screen::kRight, screen::kDel, screen::kF4});
+  run_screen_until_keys_used();
+  EXPECT_EQ(status_messages().front(), "......Loading Table Information");
+  EXPECT_EQ(text_at(2, 14, 8), "┤Tables├");
+  EXPECT_EQ(text_at(18, 19, 16), "Ins - Add Table ");
+  EXPECT_TRUE(listed_names().empty());
+  EXPECT_EQ(trimmed_at(24, 5, 75), "");  // no error box, no confirmation
+  EXPECT_NE(text_at(16, 11, 20), " Hit Enter to Delete");
+  EXPECT_NE(text_at(16, 11, 20), " Not Your Table !   ");
+
+  keys({screen::kIns});
+  type("FIRST");
+  keys({screen::kEnter});
+  type("A");
+  keys({screen::kEnter});
+  type("C5");
+  keys({screen::kEnter, screen::kEnter, kEsc, screen::kEnter, screen::kEnter});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"FIRST"});
+  EXPECT_EQ(describe("FIRST").size(), 1u);
+
+  // The visits above ended where the script ran out; the screen under the
+  // next one is the one from before.
+  screen::restore_screen(before);
+  keys({kEsc});
   EXPECT_TRUE(O_DBU21());
   EXPECT_EQ(screen::pending_script_keys(), 0u);
-  EXPECT_EQ(status_messages().front(), "......Loading Table Information");
+  EXPECT_EQ(screen::save_screen(), before);
 }
 
 }  // namespace

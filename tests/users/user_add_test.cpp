@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
+#include "screen/input.h"
 #include "users/user_add.h"
 #include "users/users_fixture.h"
+#include "value/text.h"
 
 namespace kepla::users::testing {
 namespace {
@@ -38,6 +42,15 @@ class UserAddTest : public UsersScreenTest {
     add_text(password);
     add_keys({kEnter});
     add_text(code);
+  }
+
+  // A key whose action records, with check, what the screen shows at that
+  // point of the script: the form or the list that reads the key runs it
+  // and goes on. For the points after one that changed the database, which
+  // a new visit with the script so far would not reach the same way.
+  void add_probe(std::function<void()> check) {
+    screen::on_key(screen::kF5, std::move(check));
+    add_keys({screen::kF5});
   }
 };
 
@@ -77,20 +90,22 @@ TEST_P(UserAddLevelTest, AddedUserLogsOnWithTheRightsGiven) {
   EXPECT_EQ(text_at(16, 11, 20), " Hit Enter to Accept");
   EXPECT_EQ(text_at(17, 12, 20), "   Esc to Ignore    ");
 
-  add_keys({kEnter});
-  run_script();
-  EXPECT_EQ(trimmed_at(24, 12, 52), ".....User Added.");
-  EXPECT_EQ(text_at(24, 64, 16), " .... Hit Esc   ");
-
-  // The form starts again empty; Esc leaves it, and the list has the user
-  // in alphabetical place, highlighted where the highlight was.
+  // Accepted: ".....User Added." waits for Esc; the form starts again
+  // empty; Esc leaves it, and the list has the user in alphabetical place,
+  // highlighted where the highlight was.
+  add_keys({kEnter, kEsc});
+  bool probed = false;
+  add_probe([&probed] {
+    probed = true;
+    EXPECT_EQ(text_at(10, 25, 11), "┤Add Users├");
+    EXPECT_EQ(trimmed_at(11, 22, 30), "");
+    EXPECT_EQ(trimmed_at(12, 22, 30), "");
+  });
   add_keys({kEsc});
   run_script();
-  EXPECT_EQ(text_at(10, 25, 11), "┤Add Users├");
-  EXPECT_EQ(trimmed_at(11, 22, 30), "");
-  EXPECT_EQ(trimmed_at(12, 22, 30), "");
-  add_keys({kEsc});
-  run_script();
+  EXPECT_TRUE(probed);
+  EXPECT_NE(std::find(status_messages().begin(), status_messages().end(), ".....User Added."),
+            status_messages().end());
   EXPECT_EQ(listed_names(), (std::vector<std::string>{"NEWBIE", "SCOTT", "SYSTEM"}));
   EXPECT_EQ(highlighted_row(), 3);
   EXPECT_EQ(rights_marks(), c.marks);
@@ -198,10 +213,24 @@ struct BadInputCase {
 class UserAddBadInputTest : public UserAddTest,
                             public ::testing::WithParamInterface<BadInputCase> {};
 
+// Each is refused when it is entered (the name before the password is
+// asked), and the form keeps what was typed for correction.
 TEST_P(UserAddBadInputTest, NoPlainNameIsRefusedAndNothingIsSent) {
   const BadInputCase& c = GetParam();
+  const bool bad_name = std::string_view(c.message) == "Invalid User Name";
   add_keys({kIns});
-  fill_form(c.name, c.password, "D");
+  add_text(c.name);
+  add_keys({kEnter});
+  run_script();
+  if (bad_name) {
+    EXPECT_EQ(trimmed_at(24, 5, 60), std::string(" Error:") + c.message) << row_text(24);
+    EXPECT_EQ(trimmed_at(12, 22, 30), "");  // the password is not asked yet
+  } else {
+    EXPECT_EQ(trimmed_at(24, 5, 60), "");
+  }
+  add_text(c.password);
+  add_keys({kEnter});
+  add_text("D");
   add_keys({kEnter});
   run_script();
   EXPECT_EQ(trimmed_at(24, 5, 60), std::string(" Error:") + c.message) << row_text(24);
@@ -209,8 +238,16 @@ TEST_P(UserAddBadInputTest, NoPlainNameIsRefusedAndNothingIsSent) {
   add_keys({kEsc});
   run_script();
   EXPECT_EQ(text_at(10, 25, 11), "┤Add Users├");
-  EXPECT_EQ(trimmed_at(11, 22, 30), "");
+  EXPECT_EQ(trimmed_at(11, 22, 30), value::upper(c.name));
+  if (!bad_name) {
+    EXPECT_EQ(trimmed_at(12, 22, 30), std::string(std::string_view(c.password).size(), '*'));
+  }
+  EXPECT_NE(text_at(16, 11, 20), " Hit Enter to Accept");
+  // Esc abandons the field: a name field gets back its blank and leaves
+  // the form; a password field ends the form, which asks to confirm the
+  // name typed: Esc there empties the form, and Esc leaves it.
   add_keys({kEsc});
+  if (!bad_name) add_keys({kEsc, kEsc});
   run_script();
   EXPECT_EQ(listed_names(), (std::vector<std::string>{"SCOTT", "SYSTEM"}));
   // SCOTT kept its rights: nothing reached the server.
@@ -241,21 +278,60 @@ TEST_F(UserAddTest, OperatorWhoIsNoDbaGetsTheServersRefusal) {
 
   add_keys({kEsc});
   run_script();
-  EXPECT_EQ(trimmed_at(11, 22, 30), "");  // the form starts again
-  add_keys({kEsc});
+  EXPECT_EQ(trimmed_at(11, 22, 30), "INTRUDER");  // kept for correction
+  EXPECT_EQ(trimmed_at(12, 22, 30), "**");
+  // Esc in the name field ends the form with a name: the confirmation,
+  // whose Esc empties the form, and Esc leaves it.
+  add_keys({kEsc, kEsc, kEsc});
   run_script();
   EXPECT_EQ(listed_names(), (std::vector<std::string>{"SCOTT", "SYSTEM"}));
   EXPECT_FALSE(rights_of("INTRUDER", "PW", "SCOTT", "TIGER").logs_on);
 }
 
-TEST_F(UserAddTest, GrantToAListedUserChangesItsLineInsteadOfAddingOne) {
+// The GRANT would replace an existing user's password: a name that is
+// already a user is refused as soon as it is entered, listed or not (a
+// user made since the list was read), and nothing reaches the server.
+TEST_F(UserAddTest, NameOfAnExistingUserIsRefusedAndItsPasswordStays) {
+  for (const char* name : {"scott", "SYSTEM", "later"}) {
+    add_keys({kIns});
+    // LATER is made while the form is open, after the list was read.
+    if (std::string_view(name) == "later")
+      add_probe([this] { run("GRANT CONNECT TO LATER IDENTIFIED BY FIRST"); });
+    fill_form(name, "hijack", "D");
+    add_keys({kEnter});
+    run_script();
+    EXPECT_EQ(trimmed_at(24, 5, 60), " Error:User Already Exists") << name << row_text(24);
+    add_keys({kEsc});
+    run_script();
+    EXPECT_EQ(trimmed_at(11, 22, 30), value::upper(name));  // kept for correction
+    EXPECT_EQ(trimmed_at(12, 22, 30), "");
+    add_keys({kEsc});
+    run_script();
+    EXPECT_EQ(text_at(18, 19, 16), "Ins - Add User  ");
+    start_again();
+    log_on("SYSTEM", "MANAGER");
+  }
+  EXPECT_EQ(rights_of("SCOTT", "TIGER"), (Rights{true, true, false}));
+  EXPECT_TRUE(rights_of("SYSTEM", "MANAGER").grants);
+  EXPECT_EQ(rights_of("LATER", "FIRST"), (Rights{true, false, false}));
+  EXPECT_FALSE(rights_of("SCOTT", "HIJACK").logs_on);
+}
+
+// Typed past its 30 characters, the name takes no more: the rest does not
+// run on into the password field.
+TEST_F(UserAddTest, NameTypedPastItsFieldDoesNotRunOnIntoThePassword) {
+  const std::string name(30, 'q');
   add_keys({kIns});
-  fill_form("scott", "tiger", "D");
+  add_text(name + "tiger");
+  add_keys({kEnter});
+  add_text("pw");
+  add_keys({kEnter});
+  add_text("C");
   add_keys({kEnter, kEsc, kEsc});
   run_script();
-  EXPECT_EQ(listed_names(), (std::vector<std::string>{"SCOTT", "SYSTEM"}));
-  EXPECT_EQ(rights_marks(), "√√√");
-  EXPECT_EQ(rights_of("SCOTT", "TIGER"), (Rights{true, true, true}));
+  EXPECT_EQ(listed_names().front(), value::upper(name));
+  EXPECT_TRUE(rights_of(value::upper(name), "PW").logs_on);
+  EXPECT_FALSE(rights_of(value::upper(name), "TIGER").logs_on);
 }
 
 }  // namespace

@@ -231,10 +231,30 @@ TEST_F(OwnListsTest, FlagsOtherThanCapitalYShowBlank) {
   EXPECT_EQ(rights_marks(), "√√ ");
 }
 
-TEST_F(OwnListsTest, EmptyUserListClosesTheScreenAtOnce) {
+// An empty user list shows the screen with its keys: the keys that act on
+// a user do nothing, Ins opens the add-user form, Esc closes the screen.
+TEST_F(OwnListsTest, EmptyUserListShowsTheScreenAndInsOpensTheForm) {
   use_user_rows({});
+  const screen::ScreenImage before = screen::save_screen();
+  keys({kDown, kRight, screen::kDel, screen::kEnter});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_at(2, 15, 7), "┤Users├");
+  EXPECT_TRUE(listed_names().empty());
+  EXPECT_EQ(rights_marks(), "   ");
+  EXPECT_EQ(trimmed_at(24, 5, 75), "");  // no error box, no form
+  EXPECT_NE(text_at(10, 23, 14), "┤Delete Users├");
+
+  keys({screen::kIns});
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_at(10, 25, 11), "┤Add Users├");
+
+  // The visits above ended where the script ran out; the screen under the
+  // next one is the one from before.
+  screen::restore_screen(before);
+  keys({kEsc});
   EXPECT_TRUE(O_DBU11());
   EXPECT_EQ(screen::pending_script_keys(), 0u);
+  EXPECT_EQ(screen::save_screen(), before);
 }
 
 TEST_F(OwnListsTest, BlankNameMatchesNoCreatorOfTheBlankCreatorEntries) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "access/fetch.h"
+#include "value/text.h"
 #include "views/view_create.h"
 #include "views/views_fixture.h"
 
@@ -18,14 +20,24 @@ using screen::kEsc;
 using screen::kIns;
 using screen::kRight;
 
-TEST(FlattenedDefinitionTest, WrapPointsAndLineFeedsBecomeBlanksCarriageReturnsStay) {
+// A wrap point is the editor's own mark and adds nothing to the text typed;
+// a typed line break's line feed becomes a blank.
+TEST(FlattenedDefinitionTest, WrapPointsAddNothingLineFeedsBecomeBlanksCarriageReturnsStay) {
   const std::string untouched(1024, ' ');
   struct Case {
     std::string typed;
     std::string sent;
   } cases[] = {
       {"SELECT * FROM EMP" + std::string(1007, ' '), "SELECT * FROM EMP"},
-      {"SELECT ENAME \x8d\nFROM EMP", "SELECT ENAME   FROM EMP"},
+      {"SELECT ENAME \x8d\nFROM EMP", "SELECT ENAME FROM EMP"},
+      {"WHERE LOC='NEW \x8d\nYORK'", "WHERE LOC='NEW YORK'"},
+      {"WHERE X='ABCDEFGH\x8d\nIJKLMNOP'", "WHERE X='ABCDEFGHIJKLMNOP'"},
+      // The byte 141 inside a character (\xc4\x8d is c with caron) is no
+      // wrap point and stays.
+      {"WHERE X='\xc4\x8d\x8d\n"
+       "A\xc4\x8d'",
+       "WHERE X='\xc4\x8d"
+       "A\xc4\x8d'"},
       {"SELECT ENAME\r\nFROM EMP\r\n", "SELECT ENAME\r FROM EMP\r"},
       {"\n  SELECT 1 FROM DEPT \x8d\n", "SELECT 1 FROM DEPT"},
       {untouched, untouched},
@@ -90,6 +102,34 @@ TEST_F(ViewCreateTest, QueryOverSeveralLinesIsSentFlattened) {
   run_screen_until_keys_used();
   EXPECT_TRUE(exists("LINES"));
   EXPECT_EQ(text_box().substr(0, 12), "SELECT ENAME");
+}
+
+// The editor is 39 columns wide: the first query wraps inside 'NEW YORK'
+// (after the blank at column 38), the second inside a literal of 50 letters
+// that has no blank. The stored definitions are the texts typed, so the
+// views find their rows.
+TEST_F(ViewCreateTest, LineWrappedInsideALiteralIsStoredAsTyped) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWX";
+  const std::string queries[] = {
+      "SELECT DNAME FROM DEPT WHERE LOC='NEW YORK'",
+      "SELECT DNAME FROM DEPT WHERE '" + letters + "'='" + letters + "' AND DEPTNO=10",
+  };
+  create_keys("NY", queries[0]);
+  create_keys("LONG_LIT", queries[1]);
+  run_screen_until_keys_used();
+  for (std::string_view view : {"NY", "LONG_LIT"}) {
+    access::O_CRCURS("ROWS", "SELECT DNAME FROM SCOTT." + std::string(view), 1);
+    value::Value dname(std::string(14, ' '));
+    access::O_FTCURS("ROWS", value::ref(dname));
+    EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0) << view;
+    access::O_CLCURS("ROWS");
+    EXPECT_EQ(dname, value::Value("ACCOUNTING    ")) << view;
+  }
+  access::O_CRCURS("TEXT", "SELECT VIEWTEXT FROM VIEWS WHERE VIEWNAME = 'NY'", 1);
+  value::Value text(std::string(100, ' '));
+  access::O_FTCURS("TEXT", value::ref(text));
+  access::O_CLCURS("TEXT");
+  EXPECT_EQ(value::trim(text.text_or_empty()), queries[0]);
 }
 
 TEST_F(ViewCreateTest, RefusedCreateShowsTheServersMessageAndLeavesTheLists) {

@@ -58,14 +58,29 @@ TEST_F(ViewDropTest, EscInTheConfirmationDropsNothing) {
   EXPECT_TRUE(exists("SALES_STAFF"));
 }
 
-TEST_F(ViewDropTest, DroppingTheOnlyViewClosesTheScreen) {
+// Dropping the only view leaves an empty list on the screen, whose Ins
+// makes a new first view; Esc closes the screen and restores it.
+TEST_F(ViewDropTest, DroppingTheOnlyViewLeavesTheScreenForANewFirstView) {
   screen::say(5, 5, "underneath");
   const screen::ScreenImage before = screen::save_screen();
   keys({kDel, kEnter, kEsc});
+  run_screen_until_keys_used();
+  EXPECT_FALSE(exists("SALES_STAFF"));
+  EXPECT_TRUE(listed_names().empty());
+  EXPECT_EQ(text_at(2, 14, 7), "┤Views├");
+
+  keys({screen::kIns});
+  type("AGAIN");
+  keys({kEnter});
+  type("SELECT ENAME FROM EMP");
+  // The visits above ended where the script ran out; the screen under the
+  // next one is the one from before.
+  screen::restore_screen(before);
+  keys({screen::kCtrlW, kEsc});
   O_DBU22();
   EXPECT_EQ(screen::pending_script_keys(), 0u);
   EXPECT_EQ(screen::save_screen(), before);
-  EXPECT_FALSE(exists("SALES_STAFF"));
+  EXPECT_TRUE(exists("AGAIN"));
 }
 
 TEST_F(ViewDropTest, AnotherCreatorsViewIsRefusedAndNothingRuns) {

@@ -3,6 +3,8 @@
 // the view text, and the list in the one-row and empty cases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "access/control.h"
@@ -184,11 +186,69 @@ TEST_F(AuditTableTest, OneViewRowShowsThatViewAndItsCreator) {
   EXPECT_EQ(trimmed_at(3, 42, 30), "ALICE");
 }
 
-TEST_F(AuditTableTest, NoViewRowClosesTheScreenAfterDrawing) {
+// With no view the screen stays, with its keys: the keys that act on an
+// entry do nothing, Ins makes a first view, Esc closes and restores.
+TEST_F(AuditTableTest, NoViewRowShowsTheScreenAndInsMakesTheFirstView) {
   use_audit_rows({"'ALICE', 'A_TABLE', 'TABLE'"});
+  screen::say(22, 40, "underneath");
+  const screen::ScreenImage before = screen::save_screen();
+  keys({kDown, kUp, screen::kEnter, kRight, screen::kDel, screen::kF4, 'S'});
+  run_screen_until_keys_used();
+  EXPECT_EQ(status_messages().front(), "......Loading View Information");
+  EXPECT_EQ(text_at(2, 14, 7), "┤Views├");
+  EXPECT_EQ(text_at(17, 2, 14), "Esc - Back Out");
+  EXPECT_TRUE(listed_names().empty());
+  EXPECT_EQ(trimmed_at(3, 42, 30), "");
+  EXPECT_EQ(trimmed_at(24, 5, 75), "");  // no error box, no form
+  EXPECT_NE(text_at(4, 34, 10), "┤Add View├");
+
+  keys({screen::kIns});
+  type("FIRST");
+  keys({screen::kEnter});
+  type("SELECT DNAME FROM DEPT");
+  keys({screen::kCtrlW});
+  run_screen_until_keys_used();
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"FIRST"});
+  EXPECT_EQ(highlighted_row(), 3);
+  EXPECT_TRUE(exists("FIRST"));
+
+  // The visits above ended where the script ran out; the screen under the
+  // next one is the one from before.
+  screen::restore_screen(before);
+  keys({kEsc});
   O_DBU22();
   EXPECT_EQ(screen::pending_script_keys(), 0u);
-  EXPECT_EQ(status_messages().front(), "......Loading View Information");
+  EXPECT_EQ(screen::save_screen(), before);
+}
+
+// A database made without the demo schema has no view at all.
+class NoDemoTest : public kepla::testing::ScenarioTest {
+ protected:
+  void SetUp() override {
+    setenv("KEPLA_DEMO", "0", 1);
+    ScenarioTest::SetUp();
+    log_on("SYSTEM", "MANAGER");
+  }
+  void TearDown() override {
+    ScenarioTest::TearDown();
+    unsetenv("KEPLA_DEMO");
+  }
+};
+
+TEST_F(NoDemoTest, WithNoViewAtAllInsMakesTheFirstView) {
+  access::O_INSTRU("CREATE TABLE T(A NUMBER)");
+  ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0);
+  run_script([] { O_DBU22(); });
+  EXPECT_EQ(text_at(2, 14, 7), "┤Views├");
+  EXPECT_TRUE(listed_names().empty());
+  add_keys({screen::kIns});
+  add_text("FIRST");
+  add_keys({screen::kEnter});
+  add_text("SELECT A FROM T");
+  add_keys({screen::kCtrlW});
+  run_script([] { O_DBU22(); });
+  EXPECT_EQ(listed_names(), std::vector<std::string>{"FIRST"});
+  EXPECT_EQ(trimmed_at(24, 5, 75), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/backend.h"
+#include "screen/glyph.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/terminal/fatal_signals.h"
@@ -100,7 +101,8 @@ class TerminalBackend : public Backend {
         Cell cell = cell_at(r, c);
         Cell& shown = shown_[static_cast<std::size_t>(r * kColumns + c)];
         if (shown_valid_ && shown == cell) continue;
-        draw_cell(r, c, cell);
+        // The second cell of a wide glyph is drawn with the glyph.
+        if (cell.glyph != kWideRight) draw_cell(r, c, cell);
         shown = cell;
       }
     }
