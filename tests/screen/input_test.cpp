@@ -1,6 +1,9 @@
 #include "screen/input.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "screen/key_wait.h"
 
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
@@ -72,6 +75,55 @@ TEST(Input, WaitAndPollDoNotRunKeyActions) {
   on_key(kF3, [&] { ran = true; });
   EXPECT_EQ(wait_key(), kF3);
   EXPECT_FALSE(ran);
+}
+
+TEST(Input, AKeyPutBackIsReadNextAndBeforeTheBackendsKeys) {
+  use_headless_backend({'b'});
+  unread_key('a');
+  unread_key(kNoKey);  // nothing to put back
+  EXPECT_EQ(poll_key(), 'a');
+  EXPECT_EQ(last_key(), 'a');
+  EXPECT_EQ(wait_key(), 'b');
+}
+
+// The fault: screens that looked for a key without waiting threw away a
+// key typed ahead; a look for Esc keeps every other key.
+TEST(Input, EscapePressedTakesEscAndKeepsAnyOtherKey) {
+  use_headless_backend({kDown});
+  EXPECT_FALSE(escape_pressed());  // nothing pending yet
+  unread_key(kDown);
+  EXPECT_FALSE(escape_pressed());
+  EXPECT_EQ(last_key(), 0);
+  EXPECT_EQ(wait_key(), kDown);
+  unread_key(kEsc);
+  EXPECT_TRUE(escape_pressed());
+  EXPECT_EQ(last_key(), kEsc);
+  EXPECT_EQ(wait_key(), kDown);
+}
+
+TEST(Input, HeadlessBackendCountsPollsAndWaitsApart) {
+  use_headless_backend({'a', 'b'});
+  EXPECT_EQ(poll_key(), 0);
+  EXPECT_EQ(wait_key(), 'a');
+  EXPECT_EQ(wait_key(), 'b');
+  EXPECT_EQ(key_reads().polls, 1);
+  EXPECT_EQ(key_reads().waits, 2);
+}
+
+// A poll looks without waiting; a wait returns once input is there.
+TEST(KeyWait, PollLooksAndBlockWaitsForInput) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  EXPECT_FALSE(input_ready(fds[0], KeyWait::poll));
+  ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  EXPECT_TRUE(input_ready(fds[0], KeyWait::poll));
+  EXPECT_TRUE(input_ready(fds[0], KeyWait::block));
+  ::close(fds[1]);
+  char c = 0;
+  EXPECT_EQ(::read(fds[0], &c, 1), 1);
+  // A closed writer ends the wait too: the read then reports the end.
+  EXPECT_TRUE(input_ready(fds[0], KeyWait::block));
+  ::close(fds[0]);
 }
 
 }  // namespace

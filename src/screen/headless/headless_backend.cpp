@@ -16,6 +16,8 @@ class HeadlessBackend : public Backend {
   void present() override {}
 
   int read_key(KeyWait wait) override {
+    if (wait == KeyWait::poll) ++reads_.polls;
+    else ++reads_.waits;
     if (wait == KeyWait::poll && idle_polls_ < kIdlePolls) {
       ++idle_polls_;
       return 0;
@@ -32,6 +34,7 @@ class HeadlessBackend : public Backend {
   std::deque<int> script_;
   int idle_polls_ = 0;
   int bells_ = 0;
+  KeyReads reads_;
 };
 
 HeadlessBackend& headless() {
@@ -67,6 +70,11 @@ std::size_t pending_script_keys() {
 int bell_count() {
   auto* b = dynamic_cast<HeadlessBackend*>(current_backend());
   return b ? b->bells_ : 0;
+}
+
+KeyReads key_reads() {
+  auto* b = dynamic_cast<HeadlessBackend*>(current_backend());
+  return b ? b->reads_ : KeyReads{};
 }
 
 }  // namespace kepla::screen
