@@ -37,6 +37,12 @@ bool pass_through(const std::string& upper) {
   return std::find(kPassThrough.begin(), kPassThrough.end(), upper) != kPassThrough.end();
 }
 
+// The comparisons of ROWID with an address that compare row keys instead
+// (equality, and the order of the ROWID texts).
+bool rowid_comparison(const dialect::Token& t) {
+  return t.is_punct("=") || t.is_punct("<") || t.is_punct("<=") || t.is_punct(">") || t.is_punct(">=");
+}
+
 struct Ref {
   std::string alias;
   ObjectInfo object;
@@ -67,6 +73,7 @@ class Translator {
   Error sequence_call(const std::string& owner, const std::string& name, bool next,
                       const Scope& scope, std::string& call);
   Error rowid_of_ref(const std::string& qualifier, Scope& scope, std::string& key, int& file);
+  Error rowid_order_item(std::size_t b, std::size_t e, Scope& scope, std::string& out);
   Error name_part(const dialect::Token& token, std::string& name);
   std::string render_ref(const Ref& ref);
   std::string placeholder(const dialect::Token& token);
@@ -628,10 +635,35 @@ Error Translator::order_items(std::size_t b, std::size_t e, Scope& scope, std::s
     if (m < e && !t_[m].is_punct(",")) continue;
     if (m == item) return make_error(kMissingExpression);
     std::string one;
-    if (Error err = expr(item, m, scope, one)) return err;
+    if (Error err = rowid_order_item(item, m, scope, one)) return err;
+    if (one.empty())
+      if (Error err = expr(item, m, scope, one)) return err;
     out += (out.empty() ? "" : ", ") + one + (t_[m - 1].is_word("DESC") ? " NULLS FIRST" : " NULLS LAST");
     item = m + 1;
   }
+  return {};
+}
+
+// An ORDER BY item that is ROWID alone ([qualifier.]ROWID, ASC or DESC)
+// sorts by the row key, in the order of the ROWID texts, which lets SQLite
+// read in key order rather than sort; out stays empty for any other item.
+Error Translator::rowid_order_item(std::size_t b, std::size_t e, Scope& scope, std::string& out) {
+  std::size_t end = e;
+  std::string direction;
+  if (end > b && (t_[end - 1].is_word("ASC") || t_[end - 1].is_word("DESC"))) {
+    direction = " " + t_[end - 1].upper;
+    --end;
+  }
+  std::string qualifier;
+  if (end == b + 3 && t_[b + 1].is_punct(".") && t_[b + 2].is_word("ROWID")) {
+    if (Error err = name_part(t_[b], qualifier)) return err;
+  } else if (!(end == b + 1 && t_[b].is_word("ROWID"))) {
+    return {};
+  }
+  std::string key;
+  int file = 0;
+  if (Error err = rowid_of_ref(qualifier, scope, key, file)) return err;
+  out = key + direction;
   return {};
 }
 
@@ -770,12 +802,15 @@ Error Translator::expr(std::size_t b, std::size_t e, Scope& scope, std::string& 
           std::string key;
           int file = 0;
           if (Error err = rowid_of_ref(qualifier, scope, key, file)) return err;
-          if (j + 1 < e && t_[j].is_punct("=") &&
+          // ROWID compared with a given address compares the row keys, so
+          // that SQLite looks the row up, or reads the range, by its key:
+          // the texts order as the keys do.
+          if (j + 1 < e && rowid_comparison(t_[j]) &&
               (t_[j + 1].kind == dialect::TokenKind::kPlaceholder || t_[j + 1].kind == dialect::TokenKind::kString) &&
               boundary(j + 2, e)) {
             std::string operand =
                 t_[j + 1].kind == dialect::TokenKind::kPlaceholder ? placeholder(t_[j + 1]) : quote_text(t_[j + 1].text);
-            emit(key + " = kepla_rowid_key(" + std::to_string(file) + ", " + operand + ")");
+            emit(key + " " + t_[j].text + " kepla_rowid_key(" + std::to_string(file) + ", " + operand + ")");
             i = j + 1;
           } else {
             emit("kepla_rowid(" + std::to_string(file) + ", " + key + ")");
