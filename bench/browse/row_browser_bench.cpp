@@ -13,7 +13,9 @@
 //   (µs), the raw SQLite floor of one row by ROWID and one chunk of 200
 //   ROWIDs read from an address at that position (µs), the time the polls
 //   between redraw steps took in all (µs; a poll that slept would show
-//   here), and the resident memory (MB).
+//   here), and the resident memory (MB) when the moves began and at the
+//   end: in all (it counts the pages of the memory-mapped database file
+//   that were read) and the program's own (anonymous) part.
 //
 // The database is built once per run in a temporary directory: a seed
 // table of 1000 numbers put in by raw SQLite, and BIG filled from it by
@@ -57,11 +59,19 @@ constexpr int kPageRows = 17;  // data lines of the browser's frame
 // Ends a run of the browser from the key callback.
 struct RunDone {};
 
-double resident_mb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+// A field of /proc/self/status in MB ("VmRSS", "RssAnon", "RssFile").
+double status_mb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  double kb = 0;
+  while (status >> name) {
+    if (name == field + ":") {
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return -1;
 }
 
 // Raw SQLite on the same file: the floor under the browser's reads.
@@ -70,6 +80,8 @@ class RawDatabase {
   explicit RawDatabase(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       throw std::runtime_error("raw database not opened");
+    // The engine's setting, so that the floor does the same reads.
+    sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
   }
   ~RawDatabase() { sqlite3_close_v2(db_); }
 
@@ -233,7 +245,7 @@ void BM_KeysNear(benchmark::State& state) {
     if (next_move < moves.size()) return moves[next_move++];
     if (at == 0) {
       if (rss_at_start == 0) {
-        rss_at_start = resident_mb();
+        rss_at_start = status_mb("VmRSS");
         polls_before = kepla::bench::paced_reads().poll_seconds;
       }
       if (!state.KeepRunning()) throw RunDone{};
@@ -253,7 +265,8 @@ void BM_KeysNear(benchmark::State& state) {
   state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;
   state.counters["polls_us"] = (kepla::bench::paced_reads().poll_seconds - polls_before) * 1e6;
   state.counters["rss_start_mb"] = rss_at_start;
-  state.counters["rss_mb"] = resident_mb();
+  state.counters["rss_mb"] = status_mb("VmRSS");
+  state.counters["rss_anon_mb"] = status_mb("RssAnon");
 }
 BENCHMARK(BM_KeysNear)->Arg(200)->Arg(500'000)->Arg(999'400)->Iterations(3)->Unit(benchmark::kMillisecond);
 
