@@ -39,8 +39,8 @@
 #include "browse/row_browser.h"
 #include "screen/dates.h"
 #include "screen/keys.h"
-#include "shell/publicdec.h"
-#include "shell/state.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
 #include "support/paced_backend.h"
 #include "value/value.h"
 #include "value/variables.h"
@@ -136,8 +136,8 @@ class BrowseDatabase {
     const std::string path = (dir_ / "kepla.db").string();
     ::setenv("KEPLA_DATABASE", path.c_str(), 1);
     kepla::value::program_variables().clear();
-    kepla::shell::declare_program_state();
-    kepla::shell::PUBLICDEC();
+    kepla::frame::declare_program_state();
+    kepla::frame::PUBLICDEC();
     screen::set_date_format("dd/mm/yy");
     kepla::access::O_LOGON("SCOTT", "TIGER");
     kepla::access::O_INSTRU(

@@ -33,8 +33,8 @@
 #include "catalog/catalog_table.h"
 #include "screen/dates.h"
 #include "screen/keys.h"
-#include "shell/publicdec.h"
-#include "shell/state.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
 #include "support/paced_backend.h"
 #include "tables/tables_screen.h"
 #include "users/users_screen.h"
@@ -76,8 +76,8 @@ class ListDatabase {
     const std::string path = (dir_ / "kepla.db").string();
     ::setenv("KEPLA_DATABASE", path.c_str(), 1);
     kepla::value::program_variables().clear();
-    kepla::shell::declare_program_state();
-    kepla::shell::PUBLICDEC();
+    kepla::frame::declare_program_state();
+    kepla::frame::PUBLICDEC();
     screen::set_date_format("dd/mm/yy");
     kepla::access::O_LOGON("SYSTEM", "MANAGER");
     kepla::value::program_variables().at("M_USERID") = Value("SYSTEM" + kepla::value::blanks(14));
