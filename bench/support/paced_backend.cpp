@@ -31,19 +31,19 @@ class PacedBackend : public screen::Backend {
     if (wait == KeyWait::poll) {
       ++reads_.polls;
       const Clock::time_point start = Clock::now();
-      const bool ready = screen::input_ready(pipe_[0], KeyWait::poll);
+      const bool ready = screen::look_for_input(pipe_[0], KeyWait::poll) == screen::Input::ready;
       reads_.poll_seconds += std::chrono::duration<double>(Clock::now() - start).count();
       return ready ? take() : 0;
     }
     ++reads_.waits;
-    if (!screen::input_ready(pipe_[0], KeyWait::poll)) {
+    if (screen::look_for_input(pipe_[0], KeyWait::poll) != screen::Input::ready) {
       const std::chrono::duration<double> since = sent_ ? Clock::now() - sent_at_ : Clock::duration::zero();
       const int key = next_key_(since);
       if (::write(pipe_[1], &key, sizeof key) != sizeof key) throw std::runtime_error("paced key not sent");
       sent_ = true;
       sent_at_ = Clock::now();
     }
-    while (!screen::input_ready(pipe_[0], KeyWait::block)) {
+    while (screen::look_for_input(pipe_[0], KeyWait::block) != screen::Input::ready) {
     }
     return take();
   }

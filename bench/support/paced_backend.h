@@ -2,7 +2,7 @@
 // terminal and measures what the operator sees.
 //
 // Keys travel through a pipe and every read for a key looks at the pipe
-// with input_ready (screen/key_wait.h), the call the terminal backend
+// with look_for_input (screen/key_wait.h), the call the terminal backend
 // waits with; so a look for a key between two steps of work costs here
 // what it costs at a terminal, and a look that slept would show in the
 // figures. A key is sent only when the program waits with nothing left to

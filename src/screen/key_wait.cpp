@@ -4,12 +4,13 @@
 
 namespace kepla::screen {
 
-bool input_ready(int fd, KeyWait wait) {
+Input look_for_input(int fd, KeyWait wait) {
   pollfd watched{fd, POLLIN, 0};
   const int timeout = wait == KeyWait::poll ? 0 : -1;
   const int ready = ::poll(&watched, 1, timeout);
-  if (ready < 0) return false;  // interrupted by a signal (EINTR)
-  return ready > 0;
+  if (ready <= 0) return Input::none;  // nothing, or interrupted by a signal (EINTR)
+  if (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) return Input::closed;
+  return Input::ready;
 }
 
 }  // namespace kepla::screen

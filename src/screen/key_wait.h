@@ -15,12 +15,18 @@ namespace kepla::screen {
 
 enum class KeyWait { poll, block };
 
-// Whether input can be read from fd now. KeyWait::poll: looks without
-// waiting. KeyWait::block: waits until there is input; returns false when
-// a signal ended the wait first (the caller looks at what the signal
-// changed, such as a resize, and waits again). Also true on an error or a
-// hang-up of fd, so that the caller's read reports it rather than waiting
-// for ever.
-bool input_ready(int fd, KeyWait wait);
+// What a look at fd finds.
+enum class Input {
+  none,    // nothing to read (a poll), or a signal ended the wait first
+  ready,   // input can be read
+  closed,  // the other end is gone (a hang-up) or fd failed: no key will
+           // come after what is already there, which a caller reads first
+};
+
+// Looks at fd for input. KeyWait::poll: without waiting. KeyWait::block:
+// waits until there is input or fd is closed; Input::none when a signal
+// ended the wait first (the caller looks at what the signal changed, such
+// as a resize, and waits again).
+Input look_for_input(int fd, KeyWait wait);
 
 }  // namespace kepla::screen

@@ -110,19 +110,19 @@ TEST(Input, HeadlessBackendCountsPollsAndWaitsApart) {
   EXPECT_EQ(key_reads().waits, 2);
 }
 
-// A poll looks without waiting; a wait returns once input is there.
-TEST(KeyWait, PollLooksAndBlockWaitsForInput) {
+// A poll looks without waiting; a wait returns once input is there, and
+// when the writer is gone (no key will ever come, so no waiting for ever).
+TEST(KeyWait, PollLooksAndBlockWaitsForInputOrTheEnd) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  EXPECT_FALSE(input_ready(fds[0], KeyWait::poll));
+  EXPECT_EQ(look_for_input(fds[0], KeyWait::poll), Input::none);
   ASSERT_EQ(::write(fds[1], "x", 1), 1);
-  EXPECT_TRUE(input_ready(fds[0], KeyWait::poll));
-  EXPECT_TRUE(input_ready(fds[0], KeyWait::block));
-  ::close(fds[1]);
+  EXPECT_EQ(look_for_input(fds[0], KeyWait::poll), Input::ready);
+  EXPECT_EQ(look_for_input(fds[0], KeyWait::block), Input::ready);
   char c = 0;
   EXPECT_EQ(::read(fds[0], &c, 1), 1);
-  // A closed writer ends the wait too: the read then reports the end.
-  EXPECT_TRUE(input_ready(fds[0], KeyWait::block));
+  ::close(fds[1]);
+  EXPECT_EQ(look_for_input(fds[0], KeyWait::block), Input::closed);
   ::close(fds[0]);
 }
 

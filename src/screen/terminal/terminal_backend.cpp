@@ -2,6 +2,7 @@
 
 #include <array>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -59,7 +60,7 @@ class TerminalBackend : public Backend {
     nonl();
     keypad(stdscr, TRUE);
     // curses never waits for a key itself: a poll returns at once, and a
-    // wait sleeps in input_ready until the terminal sends something.
+    // wait sleeps in look_for_input until the terminal sends something.
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     if (has_colors()) start_color();
@@ -120,7 +121,7 @@ class TerminalBackend : public Backend {
       int kind = wget_wch(stdscr, &ch);
       if (kind == ERR) {
         if (wait == KeyWait::poll) return 0;
-        input_ready(STDIN_FILENO, KeyWait::block);
+        if (look_for_input(STDIN_FILENO, KeyWait::block) == Input::closed) end_on_hang_up();
         continue;
       }
       if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
@@ -144,6 +145,14 @@ class TerminalBackend : public Backend {
 
  private:
   static bool too_small() { return LINES < kRows || COLS < kColumns; }
+
+  // The terminal is gone while the program waits for a key: no key can come
+  // any more, so the program ends as a hang-up ends it, also where SIGHUP
+  // is ignored (rather than looking for keys for ever).
+  [[noreturn]] static void end_on_hang_up() {
+    std::raise(SIGHUP);
+    std::exit(128 + SIGHUP);
+  }
 
   void invalidate() {
     shown_valid_ = false;
