@@ -101,6 +101,15 @@ TEST(Input, EscapePressedTakesEscAndKeepsAnyOtherKey) {
   EXPECT_EQ(wait_key(), kDown);
 }
 
+TEST(Input, KeysTypedAheadArePendingForAPollAtOnce) {
+  use_headless_backend({'a', 'b'});
+  type_ahead(true);
+  EXPECT_EQ(poll_key(), 'a');
+  EXPECT_EQ(wait_key(), 'b');
+  EXPECT_EQ(poll_key(), 0);  // used up: a poll finds nothing
+  EXPECT_THROW(wait_key(), ScriptExhausted);
+}
+
 TEST(Input, HeadlessBackendCountsPollsAndWaitsApart) {
   use_headless_backend({'a', 'b'});
   EXPECT_EQ(poll_key(), 0);

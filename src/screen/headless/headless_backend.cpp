@@ -18,7 +18,9 @@ class HeadlessBackend : public Backend {
   int read_key(KeyWait wait) override {
     if (wait == KeyWait::poll) ++reads_.polls;
     else ++reads_.waits;
-    if (wait == KeyWait::poll && idle_polls_ < kIdlePolls) {
+    if (wait == KeyWait::poll && typed_ahead_) {
+      if (script_.empty()) return 0;
+    } else if (wait == KeyWait::poll && idle_polls_ < kIdlePolls) {
       ++idle_polls_;
       return 0;
     }
@@ -33,6 +35,7 @@ class HeadlessBackend : public Backend {
 
   std::deque<int> script_;
   int idle_polls_ = 0;
+  bool typed_ahead_ = false;
   int bells_ = 0;
   KeyReads reads_;
 };
@@ -57,6 +60,8 @@ void push_keys(std::initializer_list<int> keys) {
 void push_keys(const std::vector<int>& keys) {
   for (int k : keys) headless().script_.push_back(k);
 }
+
+void type_ahead(bool on) { headless().typed_ahead_ = on; }
 
 void push_text(std::string_view text) {
   for (char c : text) headless().script_.push_back(static_cast<unsigned char>(c));

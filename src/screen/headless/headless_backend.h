@@ -40,6 +40,12 @@ void push_keys(const std::vector<int>& keys);
 // Append the character codes of a text (one key a byte).
 void push_text(std::string_view text);
 
+// With on, the script's keys are pending at once, as keys an operator has
+// typed ahead: a poll takes the next one (and finds none, without ending
+// the run, when the script is used up); waits are as before. Off (the
+// start) is the operator who types only when the program waits.
+void type_ahead(bool on);
+
 // The number of script keys not yet read, and of bells sounded.
 std::size_t pending_script_keys();
 int bell_count();
