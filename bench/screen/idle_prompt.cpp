@@ -1,6 +1,9 @@
-// A program waiting at a prompt the way the system's key loops do: it
-// looks for a key with poll_key again and again until q arrives.
+// A program waiting at a prompt the way the system's key loops do: with
+// nothing left to do it waits for the next key (wait_key) until q arrives;
+// a look for a key without waiting (poll_key) comes first, as the grid's
+// redraw makes one between its steps.
 #include "screen/input.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/terminal/terminal_backend.h"
 
@@ -14,6 +17,7 @@ int main() {
   say(17, 12, "WAITING");
   for (;;) {
     int key = poll_key();
+    if (key == kNoKey) key = wait_key();
     if (key == 'q') break;
   }
   return 0;

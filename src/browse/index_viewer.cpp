@@ -134,12 +134,6 @@ void show_index(IndexVisit& v) {
   }
 }
 
-int next_key() {
-  int key = screen::poll_key();
-  while (key == screen::kNoKey) key = screen::poll_key();
-  return key;
-}
-
 }  // namespace
 
 bool INDX_SHOW(std::size_t p) {
@@ -186,7 +180,7 @@ bool INDX_SHOW(std::size_t p) {
   draw_labels(v);
   show_index(v);
   for (;;) {
-    const int key = next_key();
+    const int key = screen::wait_key();
     v.P2KEY = Value(key);
     const std::size_t last = position(v.ICNT1);
     const std::size_t at = position(v.I2CNT);
@@ -201,7 +195,6 @@ bool INDX_SHOW(std::size_t p) {
       v.I2CNT = Value(static_cast<double>(at <= 1 ? last : at - 1));
       show_index(v);
     } else if (key == screen::kPgDn) {
-      screen::poll_key();
       COL_SHOW();
     }
   }
@@ -219,8 +212,7 @@ bool COL_SHOW() {
     int row = static_cast<int>(T_ROW.number());
     std::size_t at = position(T_CNT);
     screen::say(row, 36, ">");
-    const int key = screen::poll_key();
-    if (key == screen::kNoKey) continue;
+    const int key = screen::wait_key();
     if (key == screen::kEsc || key == screen::kPgUp) {
       screen::say(row, 36, " ");
       return true;

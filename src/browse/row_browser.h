@@ -2,13 +2,15 @@
 // scrolling grid, one screen line a row, one column a table column, headed
 // by the column names, until Esc.
 //
-// It never holds the whole table: it reads the table's ROWIDs 200 at a time
-// on cursor "LOC_CURS" and fetches each row it shows by its ROWID on cursor
-// "SEL_CURS", whose statement has one bind variable. The row count is taken
-// once at the start; rows added or removed by others while browsing are not
-// noticed. Errors of the row and chunk fetches while browsing are not
-// shown; a row whose fetch fails shows the values fetched last. The browser
-// does not change any row.
+// It never holds the whole table: the grid (screen/source_grid.h) reads
+// its rows by number from the browser's row source
+// (browse/row_browser_source.h), which reads the table's ROWIDs 200 at a
+// time and each row it shows by its ROWID; a move costs the same at any row
+// number. The row count is taken once at the start and follows rows
+// deleted by others when the ROWIDs end before it; a row deleted by others
+// shows as "(deleted)"; rows added by others are not noticed. Errors of the
+// row and chunk reads while browsing are not shown. The browser does not
+// change any row.
 //
 // Columns: numbers in 10 places (a NULL number blank), dates in 8 in the
 // program's date format, LONG columns as wide as the long-column setting

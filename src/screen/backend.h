@@ -10,9 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
-namespace kepla::screen {
+#include "screen/key_wait.h"
 
-enum class KeyWait { poll, block };
+namespace kepla::screen {
 
 class Backend {
  public:
@@ -21,8 +21,9 @@ class Backend {
   // Show what changed on the virtual screen since the last call.
   virtual void present() = 0;
 
-  // KeyWait::poll: the next pending key, waiting a few milliseconds for one,
-  // or 0. KeyWait::block: wait until a key arrives.
+  // KeyWait::poll: the next pending key, or 0 at once when none is pending
+  // (never waits). KeyWait::block: wait, without a timer, until a key
+  // arrives (key_wait.h).
   virtual int read_key(KeyWait wait) = 0;
 
   virtual void bell() = 0;

@@ -1,9 +1,11 @@
 #include "screen/input.h"
 
 #include <map>
+#include <vector>
 
 #include "screen/backend.h"
 #include "screen/form.h"
+#include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 
@@ -14,6 +16,7 @@ namespace {
 struct InputState {
   std::unique_ptr<Backend> backend;
   std::map<int, std::function<void()>> actions;
+  std::vector<int> put_back;  // read from the back
   int last = 0;
 };
 
@@ -23,6 +26,12 @@ InputState& state() {
 }
 
 int read(KeyWait wait) {
+  if (!state().put_back.empty()) {
+    const int key = state().put_back.back();
+    state().put_back.pop_back();
+    state().last = key;
+    return key;
+  }
   Backend* b = state().backend.get();
   if (!b) {
     if (wait == KeyWait::block) throw NoBackend();
@@ -52,6 +61,21 @@ int wait_key() { return read(KeyWait::block); }
 
 int poll_key() { return read(KeyWait::poll); }
 
+void unread_key(int code) {
+  if (code != kNoKey) state().put_back.push_back(code);
+}
+
+bool escape_pressed() {
+  const int before = state().last;
+  const int key = poll_key();
+  if (key == kEsc) return true;
+  if (key != kNoKey) {
+    unread_key(key);
+    state().last = before;
+  }
+  return false;
+}
+
 int last_key() { return state().last; }
 
 void on_key(int code, std::function<void()> action) {
@@ -78,6 +102,7 @@ bool run_key_action(int code) {
 
 void reset_input() {
   state().actions.clear();
+  state().put_back.clear();
   state().last = 0;
 }
 

@@ -18,9 +18,21 @@ namespace kepla::screen {
 int wait_key();
 
 // The next pending key's code (and it becomes the last key), or 0 when none
-// is pending; waits a few milliseconds for input first, so that a loop of
-// poll_key does not spin the CPU. A 0 leaves the last key as it was.
+// is pending. It never waits: it is the look for a key between two steps of
+// work. A loop with nothing left to do waits with wait_key instead (a loop
+// of poll_key alone would spin the CPU). A 0 leaves the last key as it was.
 int poll_key();
+
+// Put a key back in front of the input: the next wait_key or poll_key
+// returns it (and makes it the last key then). Keys put back are read
+// before any the backend holds, the last one put back first. For a look at
+// the input that must not lose a key typed ahead.
+void unread_key(int code);
+
+// Whether Esc is pending, looked at without waiting: an Esc is taken (it
+// becomes the last key), any other pending key is put back for the next
+// read. For work that goes on over many steps and stops at Esc.
+bool escape_pressed();
 
 // The code of the last key read by any facility (0 before the first).
 int last_key();
@@ -34,7 +46,7 @@ void on_key(int code, std::function<void()> action);
 // visibility are kept across the action.
 bool run_key_action(int code);
 
-// Forget every key binding and the last key.
+// Forget every key binding, the keys put back and the last key.
 void reset_input();
 
 }  // namespace kepla::screen

@@ -32,7 +32,16 @@ void TableBrowser::set_skip(std::function<int(int)> skip) { skip_ = std::move(sk
 void TableBrowser::add_column(BrowseColumn column) {
   columns_.push_back(std::move(column));
   if (configured_) {
-    lines_.assign(static_cast<std::size_t>(data_lines()), Line{});
+    // A heading separator or footing that comes with the column takes a
+    // data line: the highlighted row stays highlighted, on the last line
+    // when its line is gone, and the rows are read again around it.
+    const int h = data_lines();
+    if (h > 0 && highlight_ >= h) {
+      source_line_ -= highlight_ - (h - 1);
+      highlight_ = h - 1;
+    }
+    lines_.assign(static_cast<std::size_t>(h), Line{});
+    keep_column_visible();
     draw_frame_rows();
     stable_ = false;
   }

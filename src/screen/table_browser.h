@@ -74,7 +74,9 @@ class TableBrowser {
   // A value the caller keeps with the grid (the browser's column counter).
   value::Value& cargo() { return cargo_; }
 
-  // Add a column at the right; the grid is drawn anew.
+  // Add a column at the right; the grid is drawn anew, with every line's
+  // values asked again and the highlight on the row it was on (on the last
+  // line when a heading separator or footing takes the line it was on).
   void add_column(BrowseColumn column);
   int column_count() const { return static_cast<int>(columns_.size()); }
 

@@ -66,19 +66,13 @@ void column_line(const Columns& c, std::size_t column, int row) {
   screen::say_picture(row, 49, element(c.A_FLTYPE, column), "X");
 }
 
-int next_key() {
-  int key = screen::poll_key();
-  while (key == screen::kNoKey) key = screen::poll_key();
-  return key;
-}
-
 // The marker loop over the described columns, until Esc.
 void walk_columns(const Columns& c, std::size_t columns, Value& CNT, Value& T_ROW, Value& P_KEY2) {
   std::size_t at = 1;
   int row = kFirstRow;
   for (;;) {
     screen::say(row, kMarkerColumn, ">");
-    const int key = next_key();
+    const int key = screen::wait_key();
     P_KEY2 = Value(key);
     if (key == screen::kEsc) return;
     if (key == screen::kDown) {

@@ -119,7 +119,6 @@ int TBL_CHOIC(int mode, int item, int /*row*/) {
     case screen::kEsc:
       return screen::kChoiceClose;
     case screen::kEnter:
-      screen::poll_key();
       TBL_SHOW(at);
       return screen::kChoiceContinue;
     case screen::kRight:

@@ -176,7 +176,6 @@ int US_CHOIC(int mode, int item, int /*row*/) {
     case screen::kEsc:
       return screen::kChoiceClose;
     case screen::kRight:
-      screen::poll_key();
       if (position_of(v.TABL_CREA.array(), element(v.USER_COL, at).text_or_empty()) != 0) {
         TABL_OPT(at);
         screen::say(18, 19, kInsLine);
@@ -193,7 +192,6 @@ int US_CHOIC(int mode, int item, int /*row*/) {
     case screen::kEnd:
     case screen::kEnter:
     case screen::kLeft:
-      screen::poll_key();
       return screen::kChoiceContinue;
     default:
       return screen::kChoiceGoto;
@@ -228,11 +226,9 @@ int TB_CHOIC(int mode, int item, int /*row*/) {
     case screen::kEsc:
       return screen::kChoiceClose;
     case screen::kEnter:
-      screen::poll_key();
       tables::TABL_SHOW(at);
       return screen::kChoiceContinue;
     case screen::kLeft:
-      screen::poll_key();
       return screen::kChoiceClose;
     case screen::kF4:
       v.M_TABLE = Value(lists::qualified_name(element(v.USER_COL, list_length(v.TABL_REC)),
@@ -240,7 +236,6 @@ int TB_CHOIC(int mode, int item, int /*row*/) {
       browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
       return screen::kChoiceContinue;
     default:
-      screen::poll_key();
       return screen::kChoiceContinue;
   }
 }

@@ -121,7 +121,6 @@ int VW_CHOIC(int mode, int item, int /*row*/) {
     case screen::kEsc:
       return screen::kChoiceClose;
     case screen::kEnter:
-      screen::poll_key();
       tables::TBL_SHOW(at);
       return screen::kChoiceContinue;
     case screen::kRight:

@@ -213,5 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
         BlankCase{{"A", Value(), "B"}, {"1", "2", "3"}, {"A", Value(), "B"}, {"1", "2", "3"}, 0},
         BlankCase{{}, {}, {}, {}, 0}));
 
+// The fault: PgDn took a key typed ahead of the column pointer and threw
+// it away, so its Esc was lost.
+TEST_F(TwoIndexesTest, AKeyTypedAheadOfTheColumnPointerIsKept) {
+  screen::type_ahead(true);
+  type("P");
+  keys({kRight, kPgDn, kEsc, kEsc, kEsc});
+  EXPECT_NO_THROW(tables::O_DBU21());
+  EXPECT_EQ(screen::pending_script_keys(), 0u);
+}
+
 }  // namespace
 }  // namespace kepla::browse

@@ -4,6 +4,7 @@
 // lines on rows 4-20).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,18 @@ TEST_F(RowBrowserTest, TextsAreCutByCharactersAndCellsNeverByBytes) {
     EXPECT_EQ(text_at(row, 16, 1), " ") << row;
     EXPECT_EQ(text_at(row, 79, 1), "│") << row;
   }
+}
+
+// A view over a join has ROWIDs of its own: its chunks are read by them
+// too, in the same order.
+TEST_F(RowBrowserTest, ViewOverAJoinShowsEveryRowOnce) {
+  run("CREATE VIEW EMP_DEPT AS SELECT E.EMPNO, D.DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO");
+  browse("SCOTT.EMP_DEPT");
+  EXPECT_EQ(text_at(2, 2, 16), "EMPNO      DNAME");
+  std::vector<int> numbers = first_column_numbers();
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::vector<int>(numbers.begin() + 3, numbers.end()),
+            (std::vector<int>{7369, 7499, 7521, 7566, 7654, 7698, 7782, 7788, 7839, 7844, 7876, 7900, 7902, 7934}));
 }
 
 TEST_F(RowBrowserTest, HeadingsAreCutAtTwentyCharacters) {

@@ -155,5 +155,14 @@ TEST_F(AuditTableTest, NoTableRowShowsTheScreenAndInsMakesTheFirstTable) {
   EXPECT_EQ(screen::save_screen(), before);
 }
 
+// The fault: Enter took a key typed ahead of the structure viewer and
+// threw it away, so the viewer's Esc was lost and it stayed open.
+TEST_F(TablesScreenTest, AKeyTypedAheadOfTheStructureViewerIsKept) {
+  screen::type_ahead(true);
+  keys({screen::kEnter, screen::kEsc, screen::kEsc});
+  EXPECT_NO_THROW(O_DBU21());
+  EXPECT_EQ(screen::pending_script_keys(), 0u);
+}
+
 }  // namespace
 }  // namespace kepla::tables::testing

@@ -273,5 +273,19 @@ TEST_F(OwnListsTest, BlankNameMatchesNoCreatorOfTheBlankCreatorEntries) {
   EXPECT_EQ(text_at(14, 51, 12), "Tables Exist");
 }
 
+// The fault: Right (the owner's tables panel), Enter, Left, Home and End
+// took a key typed ahead and threw it away; each script ends the screen
+// only when every key is kept.
+TEST_F(UsersScreenTest, KeysTypedAheadAreKept) {
+  const std::vector<std::vector<int>> scripts{
+      {kRight, kEsc, kEsc}, {kRight, kLeft, kEsc}, {kEnter, kEsc}, {kLeft, kEsc}, {kHome, kEnd, kEsc}};
+  for (const std::vector<int>& script : scripts) {
+    screen::use_headless_backend(script);
+    screen::type_ahead(true);
+    EXPECT_NO_THROW(O_DBU11()) << script.size();
+    EXPECT_EQ(screen::pending_script_keys(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace kepla::users::testing

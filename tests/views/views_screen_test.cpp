@@ -251,5 +251,14 @@ TEST_F(NoDemoTest, WithNoViewAtAllInsMakesTheFirstView) {
   EXPECT_EQ(trimmed_at(24, 5, 75), "");
 }
 
+// The fault: Enter took a key typed ahead of the structure viewer and
+// threw it away.
+TEST_F(ViewsScreenTest, AKeyTypedAheadOfTheStructureViewerIsKept) {
+  screen::type_ahead(true);
+  keys({screen::kEnter, screen::kEsc, screen::kEsc});
+  EXPECT_NO_THROW(O_DBU22());
+  EXPECT_EQ(screen::pending_script_keys(), 0u);
+}
+
 }  // namespace
 }  // namespace kepla::views::testing

@@ -185,6 +185,11 @@ Error Database::open(const std::string& path) {
   if (const int failed = register_dialect_functions(db_)) return oracle_error(db_, failed);
   if (Error e = exec("PRAGMA journal_mode=WAL")) return e;
   if (Error e = exec("PRAGMA synchronous=FULL")) return e;
+  // Reads of the database file go through a read-only memory map: a COUNT
+  // over a large table reads its pages without a system call each (the
+  // file's pages count as resident while mapped, and stay the kernel's
+  // page cache). Writes still go through the journal as before.
+  if (Error e = exec("PRAGMA mmap_size=268435456")) return e;
   // LIKE tells cases apart, as Oracle's does.
   if (Error e = exec("PRAGMA case_sensitive_like=ON")) return e;
   return exec("PRAGMA foreign_keys=OFF");

@@ -44,7 +44,7 @@ class Renderer {
   std::string number(const Expr& e);  // e as an operand of arithmetic
   std::string text(const Expr& e);    // e where a text is wanted
   std::string column(const Expr& e);
-  std::string rowid_compare(const Expr& rowid, const Expr& operand);
+  std::string rowid_compare(const Expr& rowid, const std::string& op, const Expr& operand);
   std::string placeholder(const std::string& name) const;
   std::string concatenation(const Expr& e);
   void flatten_concatenation(const Expr& e, std::vector<const Expr*>& parts);
@@ -159,13 +159,13 @@ std::string Renderer::concatenation(const Expr& e) {
   return "kepla_concat(" + joined + ")";
 }
 
-std::string Renderer::rowid_compare(const Expr& rowid, const Expr& operand) {
+std::string Renderer::rowid_compare(const Expr& rowid, const std::string& op, const Expr& operand) {
   std::string key;
   int file = 0;
   rowid_key(*rowid.binding.ref, key, file);
   const std::string value =
       operand.kind == ExprKind::kPlaceholder ? placeholder(operand.text) : quote_text(operand.text);
-  return "(" + key + " = kepla_rowid_key(" + std::to_string(file) + ", " + value + "))";
+  return "(" + key + " " + op + " kepla_rowid_key(" + std::to_string(file) + ", " + value + "))";
 }
 
 std::string Renderer::expr(const Expr& e) {
@@ -208,10 +208,16 @@ std::string Renderer::expr(const Expr& e) {
       const Expr& b = *e.args[1];
       if (op == "AND" || op == "OR") return "(" + expr(a) + " " + op + " " + expr(b) + ")";
       if (op == "||") return concatenation(e);
-      if (op == "=") {
+      // ROWID compared with a given address compares the row keys, so that
+      // SQLite looks the row up, or reads the range, by its key: the texts
+      // order as the keys do.
+      if (op == "=" || op == "<" || op == "<=" || op == ">" || op == ">=") {
         auto literal = [](const Expr& x) { return x.kind == ExprKind::kPlaceholder || x.kind == ExprKind::kString; };
-        if (a.kind == ExprKind::kRowid && literal(b)) return rowid_compare(a, b);
-        if (b.kind == ExprKind::kRowid && literal(a)) return rowid_compare(b, a);
+        if (a.kind == ExprKind::kRowid && literal(b)) return rowid_compare(a, op, b);
+        if (b.kind == ExprKind::kRowid && literal(a)) {
+          const std::string flipped = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+          return rowid_compare(b, flipped, a);
+        }
       }
       if (op == "/") {
         // Oracle divides exactly and fails on a zero divisor, where SQLite
@@ -354,9 +360,18 @@ std::string Renderer::order_by(Query& q, const std::vector<std::string>* wrapped
   for (std::size_t i = 0; i < q.order_by.size(); ++i) {
     dialect::OrderItem& item = q.order_by[i];
     std::string one;
-    if (item.position) one = std::to_string(item.position);
-    else if (wrapped_names) one = (*wrapped_names)[i];
-    else one = expr(*item.expr);
+    if (item.position) {
+      one = std::to_string(item.position);
+    } else if (wrapped_names) {
+      one = (*wrapped_names)[i];
+    } else if (item.expr->kind == ExprKind::kRowid) {
+      // ROWID sorts by the row key, in the order of the ROWID texts, which
+      // lets SQLite read in key order rather than sort.
+      int file = 0;
+      rowid_key(*item.expr->binding.ref, one, file);
+    } else {
+      one = expr(*item.expr);
+    }
     // NULL sorts above every value, as in Oracle: last ascending, first
     // descending (SQLite puts it first).
     sql += (sql.empty() ? " ORDER BY " : ", ") + one + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST");

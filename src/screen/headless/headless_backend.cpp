@@ -16,7 +16,11 @@ class HeadlessBackend : public Backend {
   void present() override {}
 
   int read_key(KeyWait wait) override {
-    if (wait == KeyWait::poll && idle_polls_ < kIdlePolls) {
+    if (wait == KeyWait::poll) ++reads_.polls;
+    else ++reads_.waits;
+    if (wait == KeyWait::poll && typed_ahead_) {
+      if (script_.empty()) return 0;
+    } else if (wait == KeyWait::poll && idle_polls_ < kIdlePolls) {
       ++idle_polls_;
       return 0;
     }
@@ -31,7 +35,9 @@ class HeadlessBackend : public Backend {
 
   std::deque<int> script_;
   int idle_polls_ = 0;
+  bool typed_ahead_ = false;
   int bells_ = 0;
+  KeyReads reads_;
 };
 
 HeadlessBackend& headless() {
@@ -55,6 +61,8 @@ void push_keys(const std::vector<int>& keys) {
   for (int k : keys) headless().script_.push_back(k);
 }
 
+void type_ahead(bool on) { headless().typed_ahead_ = on; }
+
 void push_text(std::string_view text) {
   for (char c : text) headless().script_.push_back(static_cast<unsigned char>(c));
 }
@@ -67,6 +75,11 @@ std::size_t pending_script_keys() {
 int bell_count() {
   auto* b = dynamic_cast<HeadlessBackend*>(current_backend());
   return b ? b->bells_ : 0;
+}
+
+KeyReads key_reads() {
+  auto* b = dynamic_cast<HeadlessBackend*>(current_backend());
+  return b ? b->reads_ : KeyReads{};
 }
 
 }  // namespace kepla::screen

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "screen/backend.h"
 #include "screen/glyph.h"
+#include "screen/key_wait.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/terminal/fatal_signals.h"
@@ -44,10 +46,6 @@ bool locale_is_utf8() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// How long poll_key waits for input: long enough that a polling loop costs
-// no CPU to speak of, short enough that nobody notices.
-constexpr int kPollMilliseconds = 20;
-
 class TerminalBackend : public Backend {
  public:
   TerminalBackend() {
@@ -61,6 +59,9 @@ class TerminalBackend : public Backend {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    // curses never waits for a key itself: a poll returns at once, and a
+    // wait sleeps in look_for_input until the terminal sends something.
+    nodelay(stdscr, TRUE);
     set_escdelay(25);
     if (has_colors()) start_color();
     many_colours_ = has_colors() && COLORS >= 16;
@@ -113,16 +114,14 @@ class TerminalBackend : public Backend {
   }
 
   int read_key(KeyWait wait) override {
-    int timeout = wait == KeyWait::poll ? kPollMilliseconds : -1;
-    if (timeout != timeout_) {
-      wtimeout(stdscr, timeout);
-      timeout_ = timeout;
-    }
     for (;;) {
+      // What curses already holds (the rest of a sequence, a resize) comes
+      // first; only when it has nothing does a wait sleep on the terminal.
       wint_t ch = 0;
       int kind = wget_wch(stdscr, &ch);
       if (kind == ERR) {
         if (wait == KeyWait::poll) return 0;
+        if (look_for_input(STDIN_FILENO, KeyWait::block) == Input::closed) end_on_hang_up();
         continue;
       }
       if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
@@ -146,6 +145,14 @@ class TerminalBackend : public Backend {
 
  private:
   static bool too_small() { return LINES < kRows || COLS < kColumns; }
+
+  // The terminal is gone while the program waits for a key: no key can come
+  // any more, so the program ends as a hang-up ends it, also where SIGHUP
+  // is ignored (rather than looking for keys for ever).
+  [[noreturn]] static void end_on_hang_up() {
+    std::raise(SIGHUP);
+    std::exit(128 + SIGHUP);
+  }
 
   void invalidate() {
     shown_valid_ = false;
@@ -232,7 +239,6 @@ class TerminalBackend : public Backend {
   bool many_colours_ = false;
   bool linux_console_ = false;
   std::map<int, int> extended_;
-  int timeout_ = -2;
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 // cells are redrawn. A terminal smaller than 80x25 shows a one-line message
 // until it is resized (keys typed meanwhile are dropped). The terminal is
 // restored when the backend ends, when the program exits, and on a crash
-// or termination signal.
+// or termination signal. When the terminal goes away (a hang-up) while the
+// program waits for a key, the program ends as SIGHUP ends it (with exit
+// code 129 where SIGHUP is ignored, as under nohup).
 #pragma once
 
 namespace kepla::screen {

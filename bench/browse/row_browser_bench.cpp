@@ -1,0 +1,273 @@
+// The table data browser on a table of 1,000,000 rows (5 columns) of
+// SCOTT's, over the paced backend (keys through a pipe, as at a terminal)
+// and the embedded engine: for each key, the time from the key to the
+// screen being complete.
+//
+// - BM_FirstPage: F4's work up to the first complete page (describe,
+//   COUNT, first chunk of ROWIDs, the rows); floor_ms beside it is raw
+//   SQLite doing the COUNT, the first chunk and the page's rows.
+// - BM_KeysNear/B: the browser moved near the chunk boundary B (near row 1,
+//   row 500,000 and the last row), then, per iteration, 400 Down, 400 Up,
+//   30 PgDn, 30 PgUp (each run crosses chunk boundaries both ways) and 10
+//   Ctrl+Right with Ctrl+Left. Counters: mean and worst time per key kind
+//   (µs), the raw SQLite floor of one row by ROWID and one chunk of 200
+//   ROWIDs read from an address at that position (µs), the time the polls
+//   between redraw steps took in all (µs; a poll that slept would show
+//   here), and the resident memory (MB) when the moves began and at the
+//   end: in all (it counts the pages of the memory-mapped database file
+//   that were read) and the program's own (anonymous) part.
+//
+// The database is built once per run in a temporary directory: a seed
+// table of 1000 numbers put in by raw SQLite, and BIG filled from it by
+// one INSERT..SELECT through the engine.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "browse/row_browser.h"
+#include "screen/dates.h"
+#include "screen/keys.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
+#include "support/paced_backend.h"
+#include "value/value.h"
+#include "value/variables.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+namespace screen = kepla::screen;
+
+constexpr std::int64_t kRows = 1'000'000;
+constexpr const char* kTable = "SCOTT.BIG";
+constexpr const char* kStorage = "\"SCOTT.BIG\"";
+constexpr int kPageRows = 17;  // data lines of the browser's frame
+
+// Ends a run of the browser from the key callback.
+struct RunDone {};
+
+// A field of /proc/self/status in MB ("VmRSS", "RssAnon", "RssFile").
+double status_mb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  double kb = 0;
+  while (status >> name) {
+    if (name == field + ":") {
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
+// Raw SQLite on the same file: the floor under the browser's reads.
+class RawDatabase {
+ public:
+  explicit RawDatabase(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      throw std::runtime_error("raw database not opened");
+    // The engine's setting, so that the floor does the same reads.
+    sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+  }
+  ~RawDatabase() { sqlite3_close_v2(db_); }
+
+  // One step through every row of the statement, binding key when given.
+  std::int64_t run(const std::string& sql, std::int64_t key = -1) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sql);
+    if (key >= 0) sqlite3_bind_int64(st, 1, key);
+    std::int64_t last = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) last = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return last;
+  }
+
+  double count_seconds() { return timed([&] { run(std::string("SELECT COUNT(*) FROM ") + kStorage); }); }
+  double chunk_seconds(std::int64_t from) {
+    return timed([&] {
+      run(std::string("SELECT rowid FROM ") + kStorage + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 200", from);
+    });
+  }
+  double row_seconds(std::int64_t rowid) {
+    return timed([&] { run(std::string("SELECT * FROM ") + kStorage + " WHERE rowid = ?1", rowid); });
+  }
+
+ private:
+  template <typename Work>
+  static double timed(Work work, int times = 200) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < times; ++i) work();
+    return Seconds(Clock::now() - start).count() / times;
+  }
+  sqlite3* db_ = nullptr;
+};
+
+// The database of the run, made once: SCOTT logged on, the settings read,
+// BIG with kRows rows.
+class BrowseDatabase {
+ public:
+  static BrowseDatabase& instance() {
+    static BrowseDatabase database;
+    return database;
+  }
+  RawDatabase& raw() { return *raw_; }
+  double build_seconds() const { return build_seconds_; }
+
+ private:
+  BrowseDatabase() {
+    const Clock::time_point start = Clock::now();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kepla-browse-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    dir_ = pattern;
+    const std::string path = (dir_ / "kepla.db").string();
+    ::setenv("KEPLA_DATABASE", path.c_str(), 1);
+    kepla::value::program_variables().clear();
+    kepla::frame::declare_program_state();
+    kepla::frame::PUBLICDEC();
+    screen::set_date_format("dd/mm/yy");
+    kepla::access::O_LOGON("SCOTT", "TIGER");
+    kepla::access::O_INSTRU(
+        "CREATE TABLE BIG(ID NUMBER, NAME CHAR(20), AMOUNT NUMBER(10,2), HIRED DATE, NOTE CHAR(30))");
+    if (kepla::access::O_ERRNO().number_or_zero() != 0) throw std::runtime_error("BIG not created");
+    // SEED holds 1 to 1000 (raw SQLite: a NUMBER column has no trigger);
+    // one INSERT..SELECT through the engine crosses it with itself.
+    kepla::access::O_INSTRU("CREATE TABLE SEED(N NUMBER)");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string seed =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+        "INSERT INTO \"SCOTT.SEED\" SELECT x FROM n";
+    char* error = nullptr;
+    if (sqlite3_exec(db, seed.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+      throw std::runtime_error(error ? error : "SEED not filled");
+    sqlite3_close(db);
+    kepla::access::O_INSTRU(
+        "INSERT INTO BIG SELECT A.N * 1000 + B.N - 1000, 'NAME', A.N * 1.25, SYSDATE, 'NOTE' FROM SEED A, SEED B");
+    kepla::access::O_COMMIT();
+    if (kepla::access::O_ERRNO().number_or_zero() != 0) throw std::runtime_error("BIG not filled");
+    raw_ = std::make_unique<RawDatabase>(path);
+    build_seconds_ = Seconds(Clock::now() - start).count();
+  }
+  ~BrowseDatabase() {
+    raw_.reset();
+    kepla::access::O_LOGOUT("C");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<RawDatabase> raw_;
+  double build_seconds_ = 0;
+};
+
+void browse() {
+  try {
+    kepla::browse::TV_BROWSE(kTable, 1, 1, 21, 79);
+  } catch (const RunDone&) {
+  }
+}
+
+void BM_FirstPage(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    double seconds = 0;
+    kepla::bench::use_paced_backend([&](Seconds) -> int {
+      if (seconds == 0) seconds = Seconds(Clock::now() - start).count();
+      return screen::kEsc;
+    });
+    browse();
+    state.SetIterationTime(seconds);
+  }
+  RawDatabase& raw = database.raw();
+  double page = raw.count_seconds() + raw.chunk_seconds(1);
+  for (int r = 1; r <= kPageRows; ++r) page += raw.row_seconds(r);
+  state.counters["floor_ms"] = page * 1e3;
+  state.counters["build_fixture_s"] = database.build_seconds();
+}
+BENCHMARK(BM_FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Mean and worst time of one kind of key.
+struct KeyTimes {
+  long count = 0;
+  double total = 0;
+  double worst = 0;
+  void add(double seconds) {
+    ++count;
+    total += seconds;
+    worst = std::max(worst, seconds);
+  }
+};
+
+void BM_KeysNear(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  const std::int64_t boundary = state.range(0);
+  // To row boundary - 9, on the top line: PgDn moves a page of rows.
+  const std::int64_t start_row = std::max<std::int64_t>(boundary - 9, 1);
+  std::vector<int> moves(static_cast<std::size_t>((start_row - 1) / kPageRows), screen::kPgDn);
+  moves.insert(moves.end(), static_cast<std::size_t>((start_row - 1) % kPageRows), screen::kDown);
+  std::vector<std::pair<int, const char*>> cycle;
+  auto add = [&](int key, const char* kind, int times) {
+    for (int i = 0; i < times; ++i) cycle.emplace_back(key, kind);
+  };
+  add(screen::kDown, "down", 400);
+  add(screen::kUp, "up", 400);
+  add(screen::kPgDn, "pgdn", 30);
+  add(screen::kPgUp, "pgup", 30);
+  for (int i = 0; i < 10; ++i) {
+    cycle.emplace_back(screen::kCtrlRight, "ctrl_right");
+    cycle.emplace_back(screen::kCtrlLeft, "ctrl_left");
+  }
+
+  std::map<std::string, KeyTimes> times;
+  std::size_t next_move = 0;
+  std::size_t at = 0;
+  const char* measured = nullptr;
+  double polls_before = 0;
+  double rss_at_start = 0;
+  kepla::bench::use_paced_backend([&](Seconds since) -> int {
+    if (measured) times[measured].add(since.count());
+    measured = nullptr;
+    if (next_move < moves.size()) return moves[next_move++];
+    if (at == 0) {
+      if (rss_at_start == 0) {
+        rss_at_start = status_mb("VmRSS");
+        polls_before = kepla::bench::paced_reads().poll_seconds;
+      }
+      if (!state.KeepRunning()) throw RunDone{};
+    }
+    const auto& [key, kind] = cycle[at];
+    at = (at + 1) % cycle.size();
+    measured = kind;
+    return key;
+  });
+  browse();
+  for (const auto& [kind, t] : times) {
+    state.counters[kind + "_mean_us"] = t.total / static_cast<double>(t.count) * 1e6;
+    state.counters[kind + "_worst_us"] = t.worst * 1e6;
+  }
+  RawDatabase& raw = database.raw();
+  state.counters["floor_row_us"] = raw.row_seconds(boundary) * 1e6;
+  state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;
+  state.counters["polls_us"] = (kepla::bench::paced_reads().poll_seconds - polls_before) * 1e6;
+  state.counters["rss_start_mb"] = rss_at_start;
+  state.counters["rss_mb"] = status_mb("VmRSS");
+  state.counters["rss_anon_mb"] = status_mb("RssAnon");
+}
+BENCHMARK(BM_KeysNear)->Arg(200)->Arg(500'000)->Arg(999'400)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

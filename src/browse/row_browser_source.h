@@ -1,0 +1,87 @@
+// The rows of one table or view as the grid's row source: the table data
+// browser's way of reaching row i without holding the table.
+//
+// It reads the table's ROWIDs in ROWID order, 200 at a time (a chunk:
+// chunk q holds rows 200(q-1)+1 to 200q), keeps the current chunk and the
+// first ROWID of every chunk read so far (18 bytes a chunk: about 90 kB for
+// 1,000,000 rows), and reads each row it is asked for by its ROWID on
+// cursor "SEL_CURS". A chunk is read on cursor "LOC_CURS" from its first
+// ROWID (up to the next chunk's first ROWID when that is known), and the
+// next unread chunk from the last ROWID of the one before, so a move costs
+// the same at any row number: nothing is read again from the first row.
+// Every chunk read ends its statement, so no read holds the database
+// between two keys and the changes of other processes are seen.
+//
+// Rows deleted by others while browsing: a row whose ROWID no longer finds
+// it is gone (RowRead::gone); when the ROWIDs end before the counted total,
+// the total becomes the rows there are; rows that exist stay reachable by
+// their numbers. Rows added by others are not noticed.
+//
+// Errors of the row and chunk reads are not shown: a failed read reports
+// the row past the end and changes nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/row_source.h"
+#include "value/value.h"
+
+namespace kepla::browse {
+
+// A column of the browsed table as described: name (20 characters), data
+// length and type letter (C, N, D, R, M; others show nothing).
+struct BrowsedColumn {
+  std::string name;
+  long size = 0;
+  std::string letter;
+};
+
+class RowBrowserSource final : public screen::RowSource {
+ public:
+  // Over table (a qualified name the server accepts) with its described
+  // columns and its counted rows (at least 1); LONG columns are
+  // long_width wide. Requires a logon; opens "SEL_CURS" (closed by the
+  // destructor). No chunk is read before the first read_row.
+  RowBrowserSource(std::string table, std::vector<BrowsedColumn> columns, std::int64_t total, int long_width);
+  ~RowBrowserSource() override;
+  RowBrowserSource(const RowBrowserSource&) = delete;
+  RowBrowserSource& operator=(const RowBrowserSource&) = delete;
+
+  std::size_t column_count() const override { return columns_.size(); }
+  // Heading: the trimmed name cut to 20 columns (whole characters); width:
+  // 10 for "N", 8
+  // for "D", the long width for "M", else the data length.
+  screen::SourceColumn column(std::size_t c) const override;
+  std::int64_t row_count() const override { return total_; }
+  bool count_final() const override { return true; }
+  // Row `row`'s cells: texts as fetched for "C", "R" and "M", numbers for
+  // "N" (a NULL number as the empty text), dates for "D".
+  screen::RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) override;
+
+ private:
+  screen::RowRead load_chunk(std::int64_t chunk);
+  screen::RowRead read_next_chunk();
+  bool read_chunk(const std::string& statement, const std::string* from, const std::string* to);
+  void chunk_ends_at(std::int64_t chunk, std::int64_t rows);
+  void convert(std::vector<value::Value>& cells);
+
+  const std::string table_;
+  const std::vector<BrowsedColumn> columns_;
+  std::int64_t total_;
+  const int long_width_;
+  // Chunk number held in A_ROWLOC (0: none) and how many ROWIDs it holds.
+  std::int64_t loaded_chunk_ = 0;
+  std::int64_t loaded_rows_ = 0;
+  std::vector<std::string> chunk_starts_;  // first ROWID of chunk q at q-1
+  value::Value A_ROWLOC;
+  value::Value A_ROWID;
+  value::Value A_ROWTO;
+  value::Value M_FLDUP;
+  value::Value F_NUMB1;
+  value::Value F_DATE;
+};
+
+}  // namespace kepla::browse

@@ -1,0 +1,58 @@
+// The data behind a row grid: numbered rows of cells under a list of
+// columns. The grid reads one row at a time by its number and never holds
+// more than the rows on the screen; how a source finds row i (ROWID chunks
+// of a table, a cursor with a ring of batches) is its own affair.
+//
+// A source promises:
+// 1. Rows are numbered from 1; row_count() is the number of rows known now.
+//    When count_final() is false, more rows may follow the known ones (a
+//    query still being read): reading past the known count may find them.
+//    The count may also shrink while browsing (rows deleted by others).
+// 2. Columns are only ever added at the right, never removed or changed:
+//    a query's columns are known only after its describe, so a grid may be
+//    shown before any column exists (source_grid.h adds the new ones).
+// 3. read_row fills one cell per column known at the call, in column order.
+//
+// Not here: drawing, keys and the highlight (table_browser.h,
+// source_grid.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "value/value.h"
+
+namespace kepla::screen {
+
+struct SourceColumn {
+  std::string heading;
+  int width = 10;
+};
+
+enum class RowRead {
+  row,       // the cells hold the row
+  gone,      // the row was there and has been deleted since (cells unset)
+  past_end,  // there is no such row (the count may have shrunk to show it)
+  stopped,   // the operator stopped a long read with Esc (cells unset)
+};
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+
+  virtual std::size_t column_count() const = 0;
+  // Column c, from 0; requires c < column_count().
+  virtual SourceColumn column(std::size_t c) const = 0;
+
+  virtual std::int64_t row_count() const = 0;
+  virtual bool count_final() const = 0;
+
+  // Reads row `row` (from 1) into cells (resized to column_count()). A read
+  // that takes many steps looks for Esc between them (escape_pressed) and
+  // ends with RowRead::stopped when it finds one.
+  virtual RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) = 0;
+};
+
+}  // namespace kepla::screen

@@ -1,0 +1,100 @@
+#include "screen/source_grid.h"
+
+#include <string>
+
+#include "screen/input.h"
+#include "screen/keys.h"
+
+namespace kepla::screen {
+
+SourceGrid::SourceGrid(RowSource& source, int top, int left, int bottom, int right, std::string_view colour_spec)
+    : source_(source), grid_(top, left, bottom, right), page_(bottom - top + 1) {
+  grid_.set_colour_spec(colour_spec);
+  grid_.set_skip([this](int n) { return skip(n); });
+  add_new_columns();
+}
+
+void SourceGrid::add_new_columns() {
+  for (; columns_added_ < source_.column_count(); ++columns_added_) {
+    const SourceColumn c = source_.column(columns_added_);
+    const std::size_t at = columns_added_;
+    grid_.add_column({c.heading, c.width, [this, at] { return cell(at); }, {1, 2}, "", "─"});
+  }
+}
+
+value::Value SourceGrid::cell(std::size_t c) const { return c < cells_.size() ? cells_[c] : value::Value(); }
+
+// A refused skip moves nothing. Past the last row it also ends the redraw
+// in progress, since every line still to come lies past the end; above the
+// first row it does not, since the lines below are still to be drawn.
+int SourceGrid::refuse(int n) {
+  if (n > 0) grid_.set_stable(true);
+  return 0;
+}
+
+int SourceGrid::skip(int n) {
+  const std::int64_t target = current_ + n;
+  if (target < 1 || (target > source_.row_count() && source_.count_final())) return refuse(n);
+  if (n == 0 && cells_read_) return 0;
+  switch (source_.read_row(target, cells_)) {
+    case RowRead::row:
+      break;
+    case RowRead::gone:
+      cells_.assign(source_.column_count(), value::Value(""));
+      if (!cells_.empty()) cells_[0] = value::Value(std::string(kGoneRowText));
+      break;
+    case RowRead::past_end:
+      cells_read_ = false;
+      return refuse(n);
+    case RowRead::stopped:
+      cells_read_ = false;
+      grid_.set_stable(true);
+      return 0;
+  }
+  current_ = target;
+  cells_read_ = true;
+  return n;
+}
+
+int SourceGrid::next_key() {
+  while (!grid_.stabilize()) {
+    const int key = poll_key();
+    if (key != kNoKey) return key;
+  }
+  return wait_key();
+}
+
+bool SourceGrid::act_on_key(int key) {
+  const std::int64_t total = source_.row_count();
+  const bool final_count = source_.count_final();
+  switch (key) {
+    case kDown:
+      if (!final_count || current_ < total) grid_.down();
+      return true;
+    case kUp:
+      if (current_ > 1) grid_.up();
+      return true;
+    case kLeft:
+      grid_.left();
+      return true;
+    case kRight:
+      grid_.right();
+      return true;
+    case kPgDn:
+      if (!final_count || current_ + page_ <= total) grid_.page_down();
+      return true;
+    case kPgUp:
+      if (current_ - page_ >= 1) grid_.page_up();
+      return true;
+    case kCtrlLeft:
+      grid_.pan_left();
+      return true;
+    case kCtrlRight:
+      grid_.pan_right();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kepla::screen

@@ -1,0 +1,72 @@
+// The data browser's grid over a row source (row_source.h): a TableBrowser
+// whose rows are the source's rows, read by number, whose columns follow
+// the source's, and which the data browser's keys move. The table data
+// browser and any other browser of rows use it alike.
+//
+// The grid stands on one row of the source at a time (the current row) and
+// keeps only that row's cells; the lines on the screen keep what they show.
+// A row the source reports gone shows "(deleted)" in its first column and
+// nothing else. A move the operator stops with Esc ends the redraw in
+// progress: the lines not yet drawn stay empty until the next move.
+//
+// Keys (act_on_key): Down, Up, Left, Right, PgDn, PgUp (only when a page of
+// rows lies that way, while the count is final), Ctrl+Left and Ctrl+Right
+// pan the columns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "screen/row_source.h"
+#include "screen/table_browser.h"
+#include "value/value.h"
+
+namespace kepla::screen {
+
+inline constexpr std::string_view kGoneRowText = "(deleted)";
+
+class SourceGrid {
+ public:
+  // A grid over the window top..bottom, left..right in the colour
+  // specification `colour_spec` (pairs: cells, highlighted cell), with a
+  // column for each column the source has now. The source must outlive the
+  // grid. Nothing is drawn before the first next_key.
+  SourceGrid(RowSource& source, int top, int left, int bottom, int right, std::string_view colour_spec);
+  SourceGrid(const SourceGrid&) = delete;
+  SourceGrid& operator=(const SourceGrid&) = delete;
+
+  // Adds a grid column for each column the source gained since the last
+  // call (or the construction); the grid is drawn anew, the highlight stays
+  // on the row it was on, inside the window.
+  void add_new_columns();
+
+  // The next key: redraws one step at a time with a look for a key between
+  // steps (it never waits there), and stops redrawing for now when a key
+  // comes; once the grid is complete, waits for a key.
+  int next_key();
+
+  // Acts on one of the keys above; returns false (and does nothing) for any
+  // other key.
+  bool act_on_key(int key);
+
+  // The row the grid stands on (from 1) and the grid itself.
+  std::int64_t current_row() const { return current_; }
+  const TableBrowser& grid() const { return grid_; }
+
+ private:
+  int skip(int n);
+  int refuse(int n);
+  value::Value cell(std::size_t c) const;
+
+  RowSource& source_;
+  TableBrowser grid_;
+  std::int64_t page_;
+  std::size_t columns_added_ = 0;
+  std::int64_t current_ = 1;
+  bool cells_read_ = false;
+  std::vector<value::Value> cells_;
+};
+
+}  // namespace kepla::screen

@@ -1,0 +1,125 @@
+// The table data browser's row source against the engine database: rows
+// reached by number through ROWID chunks, and rows deleted by another
+// connection to the same database file while a table is browsed.
+#include "browse/row_browser_source.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/driver.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "tables/tables_fixture.h"
+
+namespace kepla::browse {
+namespace {
+
+using screen::RowRead;
+using tables::testing::TablesScreenTest;
+
+// MANY holds rows 1 to 1000 (N is the row's number in insertion order):
+// five chunks of 200 ROWIDs.
+class RowBrowserSourceTest : public TablesScreenTest {
+ protected:
+  static constexpr int kRows = 1000;
+  void SetUp() override {
+    TablesScreenTest::SetUp();
+    run("CREATE TABLE MANY(N NUMBER, NAME CHAR(12))");
+    // One array insert: the slots are as wide as the first element when bound.
+    value::Array numbers = value::make_array(kRows, value::Value(std::string(4, ' ')));
+    access::O_CRCURS("KEPLA_INSERT", "INSERT INTO MANY VALUES (:1, 'ROW')");
+    access::O_CUBNDN("KEPLA_INSERT", numbers, value::make_array({value::Value("C")}));
+    for (int n = 1; n <= kRows; ++n) (*numbers)[static_cast<std::size_t>(n - 1)] = value::Value(std::to_string(n));
+    access::O_CUEXEC("KEPLA_INSERT", numbers);
+    access::O_CLCURS("KEPLA_INSERT");
+    access::O_COMMIT();
+    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0);
+    source_ = std::make_unique<RowBrowserSource>(
+        "SCOTT.MANY", std::vector<BrowsedColumn>{{"N", 22, "N"}, {"NAME", 12, "C"}}, kRows, 1024);
+  }
+  void TearDown() override {
+    source_.reset();
+    TablesScreenTest::TearDown();
+  }
+
+  // Row `row`: its N, 0 when it is gone, -1 past the end, -2 when stopped.
+  int n_of(std::int64_t row) {
+    std::vector<value::Value> cells;
+    switch (source_->read_row(row, cells)) {
+      case RowRead::row: return static_cast<int>(cells.at(0).number());
+      case RowRead::gone: return 0;
+      case RowRead::past_end: return -1;
+      case RowRead::stopped: return -2;
+    }
+    return -3;
+  }
+
+  // Deletes rows on a second connection to the same database file, and
+  // commits.
+  static void delete_elsewhere(const std::string& condition) {
+    std::unique_ptr<engine::Connection> other;
+    ASSERT_FALSE(engine::connect("SCOTT", "TIGER", other));
+    std::unique_ptr<engine::Statement> st;
+    ASSERT_FALSE(other->prepare("DELETE FROM MANY WHERE " + condition, st));
+    ASSERT_FALSE(st->execute());
+    ASSERT_FALSE(other->commit());
+  }
+
+  std::unique_ptr<RowBrowserSource> source_;
+};
+
+TEST_F(RowBrowserSourceTest, AnyRowIsReachedInAnyOrder) {
+  for (std::int64_t row : {1, 200, 201, 999, 1000, 400, 401, 1, 600, 599, 2}) {
+    EXPECT_EQ(n_of(row), row) << "row " << row;
+  }
+  EXPECT_EQ(n_of(1001), -1);
+  EXPECT_EQ(n_of(0), -1);
+  EXPECT_EQ(source_->row_count(), kRows);
+  EXPECT_EQ(source_->column(1).heading, "NAME");
+  EXPECT_EQ(source_->column(0).width, 10);
+}
+
+// The fault: rows deleted by another process made the browser show the row
+// before in their place, jump over rows, and leave rows that still exist
+// out of reach at the end.
+TEST_F(RowBrowserSourceTest, RowsDeletedElsewhereShowAsGoneAndEveryOtherRowStaysReachable) {
+  EXPECT_EQ(n_of(5), 5);  // chunk 1 held
+  delete_elsewhere("N BETWEEN 10 AND 20 OR N BETWEEN 390 AND 410 OR N > 960");
+  EXPECT_EQ(n_of(15), 0);  // its ROWID is held, the row is gone
+  EXPECT_EQ(n_of(21), 21);
+  // The ROWIDs end before the counted total: the total follows.
+  EXPECT_EQ(n_of(1000), -1);
+  EXPECT_EQ(source_->row_count(), kRows - 21 - 40);  // chunk 1 still held the 11 gone
+  std::multiset<int> seen;
+  for (std::int64_t row = 1; row <= source_->row_count(); ++row) {
+    if (const int n = n_of(row); n > 0) seen.insert(n);
+  }
+  std::multiset<int> there;
+  for (int n = 1; n <= 960; ++n) {
+    if (!(n >= 10 && n <= 20) && !(n >= 390 && n <= 410)) there.insert(n);
+  }
+  EXPECT_EQ(seen, there);
+}
+
+TEST_F(RowBrowserSourceTest, ARowDeletedUnderTheCurrentRowIsGoneWhenReadAgain) {
+  EXPECT_EQ(n_of(450), 450);
+  delete_elsewhere("N = 450");
+  EXPECT_EQ(n_of(450), 0);
+  EXPECT_EQ(n_of(449), 449);
+  EXPECT_EQ(n_of(451), 451);
+}
+
+TEST_F(RowBrowserSourceTest, EscStopsALongReadAndKeepsOtherKeys) {
+  screen::unread_key(screen::kEsc);
+  EXPECT_EQ(n_of(1000), -2);
+  screen::unread_key(screen::kDown);
+  EXPECT_EQ(n_of(1000), 1000);
+  EXPECT_EQ(screen::poll_key(), screen::kDown);
+}
+
+}  // namespace
+}  // namespace kepla::browse
