@@ -50,7 +50,8 @@ tables           value screen access convert frame lists browse
 users            value screen access convert frame lists browse tables
 views            value screen access convert frame lists browse tables
 catalog          value screen access convert frame lists
-shell            value screen access convert frame lists browse tables users views catalog
+sql              value screen access convert frame lists
+shell            value screen access convert frame lists browse tables users views catalog sql
 .                value screen shell
 '
 

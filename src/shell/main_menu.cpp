@@ -8,6 +8,7 @@
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
+#include "sql/sql_window.h"
 #include "tables/tables_screen.h"
 #include "users/users_screen.h"
 #include "value/substitution.h"
@@ -63,10 +64,12 @@ void main_menu() {
     screen::menu_prompt(0, 0, "     Users      ");
     screen::menu_prompt(0, 16, "     Files      ");
     screen::menu_prompt(0, 32, "    Catalog     ");
+    screen::menu_prompt(0, 48, "      SQL       ");
     switch (screen::menu_choose(variable("MEN_VAR"))) {
       case 1: users::O_DBU11(); break;
       case 2: files_menu(); break;
       case 3: catalog::O_DBU31(); break;
+      case 4: sql::O_DBU41(); break;
       default:
         if (confirm_exit()) {
           leave_program();

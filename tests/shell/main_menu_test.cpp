@@ -37,6 +37,20 @@ TEST_F(MainMenuTest, TheBarOnRowZero) {
   EXPECT_EQ(colour_at(0, 0), "B/W") << "the first item highlighted";
   EXPECT_EQ(colour_at(0, 16), "W+/B");
   EXPECT_EQ(colour_at(0, 47), "W+/B");
+  EXPECT_EQ(text_at(0, 48, 16), "      SQL       ");
+  EXPECT_EQ(colour_at(0, 48), "W+/B");
+  EXPECT_EQ(colour_at(0, 63), "W+/B");
+}
+
+TEST_F(MainMenuTest, TheFourthItemOpensTheSqlWindowAndEscComesBack) {
+  add_keys({kEnd, kEnter});
+  run_script(main_menu);
+  EXPECT_EQ(text_at(2, 37, 5), "┤SQL├");
+  add_keys({kEsc});
+  run_script(main_menu);
+  EXPECT_EQ(variable("MEN_VAR").number(), 4);
+  EXPECT_EQ(colour_at(0, 48), "B/W");
+  EXPECT_EQ(text_at(2, 37, 5), "     ");
 }
 
 TEST_F(MainMenuTest, FilesPullDownItemsAndColours) {
