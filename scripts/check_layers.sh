@@ -51,7 +51,8 @@ users            value screen access convert frame lists browse tables
 views            value screen access convert frame lists browse tables
 catalog          value screen access convert frame lists
 sql              value screen access convert frame lists
-shell            value screen access convert frame lists browse tables users views catalog sql
+synonyms         value screen access convert frame lists browse tables
+shell            value screen access convert frame lists browse tables users views catalog sql synonyms
 .                value screen shell
 '
 

@@ -9,6 +9,7 @@
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "sql/sql_window.h"
+#include "synonyms/synonyms_screen.h"
 #include "tables/tables_screen.h"
 #include "users/users_screen.h"
 #include "value/substitution.h"
@@ -36,7 +37,8 @@ void files_menu() {
   switch (screen::menu_choose(variable("MEN_VAR1"))) {
     case 1: tables::O_DBU21(); break;
     case 2: views::O_DBU22(); break;
-    // Synonyms and Definitions have no screen: they lead back to the menu.
+    case 3: synonyms::O_DBU23(); break;
+    // Definitions has no screen: it leads back to the menu.
     default: break;
   }
 }
