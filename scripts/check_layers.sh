@@ -50,7 +50,9 @@ tables           value screen access convert frame lists browse
 users            value screen access convert frame lists browse tables
 views            value screen access convert frame lists browse tables
 catalog          value screen access convert frame lists
-shell            value screen access convert frame lists browse tables users views catalog
+sql              value screen access convert frame lists
+synonyms         value screen access convert frame lists browse tables
+shell            value screen access convert frame lists browse tables users views catalog sql synonyms
 .                value screen shell
 '
 

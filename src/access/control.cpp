@@ -123,4 +123,8 @@ void O_INSTRU(CallFrame& frame) {
 
 }  // namespace entry
 
+void set_break_check(void (*check)()) {
+  if (LdaBlock* logon = state().current_logon) oracle::ora_progress(logon->logon_area, check);
+}
+
 }  // namespace kepla::access

@@ -39,6 +39,14 @@ void O_INSTRU(value::CallFrame& frame);
 
 }  // namespace entry
 
+// While a statement of the current logon works, check is called now and
+// then (every so many steps of the server's work) until
+// set_break_check(nullptr); it may call O_BREAK, and the statement then
+// fails with the server's cancel error (ORA-01013). check must not throw.
+// With no logon nothing happens. Not an O_ function: what it is given is a
+// function, which no argument of a calling frame can carry.
+void set_break_check(void (*check)());
+
 template <typename... Args>
 value::Value O_COMMIT(Args&&... args) { return value::invoke(entry::O_COMMIT, std::forward<Args>(args)...); }
 template <typename... Args>

@@ -235,6 +235,8 @@ void O_CUINFO(CallFrame& frame) {
     case 2: frame.return_integer(static_cast<std::int64_t>(cursor->bind_count)); break;
     case 3: frame.return_integer(static_cast<std::int64_t>(cursor->column_count)); break;
     case 4: frame.return_integer(static_cast<std::int64_t>(cursor->rows_per_fetch)); break;
+    case 5: frame.return_integer(oracle::area_statement_kind(cursor->cursor_area)); break;
+    case 6: frame.return_long(oracle::area_rows_processed(cursor->cursor_area)); break;
     default: break;
   }
 }

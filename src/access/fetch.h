@@ -35,7 +35,11 @@ void O_READTOT(value::CallFrame& frame);
 void O_READCNT(value::CallFrame& frame);
 
 // O_CUINFO(name, selector): 1 the cursor number, 2 the placeholder count,
-// 3 the column count, 4 the rows per fetch; no result for other selectors.
+// 3 the column count, 4 the rows per fetch, 5 the statement kind of the
+// parsed statement (4 a query, 3 INSERT, 5 UPDATE, 9 DELETE, others for
+// the rest), 6 the rows processed by the statement (the rows an INSERT,
+// UPDATE or DELETE changed; for a query, the rows fetched so far); no
+// result for other selectors.
 void O_CUINFO(value::CallFrame& frame);
 
 // O_NUMFLD(name): the number of select-list items, asked of the server;

@@ -88,6 +88,12 @@ void ora_autocommit_on(std::uint8_t* logon_area);
 void ora_autocommit_off(std::uint8_t* logon_area);
 void ora_break(std::uint8_t* logon_area);
 
+// While a call on the logon works, call progress now and then (every so
+// many steps of the server's work); null stops the calls. progress may call
+// ora_break on the logon, and the call at work then fails with -1013; it
+// must not throw. Sets the logon area's return code.
+void ora_progress(std::uint8_t* logon_area, void (*progress)());
+
 // Oracle's message for a return code ("ORA-00942: table or view does not
 // exist"), at most 70 characters, written at the start of the 70-byte
 // buffer and followed by a zero byte when shorter.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,6 +125,12 @@ class Connection {
   virtual Error set_autocommit(bool on) = 0;
   // Interrupt a running statement (a no-op when none runs).
   virtual void interrupt() = 0;
+  // Calls progress now and then while a statement of this logon works
+  // (every so many steps of its evaluation), until it is given an empty
+  // function: so that a program with one thread can look for a key during
+  // a long statement and interrupt() it from inside progress, which must not
+  // throw. A driver that cannot call back calls nothing.
+  virtual void set_progress(std::function<void()> progress) { (void)progress; }
   // The logged-on user, upper case.
   virtual const std::string& user() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "screen/memo_view.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "screen/format.h"
@@ -120,17 +121,20 @@ class Memo {
     lines_ = wrap(text_, width_);
   }
 
-  // Run until the save key or Esc; returns whether the text was saved.
-  bool run() {
+  // Run until Esc, the save key or one of end_keys; returns the key that
+  // ended it.
+  int run(std::span<const int> end_keys) {
     for (;;) {
       draw();
       int key = wait_key();
       if (run_key_action(key)) continue;
-      if (key == kEsc) return false;
-      if (key == kSaveKey) return editable_;
+      if (key == kEsc || key == kSaveKey) return key;
+      if (std::find(end_keys.begin(), end_keys.end(), key) != end_keys.end()) return key;
       act(key);
     }
   }
+
+  bool editable() const { return editable_; }
 
   std::string text() const {
     std::string out;
@@ -258,8 +262,15 @@ std::string without_wrap_points(std::string_view text) {
 
 std::string memo_view(std::string_view text, int top, int left, int bottom, int right, bool editable) {
   Memo memo(text, top, left, bottom, right, editable);
-  if (memo.run()) return memo.text();
+  if (memo.run({}) == kSaveKey && memo.editable()) return memo.text();
   return std::string(text);
+}
+
+MemoEdit memo_edit(std::string_view text, int top, int left, int bottom, int right,
+                   std::span<const int> end_keys) {
+  Memo memo(text, top, left, bottom, right, true);
+  const int key = memo.run(end_keys);
+  return MemoEdit{memo.text(), key};
 }
 
 }  // namespace kepla::screen

@@ -13,6 +13,7 @@
 // with an on_key action run it and the viewer goes on.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,19 @@ std::string memo_view(std::string_view text, int top, int left, int bottom, int 
 // a soft line break adds nothing. Everything else, line breaks included,
 // stays byte for byte.
 std::string without_wrap_points(std::string_view text);
+
+// What memo_edit ends with: the text as edited (line breaks and wrap
+// points marked as memo_view returns them) and the key that ended it.
+struct MemoEdit {
+  std::string text;
+  int key;
+};
+
+// An editor of text in the window, as memo_view editable, that ends on Esc,
+// the save key or any key of end_keys, and returns the edited text however
+// it ended, with that key: for an editor whose caller acts on several keys
+// (run, recall) and opens it again on the text.
+MemoEdit memo_edit(std::string_view text, int top, int left, int bottom, int right,
+                   std::span<const int> end_keys);
 
 }  // namespace kepla::screen

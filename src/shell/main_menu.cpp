@@ -8,6 +8,8 @@
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
+#include "sql/sql_window.h"
+#include "synonyms/synonyms_screen.h"
 #include "tables/tables_screen.h"
 #include "users/users_screen.h"
 #include "value/substitution.h"
@@ -35,7 +37,8 @@ void files_menu() {
   switch (screen::menu_choose(variable("MEN_VAR1"))) {
     case 1: tables::O_DBU21(); break;
     case 2: views::O_DBU22(); break;
-    // Synonyms and Definitions have no screen: they lead back to the menu.
+    case 3: synonyms::O_DBU23(); break;
+    // Definitions has no screen: it leads back to the menu.
     default: break;
   }
 }
@@ -63,10 +66,12 @@ void main_menu() {
     screen::menu_prompt(0, 0, "     Users      ");
     screen::menu_prompt(0, 16, "     Files      ");
     screen::menu_prompt(0, 32, "    Catalog     ");
+    screen::menu_prompt(0, 48, "      SQL       ");
     switch (screen::menu_choose(variable("MEN_VAR"))) {
       case 1: users::O_DBU11(); break;
       case 2: files_menu(); break;
       case 3: catalog::O_DBU31(); break;
+      case 4: sql::O_DBU41(); break;
       default:
         if (confirm_exit()) {
           leave_program();

@@ -1,4 +1,4 @@
-// The main menu: the bar on row 0 (Users, Files, Catalog), the Files
+// The main menu: the bar on row 0 (Users, Files, Catalog, SQL), the Files
 // pull-down and the exit confirmation, in a loop that puts the main screen
 // KEP_SCR back before each pass and calls the work screens.
 #pragma once

@@ -156,5 +156,36 @@ TEST_F(ControlTest, LibverIsTheLayersVersion) {
   EXPECT_EQ(O_LIBVER().text(), "1.55");
 }
 
+// The break check runs during the server's work; O_BREAK from inside it
+// stops the statement with ORA-01013, and without the check the same
+// statement runs to its end.
+int break_checks = 0;
+void break_at_once() {
+  ++break_checks;
+  O_BREAK();
+}
+
+TEST_F(ControlTest, BreakCheckStopsALongStatementWithOBreak) {
+  O_INSTRU("INSERT INTO T SELECT 'x' FROM EMP A, EMP B");
+  ASSERT_EQ(errno_(), 0) << errmess();
+  const std::string long_count = "SELECT COUNT(*) FROM T A, T B WHERE A.S = B.S";
+  Value count = blanks(22);
+  set_break_check(break_at_once);
+  // The engine counts while it executes the query.
+  O_CRCURS("LONG", long_count, 1);
+  EXPECT_EQ(errno_(), -1013);
+  EXPECT_EQ(errmess(), "ORA-01013: user requested cancel of current operation");
+  EXPECT_GT(break_checks, 0);
+  O_CLCURS("LONG");
+
+  set_break_check(nullptr);
+  const int checks = break_checks;
+  O_CRCURS("LONG", long_count, 1);
+  O_FTCURS("LONG", ref(count));
+  EXPECT_EQ(errno_(), 0) << errmess();
+  O_CLCURS("LONG");
+  EXPECT_EQ(break_checks, checks);
+}
+
 }  // namespace
 }  // namespace kepla::access

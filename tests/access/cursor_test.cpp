@@ -64,6 +64,27 @@ TEST_F(CursorTest, QueryWithoutPlaceholdersIsExecutedAtOnce) {
   EXPECT_EQ(state().first_cursor, nullptr);
 }
 
+// Selectors 5 and 6: the statement kind, and the rows a change processed.
+TEST_F(CursorTest, InfoGivesTheStatementKindAndTheRowsProcessed) {
+  struct Case {
+    const char* statement;
+    int kind;
+    int rows;
+  } cases[] = {
+      {"SELECT DNAME FROM DEPT", 4, 0},
+      {"UPDATE EMP SET SAL = SAL WHERE DEPTNO = 30", 5, 6},
+      {"DELETE FROM EMP WHERE DEPTNO = 99", 9, 0},
+      {"INSERT INTO DEPT VALUES (50, 'X', 'Y')", 3, 1},
+  };
+  for (const Case& c : cases) {
+    O_CRCURS("KEPLA", c.statement, 1);
+    ASSERT_EQ(errno_(), 0) << c.statement << ": " << errmess();
+    EXPECT_EQ(info("KEPLA", 5), c.kind) << c.statement;
+    EXPECT_EQ(info("KEPLA", 6), c.rows) << c.statement;
+    O_CLCURS("KEPLA");
+  }
+}
+
 struct LookupCase {
   const char* open_first;
   const char* given;

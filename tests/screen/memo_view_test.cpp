@@ -4,6 +4,7 @@
 
 #include "screen/glyph.h"
 #include "screen/headless/headless_backend.h"
+#include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 
@@ -125,6 +126,28 @@ TEST_F(MemoViewTest, GivenWrapPointsAreTakenOutBeforeWrapping) {
 TEST_F(MemoViewTest, MovingDownAndTypingInTheMiddle) {
   push_keys({kDown, kEnd, '!', kSaveKey});
   EXPECT_EQ(memo_view("ONE\r\nTWO\r\nTHREE", 0, 0, 3, 19, true), "ONE\r\nTWO!\r\nTHREE");
+}
+
+// memo_edit ends on Esc, the save key or an end key, and hands back the
+// edited text with the key in every case.
+TEST_F(MemoViewTest, MemoEditReturnsTheEditedTextAndTheKeyThatEndedIt) {
+  const int end_keys[] = {16, 14};
+  struct Case {
+    int last;
+  } cases[] = {{kEsc}, {kSaveKey}, {16}, {14}};
+  for (const Case& c : cases) {
+    push_keys({'A', 'B', c.last});
+    const MemoEdit edit = memo_edit("", 0, 0, 3, 19, end_keys);
+    EXPECT_EQ(edit.text, "AB") << c.last;
+    EXPECT_EQ(edit.key, c.last);
+  }
+  // Keys bound to an action run it and the editor goes on.
+  int ran = 0;
+  on_key(kF5, [&ran] { ++ran; });
+  push_keys({'X', kF5, 'Y', kSaveKey});
+  EXPECT_EQ(memo_edit("", 0, 0, 3, 19, end_keys).text, "XY");
+  EXPECT_EQ(ran, 1);
+  on_key(kF5, {});
 }
 
 }  // namespace

@@ -37,6 +37,20 @@ TEST_F(MainMenuTest, TheBarOnRowZero) {
   EXPECT_EQ(colour_at(0, 0), "B/W") << "the first item highlighted";
   EXPECT_EQ(colour_at(0, 16), "W+/B");
   EXPECT_EQ(colour_at(0, 47), "W+/B");
+  EXPECT_EQ(text_at(0, 48, 16), "      SQL       ");
+  EXPECT_EQ(colour_at(0, 48), "W+/B");
+  EXPECT_EQ(colour_at(0, 63), "W+/B");
+}
+
+TEST_F(MainMenuTest, TheFourthItemOpensTheSqlWindowAndEscComesBack) {
+  add_keys({kEnd, kEnter});
+  run_script(main_menu);
+  EXPECT_EQ(text_at(2, 37, 5), "┤SQL├");
+  add_keys({kEsc});
+  run_script(main_menu);
+  EXPECT_EQ(variable("MEN_VAR").number(), 4);
+  EXPECT_EQ(colour_at(0, 48), "B/W");
+  EXPECT_EQ(text_at(2, 37, 5), "     ");
 }
 
 TEST_F(MainMenuTest, FilesPullDownItemsAndColours) {
@@ -63,9 +77,14 @@ TEST_F(MainMenuTest, EscInFilesReturnsToTheBarOnFiles) {
   EXPECT_EQ(text_at(2, 16, 16), std::string(16, ' ')) << "the pull-down is gone";
 }
 
-TEST_F(MainMenuTest, SynonymsAndDefinitionsLeadBackToTheBar) {
-  keys({kRight, kEnter, kDown, kDown, kEnter, kEnter, kEnd, kEnter});
-  EXPECT_THROW(main_menu(), ScriptExhausted);
+TEST_F(MainMenuTest, SynonymsOpensItsScreenAndDefinitionsLeadsBackToTheBar) {
+  add_keys({kRight, kEnter, kDown, kDown, kEnter});
+  run_script(main_menu);
+  EXPECT_EQ(text_at(2, 13, 10), "┤Synonyms├");
+  add_keys({kEsc, kEnter, kEnd, kEnter});
+  variable("MEN_VAR") = value::Value(0);
+  variable("MEN_VAR1") = value::Value(0);
+  run_script(main_menu);
   EXPECT_EQ(variable("MEN_VAR1").number(), 4);
   EXPECT_EQ(text_at(0, 0, 48), "     Users           Files          Catalog     ");
   EXPECT_EQ(colour_at(0, 16), "B/W");
@@ -90,7 +109,7 @@ TEST_F(MainMenuTest, EscInTheCatalogPullDownStoresZero) {
 }
 
 TEST_F(MainMenuTest, CatalogPullDownStartsOnTheItemChosenInFiles) {
-  keys({kRight, kEnter, kDown, kDown, kEnter, kRight, kEnter});
+  keys({kRight, kEnter, kDown, kDown, kEnter, kEsc, kRight, kEnter});
   EXPECT_THROW(main_menu(), ScriptExhausted);
   EXPECT_EQ(text_at(4, 33, 14), "    Indexes   ");
   EXPECT_EQ(colour_at(4, 33), "GR+/G");

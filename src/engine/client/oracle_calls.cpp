@@ -143,6 +143,13 @@ void ora_break(std::uint8_t* logon_area) {
   });
 }
 
+void ora_progress(std::uint8_t* logon_area, void (*progress)()) {
+  on_logon(logon_area, [progress](engine::Connection& c) {
+    c.set_progress(progress ? std::function<void()>(progress) : std::function<void()>());
+    return 0;
+  });
+}
+
 void ora_error_text(int code, char* buffer70) {
   if (buffer70 == nullptr) return;
   constexpr std::size_t kSize = 70;

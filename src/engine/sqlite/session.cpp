@@ -480,10 +480,28 @@ class SqliteConnection final : public Connection {
     return on ? s_->commit() : Error{};
   }
   void interrupt() override { sqlite3_interrupt(s_->db.handle()); }
+  void set_progress(std::function<void()> progress) override {
+    progress_ = std::move(progress);
+    if (progress_) {
+      sqlite3_progress_handler(s_->db.handle(), kProgressSteps, call_progress, this);
+    } else {
+      sqlite3_progress_handler(s_->db.handle(), 0, nullptr, nullptr);
+    }
+  }
   const std::string& user() const override { return s_->user; }
 
  private:
+  // Steps of SQLite's evaluation between two calls of the progress function.
+  static constexpr int kProgressSteps = 20000;
+
+  // Never interrupts by itself: an interrupt comes through interrupt().
+  static int call_progress(void* connection) {
+    static_cast<SqliteConnection*>(connection)->progress_();
+    return 0;
+  }
+
   std::unique_ptr<Session> s_;
+  std::function<void()> progress_;
 };
 
 }  // namespace

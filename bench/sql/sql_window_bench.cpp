@@ -1,0 +1,163 @@
+// The SQL window over a query of 1,000,000 rows (2 columns) of SCOTT's, on
+// the paced backend (keys through a pipe, as at a terminal) and the
+// embedded engine:
+//
+// - BM_FirstPage: the time from Ctrl+W to the first complete page of the
+//   grid (the statement run, described, the first batch read and drawn).
+// - BM_PageThrough/N: the query run, then PgDn until at least N rows have
+//   been passed; the mean time per PgDn (µs), and the resident memory (MB)
+//   before the statement ran and after the paging, in all (VmRSS) and the
+//   program's own part (RssAnon, without the pages of the database file).
+//   The memory must not grow with N: the grid's ring holds a bounded
+//   number of rows whatever the result's length.
+//
+// The database is made once per run in a temporary directory, by
+// INSERT..SELECT through the engine from a table of ten digits.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
+#include "screen/dates.h"
+#include "screen/keys.h"
+#include "sql/sql_window.h"
+#include "support/paced_backend.h"
+#include "value/variables.h"
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+namespace screen = kepla::screen;
+
+constexpr const char* kQuery = "SELECT N, NAME FROM MILLION";
+constexpr int kPageRows = 17;  // data lines of the grid's frame
+
+// Ends a run of the window from the key callback.
+struct RunDone {};
+
+// A field of /proc/self/status in MB ("VmRSS", "RssAnon").
+double status_mb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  double kb = 0;
+  while (status >> name) {
+    if (name == field + ":") {
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
+void run(const std::string& statement) {
+  kepla::access::O_INSTRU(statement);
+  if (kepla::access::O_ERRNO().number_or_zero() != 0) throw std::runtime_error(statement);
+}
+
+// The database of the run, made once: SCOTT logged on, the settings read,
+// MILLION with N from 0 to 999,999 and a 20-character name.
+void open_database() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  std::string pattern = (std::filesystem::temp_directory_path() / "kepla-sql-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+  const std::string path = (std::filesystem::path(pattern) / "kepla.db").string();
+  ::setenv("KEPLA_DATABASE", path.c_str(), 1);
+  kepla::value::program_variables().clear();
+  kepla::frame::declare_program_state();
+  kepla::frame::PUBLICDEC();
+  screen::set_date_format("dd/mm/yy");
+  kepla::access::O_LOGON("SCOTT", "TIGER");
+  run("CREATE TABLE DIGITS (D NUMBER)");
+  for (int d = 0; d < 10; ++d) run("INSERT INTO DIGITS VALUES (" + std::to_string(d) + ")");
+  run("CREATE TABLE HUNDRED (H NUMBER)");
+  run("INSERT INTO HUNDRED SELECT A.D * 10 + B.D FROM DIGITS A, DIGITS B");
+  run("CREATE TABLE THOUSAND (T NUMBER)");
+  run("INSERT INTO THOUSAND SELECT A.H * 10 + B.D FROM HUNDRED A, DIGITS B");
+  run("CREATE TABLE MILLION (N NUMBER, NAME CHAR(20))");
+  run("INSERT INTO MILLION SELECT A.T * 1000 + B.T, 'ROW' FROM THOUSAND A, THOUSAND B");
+  kepla::access::O_COMMIT();
+}
+
+// The keys that type the query and run it.
+std::vector<int> query_keys() {
+  std::vector<int> keys(kQuery, kQuery + std::char_traits<char>::length(kQuery));
+  keys.push_back(screen::kCtrlW);
+  return keys;
+}
+
+void run_window() {
+  try {
+    kepla::sql::O_DBU41();
+  } catch (const RunDone&) {
+  }
+}
+
+void BM_FirstPage(benchmark::State& state) {
+  open_database();
+  const std::vector<int> keys = query_keys();
+  for (auto _ : state) {
+    std::size_t next = 0;
+    double seconds = 0;
+    kepla::bench::use_paced_backend([&](Seconds since) -> int {
+      if (next < keys.size()) return keys[next++];
+      // The wait after Ctrl+W: the first page is complete.
+      seconds = since.count();
+      throw RunDone{};
+    });
+    run_window();
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_PageThrough(benchmark::State& state) {
+  open_database();
+  const std::vector<int> keys = query_keys();
+  const std::size_t pages = static_cast<std::size_t>(state.range(0) / kPageRows + 1);
+  double rss_before = 0;
+  double anon_before = 0;
+  double rss_after = 0;
+  double anon_after = 0;
+  double paging = 0;
+  for (auto _ : state) {
+    std::size_t next = 0;
+    std::size_t paged = 0;
+    double total = 0;
+    rss_before = status_mb("VmRSS");
+    anon_before = status_mb("RssAnon");
+    kepla::bench::use_paced_backend([&](Seconds since) -> int {
+      if (next < keys.size()) return keys[next++];
+      if (paged > 0) total += since.count();
+      if (paged < pages) {
+        ++paged;
+        return screen::kPgDn;
+      }
+      rss_after = status_mb("VmRSS");
+      anon_after = status_mb("RssAnon");
+      throw RunDone{};
+    });
+    run_window();
+    paging = total / static_cast<double>(pages);
+  }
+  state.counters["pgdn_mean_us"] = paging * 1e6;
+  state.counters["rss_before_MB"] = rss_before;
+  state.counters["rss_after_MB"] = rss_after;
+  state.counters["anon_before_MB"] = anon_before;
+  state.counters["anon_after_MB"] = anon_after;
+}
+BENCHMARK(BM_PageThrough)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "sql/break_on_esc.h"
+
+#include "access/control.h"
+#include "screen/input.h"
+
+namespace kepla::sql {
+
+namespace {
+
+// Runs inside the server's work, which no exception may unwind: a key that
+// cannot be read (a key script used up, in the tests) counts as Esc, and
+// the next wait for a key meets the failure again.
+void break_on_esc() {
+  bool stop = false;
+  try {
+    stop = screen::escape_pressed();
+  } catch (...) {
+    stop = true;
+  }
+  if (stop) access::O_BREAK();
+}
+
+}  // namespace
+
+BreakOnEsc::BreakOnEsc() { access::set_break_check(break_on_esc); }
+
+BreakOnEsc::~BreakOnEsc() { access::set_break_check(nullptr); }
+
+}  // namespace kepla::sql

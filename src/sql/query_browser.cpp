@@ -1,0 +1,56 @@
+#include "sql/query_browser.h"
+
+#include <string>
+#include <vector>
+
+#include "frame/error_box.h"
+#include "lists/working_variable.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "screen/source_grid.h"
+#include "sql/query_row_source.h"
+#include "value/value.h"
+
+namespace kepla::sql {
+
+namespace {
+
+constexpr int kTop = 1;
+constexpr int kLeft = 1;
+constexpr int kBottom = 21;
+constexpr int kRight = 79;
+
+}  // namespace
+
+void browse_query(std::string_view statement) {
+  const screen::ScreenImage saved = screen::save_screen();
+  const std::string colour = screen::set_colour();
+  QueryRowSource rows{std::string(statement)};
+  // The first rows are read before the grid opens: a query that fails on
+  // its first rows is shown as failed, with no grid.
+  std::vector<value::Value> first;
+  const bool any_row = rows.read_row(1, first) == screen::RowRead::row;
+  if (rows.keep_failure()) {
+    frame::KEP_ERROR();
+    if (!any_row) return;
+  }
+  const std::string awind = lists::variable_text("P_COLAWIND");
+  screen::set_colour(awind);
+  screen::SourceGrid grid(rows, kTop + 1, kLeft + 1, kBottom - 1, kRight - 1, awind);
+  screen::set_colour("N/N");
+  screen::clear_region(kTop + 1, kLeft + 1, kBottom + 1, kRight + 1);
+  screen::set_colour(awind);
+  screen::draw_box(kTop, kLeft, kBottom, kRight, screen::kSingleLine);
+  for (;;) {
+    const int key = grid.next_key();
+    // A fetch that failed while the grid moved ended the rows there: the
+    // error is shown before the key is acted on.
+    if (rows.keep_failure()) frame::KEP_ERROR();
+    if (key == screen::kEsc) break;
+    grid.act_on_key(key);
+  }
+  screen::restore_screen(saved);
+  screen::set_colour(colour);
+}
+
+}  // namespace kepla::sql

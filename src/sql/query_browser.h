@@ -1,0 +1,20 @@
+// A query's rows in the row grid of the data browser, for the SQL window:
+// the grid (screen/source_grid.h) over a QueryRowSource, framed over rows
+// 1-21, columns 1-79 like the table data browser, with the browser's keys,
+// until Esc.
+#pragma once
+
+#include <string_view>
+
+namespace kepla::sql {
+
+// Shows the rows of the query `statement`, open and executed on kSqlCursor
+// (run_statement's Ran::query), until Esc; closes the cursor; puts the whole
+// screen and the colour back. A query without rows shows its headings over
+// an empty grid. Esc during a long move stops the move; the next Esc leaves.
+// A fetch the server fails is shown through KEP_ERROR: on the first rows
+// before the grid opens (and without a grid when no row came), later with
+// the next key; the rows read before it stay browsable.
+void browse_query(std::string_view statement);
+
+}  // namespace kepla::sql

@@ -1,0 +1,94 @@
+#include "sql/sql_statement.h"
+
+#include <string>
+
+#include "access/cursor.h"
+#include "access/fetch.h"
+#include "access/logon.h"
+#include "frame/status_line.h"
+#include "screen/memo_view.h"
+#include "sql/break_on_esc.h"
+
+namespace kepla::sql {
+
+namespace {
+
+constexpr int kInfoKind = 5;
+constexpr int kInfoRowsProcessed = 6;
+
+constexpr int kKindInsert = 3;
+constexpr int kKindQuery = 4;
+constexpr int kKindUpdate = 5;
+constexpr int kKindDelete = 9;
+
+bool is_end_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string trimmed_ends(std::string text) {
+  std::size_t first = 0;
+  while (first < text.size() && is_end_blank(text[first])) ++first;
+  std::size_t last = text.size();
+  while (last > first && is_end_blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+double info(int selector) { return access::O_CUINFO(kSqlCursor, selector).number_or_zero(); }
+
+// Closes the cursor, if one is open, and keeps the pending error as it was
+// (a close records a status of its own).
+void close_keeping_error() {
+  const double code = access::O_ERRNO().number_or_zero();
+  const std::string message(access::O_ERRMESS().text_or_empty());
+  access::O_CLCURS(kSqlCursor);
+  access::O_ERRWRITE(code, message);
+}
+
+}  // namespace
+
+std::string statement_text(std::string_view edited) {
+  const std::string typed = screen::without_wrap_points(edited);
+  std::string text;
+  text.reserve(typed.size());
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] != '\r') {
+      text += typed[i];
+      continue;
+    }
+    text += '\n';
+    if (i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
+  }
+  text = trimmed_ends(std::move(text));
+  if (!text.empty() && text.back() == ';') text = trimmed_ends(text.substr(0, text.size() - 1));
+  return text;
+}
+
+Ran run_statement(std::string_view statement) {
+  if (statement.find('"') != std::string_view::npos) {
+    access::O_ERRWRITE(kRefusedStatement, "A double quote would reach the server as '");
+    return Ran::refused;
+  }
+  if (statement.find(':') != std::string_view::npos) {
+    access::O_ERRWRITE(kRefusedStatement, "A statement with a colon (:) cannot run here");
+    return Ran::refused;
+  }
+  {
+    const BreakOnEsc esc_stops_it;
+    access::O_CRCURS(kSqlCursor, std::string(statement), kRowsPerFetch);
+  }
+  if (access::O_ERRNO().number_or_zero() != 0) {
+    // A failed execution keeps its cursor; a failed parse leaves none.
+    close_keeping_error();
+    return Ran::refused;
+  }
+  const int kind = static_cast<int>(info(kInfoKind));
+  if (kind == kKindQuery) return Ran::query;
+  const auto rows = static_cast<long long>(info(kInfoRowsProcessed));
+  access::O_CLCURS(kSqlCursor);
+  if (kind == kKindInsert || kind == kKindUpdate || kind == kKindDelete) {
+    frame::KEP_STATUS(std::to_string(rows) + " rows processed");
+  } else {
+    frame::KEP_STATUS("Statement processed");
+  }
+  return Ran::done;
+}
+
+}  // namespace kepla::sql

@@ -1,0 +1,44 @@
+#include "synonyms/synonym_drop.h"
+
+#include <algorithm>
+#include <string>
+
+#include "access/control.h"
+#include "access/logon.h"
+#include "frame/confirm_box.h"
+#include "frame/error_box.h"
+#include "frame/status_line.h"
+#include "lists/list_query.h"
+#include "lists/working_variable.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "tables/table_create.h"
+#include "value/text.h"
+
+namespace kepla::synonyms {
+
+std::size_t SY_DEL(SynonymList& list, std::size_t p) {
+  const std::string TAB_COL = screen::set_colour();
+  const std::string name = entry_text(list.SYN_NAME, p);
+  const bool public_synonym = is_public(list, p);
+  const bool own =
+      entry_text(list.SYN_CREA, p) == value::trim_right(lists::variable_text("M_USERID"));
+  // The name goes into the statement unquoted: only a plain name is sent.
+  const bool may_drop = (own || public_synonym) && tables::is_plain_name(name);
+  const int I = may_drop ? frame::confirm_box(" Hit Enter to Delete", "   Esc to Ignore    ", 11)
+                         : frame::confirm_box(" Not Your Synonym ! ", "   Hit Escape       ", 11);
+  screen::set_colour(lists::variable_text("P_COLWINP"));
+  if (I != screen::kEsc && may_drop) {
+    access::O_INSTRU(std::string(public_synonym ? "DROP PUBLIC SYNONYM " : "DROP SYNONYM ") + name);
+    if (access::O_ERRNO().number_or_zero() != 0) {
+      frame::KEP_ERROR();
+    } else {
+      load_synonym_list(list);
+      frame::KEP_STATUS("Synonym Deleted", "Y");
+    }
+  }
+  screen::set_colour(TAB_COL);
+  return std::max<std::size_t>(std::min(p, lists::list_length(list.SYN_ELEM)), 1);
+}
+
+}  // namespace kepla::synonyms
