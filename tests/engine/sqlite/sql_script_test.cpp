@@ -48,6 +48,14 @@ std::string cell_text(const Cell& c) {
     return buf;
   }
   if (auto* s = std::get_if<std::string>(&c)) return *s;
+  if (auto* exact = std::get_if<Decimal>(&c)) {
+    // Up to 15 significant digits as the embedded engine's numbers print.
+    const std::size_t digits = exact->text.find_first_not_of("-0.") == std::string::npos
+                                   ? 0
+                                   : std::count_if(exact->text.begin(), exact->text.end(), ::isdigit);
+    if (digits <= 15) return cell_text(Cell{std::stod(exact->text)});
+    return exact->text;
+  }
   const DateTime& t = std::get<DateTime>(c);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
