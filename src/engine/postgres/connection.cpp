@@ -16,7 +16,7 @@ namespace {
 
 // Session settings the statement writer and value reader rely on.
 constexpr const char* kSettings =
-    "SET standard_conforming_strings = on; SET datestyle = 'ISO, YMD'; "
+    "SET standard_conforming_strings = on; SET datestyle = 'ISO, DMY'; "
     "SET intervalstyle = 'postgres'; SET bytea_output = 'hex'";
 
 class PgConnection final : public Connection {
@@ -73,6 +73,8 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
     PQfinish(conn);
     return e;
   }
+  // The server's notices and warnings would write over the screen.
+  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
   PGresult* res = PQexec(conn, kSettings);
   const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
   Error e = set ? Error{} : server_error(conn, res);

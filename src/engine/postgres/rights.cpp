@@ -27,11 +27,17 @@ std::string ident(const std::string& name) {
   return out + "\"";
 }
 
+std::string capitals(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 bool right_word(const Token& t) { return t.is_word("CONNECT") || t.is_word("RESOURCE") || t.is_word("DBA"); }
 
 // The role's state: whether it exists, and whether its schema does.
 struct RoleState {
   bool exists = false;
+  bool bootstrap = false;  // the role the cluster was made with
   bool schema = false;
   bool schema_create = false;
 };
@@ -41,12 +47,14 @@ Error read_state(Session& s, const std::string& role, RoleState& state) {
   if (Error e = s.run("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1), "
                       "EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = $1), "
                       "EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_roles r ON r.rolname = $1 "
-                      "WHERE n.nspname = $1 AND has_schema_privilege(r.oid, n.oid, 'CREATE'))",
+                      "WHERE n.nspname = $1 AND has_schema_privilege(r.oid, n.oid, 'CREATE')), "
+                      "EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1 AND oid = 10)",
                       {role.c_str()}, &res))
     return e;
   state.exists = PQgetvalue(res.get(), 0, 0)[0] == 't';
   state.schema = PQgetvalue(res.get(), 0, 1)[0] == 't';
   state.schema_create = PQgetvalue(res.get(), 0, 2)[0] == 't';
+  state.bootstrap = PQgetvalue(res.get(), 0, 3)[0] == 't';
   return {};
 }
 
@@ -103,11 +111,7 @@ Error run_rights(Session& s, const RightsCommand& c) {
       PQfreemem(hash);
     }
     if (!state.exists) {
-      if (!c.has_password) return make_error(kUserNotFound, [&] {
-          std::string u = c.role;
-          for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-          return u;
-        }());
+      if (!c.has_password) return make_error(kUserNotFound, capitals(c.role));
       step("CREATE ROLE " + role + (c.connect ? " LOGIN" : " NOLOGIN") + password);
     } else if (c.has_password) {
       step("ALTER ROLE " + role + password);
@@ -122,11 +126,10 @@ Error run_rights(Session& s, const RightsCommand& c) {
     }
     if (c.dba) step("ALTER ROLE " + role + " SUPERUSER");
   } else {
-    if (!state.exists) {
-      std::string u = c.role;
-      for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      return make_error(kUserNotFound, u);
-    }
+    if (!state.exists) return make_error(kUserNotFound, capitals(c.role));
+    // The cluster's own administrator keeps its logon and rights, as
+    // Oracle's SYSTEM does: taking them would lock the DBA out.
+    if (state.bootstrap) return make_error(kInsufficientPrivileges);
     if (c.connect) step("ALTER ROLE " + role + " NOLOGIN");
     if (c.resource && state.schema) step("REVOKE CREATE ON SCHEMA " + role + " FROM " + role);
     if (c.dba) step("ALTER ROLE " + role + " NOSUPERUSER");

@@ -12,7 +12,9 @@
 // owned by u, or grants USAGE and CREATE on an existing one; DBA gives
 // SUPERUSER. REVOKE takes away LOGIN, CREATE on the schema, SUPERUSER;
 // objects stay, as in Oracle. The server checks who may do this
-// (ORA-01031 when it refuses).
+// (ORA-01031 when it refuses). The role the cluster was made with (its
+// bootstrap superuser, SYSTEM on KEPLA's test clusters) keeps its rights,
+// as Oracle's SYSTEM does.
 //
 // The password never leaves KEPLA in clear: it is hashed by
 // PQencryptPasswordConn (SCRAM-SHA-256) and only the hash is sent.
@@ -41,7 +43,7 @@ struct RightsCommand {
 bool is_rights_command(const dialect::Tokens& tokens);
 
 // Reads a GRANT or REVOKE of rights: ORA-00990 for another right,
-// ORA-00988 for an empty password, ORA-01917-like name errors as ORA-00987.
+// ORA-00988 for an empty password.
 Error parse_rights(const dialect::Tokens& tokens, RightsCommand& command);
 
 // Carries command out on the server in one transaction.

@@ -9,13 +9,19 @@ namespace kepla::engine::postgres {
 namespace {
 
 struct StateCode {
-  std::string_view state;  // a full SQLSTATE, or a class ("08") when two characters
+  std::string_view state;  // a full SQLSTATE, or its first characters ("08")
   int code;
+  std::string_view about = {};  // when given: only for messages with these words
 };
 
-// SQLSTATE -> Oracle error number. A full code is looked for first, then its
-// class.
+// SQLSTATE -> Oracle error number. Entries are tried in order: full codes
+// with the words of the message first, then full codes, then classes.
 constexpr StateCode kStates[] = {
+    {"42704", kSpaceNotFound, "tablespace"},
+    {"42704", kIndexNotFound, "index"},
+    {"42704", kInvalidDatatype, "type"},
+    {"42704", kUserNotFound, "role"},
+    {"23505", kDuplicateKeys, "could not create unique index"},
     {"23505", kUniqueViolated},
     {"23502", kNotNull},
     {"22001", kValueTooLarge},
@@ -23,14 +29,14 @@ constexpr StateCode kStates[] = {
     {"22012", kDivisorIsZero},
     {"22P02", kInvalidNumber},
     {"22007", kDateFormat},
-    {"22008", kNotValidMonth},
+    {"22008", kDateFormat},
     {"21000", kSingleRowSubquery},
     {"42501", kInsufficientPrivileges},
     {"42P01", kTableNotFound},
     {"3F000", kTableNotFound},
     {"42809", kTableNotFound},
     {"42703", kInvalidColumnName},
-    {"42883", kInvalidColumnName},
+    {"42883", kInconsistentTypes},
     {"42702", kColumnAmbiguous},
     {"42803", kNotGroupBy},
     {"42804", kInconsistentTypes},
@@ -58,9 +64,11 @@ constexpr StateCode kStates[] = {
     {"57P", kConnectionLost},
 };
 
-int oracle_code(std::string_view state) {
+int oracle_code(std::string_view state, std::string_view message) {
   for (const StateCode& s : kStates)
-    if (s.state == state) return s.code;
+    if (s.state == state && !s.about.empty() && message.find(s.about) != std::string_view::npos) return s.code;
+  for (const StateCode& s : kStates)
+    if (s.state == state && s.about.empty()) return s.code;
   for (const StateCode& s : kStates)
     if (s.state.size() < 5 && state.substr(0, s.state.size()) == s.state) return s.code;
   return 0;
@@ -80,7 +88,7 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 }  // namespace
 
 Error error_for_state(std::string_view sqlstate, std::string_view message) {
-  const int code = oracle_code(sqlstate);
+  const int code = oracle_code(sqlstate, message);
   if (code == 0) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
   return make_error(code);
 }
@@ -90,7 +98,7 @@ Error server_error(PGconn* conn, const PGresult* res) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const char* message = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
   if (state == nullptr) return make_error(kInternal, first_line(message ? message : ""));
-  if (std::string_view(state) == "23505") {
+  if (std::string_view(state) == "23505" && oracle_code(state, message ? message : "") == kUniqueViolated) {
     const char* schema = PQresultErrorField(res, PG_DIAG_SCHEMA_NAME);
     const char* constraint = PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME);
     std::string owner = schema ? schema : "", name = constraint ? constraint : "";

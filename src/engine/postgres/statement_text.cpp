@@ -6,6 +6,7 @@
 
 #include "engine/errors.h"
 #include "engine/postgres/dictionary.h"
+#include "engine/rowid.h"
 
 namespace kepla::engine::postgres {
 
@@ -59,9 +60,7 @@ class Writer {
   Writer(const std::vector<Token>& t, StatementText& out) : t_(t), out_(out) {}
 
   Error write() {
-    const std::size_t end = t_.size() - 1;  // the kEnd token
-    std::size_t last = end;
-    if (last > 0 && t_[last - 1].is_punct(";")) --last;
+    const std::size_t last = t_.size() - 1;  // the kEnd token
     const bool create_table = out_.kind == kKindCreateTable;
     int depth = 0;
     for (std::size_t i = 0; i < last; ++i) {
@@ -100,6 +99,8 @@ class Writer {
             emit("coalesce");
           } else if (k.upper == "MINUS") {
             emit("EXCEPT");
+          } else if (k.upper == "USER" && (i == 0 || !t_[i - 1].is_punct("."))) {
+            emit("upper(current_user)");
           } else {
             emit(k.text);
           }
@@ -108,7 +109,7 @@ class Writer {
           emit(pg_name(k));
           break;
         case TokenKind::kString:
-          emit(pg_literal(k.text));
+          emit(pg_literal(rowid_literal(i) ? tid_text(k.text) : k.text));
           break;
         case TokenKind::kPlaceholder:
           emit(placeholder(k));
@@ -145,6 +146,21 @@ class Writer {
     if (k.upper == "DATE") return "timestamp(0)";
     if (k.upper == "LONG") return "text";
     return k.text;
+  }
+
+  // A literal compared with ROWID (ROWID = '...', '...' = ROWID) that is a ROWID.
+  bool rowid_literal(std::size_t i) const {
+    auto comparison = [](const Token& k) {
+      return k.is_punct("=") || k.is_punct("<>") || k.is_punct("!=");
+    };
+    if (!parse_rowid(t_[i].text)) return false;
+    if (i >= 2 && comparison(t_[i - 1]) && t_[i - 2].is_word("ROWID")) return true;
+    return i + 2 < t_.size() && comparison(t_[i + 1]) && t_[i + 2].is_word("ROWID");
+  }
+
+  static std::string tid_text(const std::string& rowid) {
+    const RowAddress a = *parse_rowid(rowid);
+    return "(" + std::to_string(a.block) + "," + std::to_string(a.row) + ")";
   }
 
   void dictionary(std::size_t i) {
@@ -224,6 +240,38 @@ std::string pg_literal(const std::string& text) {
   return out + "'";
 }
 
+namespace {
+
+// Oracle's longest name.
+constexpr std::size_t kMaxName = 30;
+
+// Oracle's refusals that the server would word otherwise.
+Error check(const std::vector<Token>& t, int kind) {
+  for (const Token& k : t)
+    if (is_name(k) && k.text.size() > kMaxName) return make_error(kIdentifierTooLong);
+  auto has_word = [&](std::string_view w) {
+    return std::any_of(t.begin(), t.end(), [&](const Token& k) { return k.is_word(w); });
+  };
+  // Version 6 grants rights and object privileges (GRANT SELECT ON t).
+  if ((kind == kKindGrant || kind == kKindRevoke) && !has_word("ON")) return make_error(kInvalidPrivilege);
+  if (kind == kKindCreateView) {
+    std::size_t as = 0;
+    while (as + 1 < t.size() && !t[as].is_word("AS")) ++as;
+    if (as + 1 >= t.size() || !(t[as + 1].is_word("SELECT") || t[as + 1].is_punct("(")))
+      return make_error(kMissingSelect);
+  }
+  // The dictionary is read only.
+  std::size_t target = kind == kKindUpdate ? 1 : (kind == kKindInsert || kind == kKindDelete) ? 2 : 0;
+  if (target && target < t.size()) {
+    if (target + 2 < t.size() && t[target + 1].is_punct(".")) target += 2;
+    if (t[target].kind == TokenKind::kWord && dictionary_query(t[target].upper))
+      return make_error(kInsufficientPrivileges);
+  }
+  return {};
+}
+
+}  // namespace
+
 Error write_statement(const dialect::Tokens& tokens, StatementText& out) {
   out = StatementText{};
   if (!tokens.ok) return make_error(kInvalidCharacter);
@@ -232,6 +280,10 @@ Error write_statement(const dialect::Tokens& tokens, StatementText& out) {
   bool ddl = false;
   out.kind = statement_kind(t, ddl);
   if (out.kind < 0) return make_error(kInvalidSql);
+  if (Error e = check(t, out.kind)) return e;
+  // A statement ends without ";", as Oracle's calls take it.
+  for (const Token& k : t)
+    if (k.is_punct(";")) return make_error(kInvalidCharacter);
   out.ddl = ddl;
   if (out.kind == kKindSelect) out.shape = rowid_shape(t, out.object);
   return Writer(t, out).write();

@@ -4,8 +4,9 @@
 // as schema.name, placeholders :n / :name as $k, ROWID as ctid, the
 // dictionary names as sub-queries over pg_catalog (dictionary.h), the
 // column types of CREATE TABLE (CHAR(n) varchar(n), NUMBER numeric,
-// DATE timestamp(0), LONG text) and SPACE as TABLESPACE, SYSDATE, NVL and
-// MINUS. Everything else goes over as written, and the server judges it.
+// DATE timestamp(0), LONG text) and SPACE as TABLESPACE, SYSDATE, NVL,
+// USER and MINUS. Everything else goes over as written, and the server
+// judges it. A ";" is refused (ORA-00911), as the embedded engine does.
 //
 // It reads statements, it does not parse them: a ROWID in a query over a
 // view is recognised only in the two forms the row browser sends

@@ -81,6 +81,7 @@ ColumnInfo describe_column(const PGresult* res, int i) {
     case kTidOid:
       c.type = 11;
       c.size = 18;
+      if (c.name == "CTID") c.name = "ROWID";
       break;
     case kBool:
       c.type = 1;
