@@ -31,11 +31,16 @@ ProgramEnd ORA_DBU() {
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
   catalog::check_catalog();
+  bool catalog_table = true;
   if (value::program_variables().at("ISCAT").number_or_zero() == 0) {
     access::O_ERRCLEAR();
-    catalog::CAT_CREATE();
+    catalog_table = catalog::CAT_CREATE();
   }
-  catalog::CAT_READ();
+  if (catalog_table) {
+    catalog::CAT_READ();
+  } else {
+    catalog::use_default_catalog();
+  }
 
   main_menu();
   return ProgramEnd::exit_confirmed;
