@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 source scripts/postgres-cluster.sh
 trap stop_cluster EXIT
+trap "exit 130" INT TERM
 start_cluster
 export KEPLA_TEST_POSTGRES="$KEPLA_PG_URI_BASE" KEPLA_TEST_POSTGRES_ADMIN="$KEPLA_PG_ADMIN_BASE"
+export KEPLA_TEST_POSTGRES_LOG="$KEPLA_PG_DIR/server.log"
 export KEPLA_REQUIRE_POSTGRES=1
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEPLA_WERROR=ON >/dev/null

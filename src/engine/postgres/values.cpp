@@ -126,7 +126,14 @@ void read_cell(const ColumnInfo& column, Oid type, std::string_view text, Cell& 
         else set_text();
         return;
       }
-      // Integers, and numerics whose fraction is all zeros, of up to 18 digits.
+      if (type == kInt2 || type == kInt4 || type == kInt8 || type == kOid) {
+        std::int64_t v = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size()) out = v;
+        else set_text();
+        return;
+      }
+      // Numerics whose fraction is all zeros, of up to 18 digits.
       std::string_view whole = text;
       const std::size_t point = text.find('.');
       if (point != std::string_view::npos &&
