@@ -219,6 +219,20 @@ bool CAT_READ() {
   return true;
 }
 
+void open_catalog() {
+  check_catalog();
+  bool table = true;
+  if (variable("ISCAT").number_or_zero() == 0) {
+    access::O_ERRCLEAR();
+    table = CAT_CREATE();
+  }
+  if (table) {
+    CAT_READ();
+  } else {
+    use_default_catalog();
+  }
+}
+
 void use_default_catalog() {
   fill_defaults();
   set_names();

@@ -44,6 +44,11 @@ inline constexpr const char* kDefaultCatalogMessage = "No catalog table: working
 // message stays until the next one. Reads and writes nothing on the server.
 void use_default_catalog();
 
+// The start-up's catalog steps: the check, the creation when it finds no
+// rows, then the read, or the defaults (use_default_catalog) when the
+// table cannot be created.
+void open_catalog();
+
 // Rewrites Kepla_Catalog from the arrays as the user left them and reads
 // it back (CAT_READ). The delete and the insert are one transaction: when
 // the delete or any insert step fails, its error is shown, the work is

@@ -30,17 +30,7 @@ ProgramEnd ORA_DBU() {
   SCRDRAW("Main");
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
-  catalog::check_catalog();
-  bool catalog_table = true;
-  if (value::program_variables().at("ISCAT").number_or_zero() == 0) {
-    access::O_ERRCLEAR();
-    catalog_table = catalog::CAT_CREATE();
-  }
-  if (catalog_table) {
-    catalog::CAT_READ();
-  } else {
-    catalog::use_default_catalog();
-  }
+  catalog::open_catalog();
 
   main_menu();
   return ProgramEnd::exit_confirmed;
