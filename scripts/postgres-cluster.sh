@@ -3,7 +3,7 @@
 # port, with password (SCRAM) authentication for every role but the
 # cluster's own administrator on the socket, and a tablespace USERS beside
 # the default. The administrator is the role SYSTEM, Oracle's DBA.
-# start_cluster sets KEPLA_PG_DIR, KEPLA_PG_PORT, KEPLA_PG_ADMIN_URI (the
+# start_cluster sets KEPLA_PG_BIN (the server's programs), KEPLA_PG_DIR, KEPLA_PG_PORT, KEPLA_PG_ADMIN_URI (the
 # administrator on the postgres database), and the URIs without a database
 # name (add "/name") KEPLA_PG_URI_BASE (any role, over the loopback port)
 # and KEPLA_PG_ADMIN_BASE (the administrator, over the socket); the tests
@@ -35,6 +35,7 @@ free_port() {
 start_cluster() {
   local bin
   bin=$(pg_bin) || return 1
+  KEPLA_PG_BIN=$bin
   KEPLA_PG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kepla-pg-XXXXXX")
   chmod 755 "$KEPLA_PG_DIR"
   [[ $(id -u) -eq 0 ]] && chown postgres: "$KEPLA_PG_DIR"
@@ -57,7 +58,7 @@ start_cluster() {
   "$bin/psql" -q -X -v ON_ERROR_STOP=1 -d "$KEPLA_PG_ADMIN_URI" \
     -c "CREATE TABLESPACE users LOCATION '$KEPLA_PG_DIR/users'" \
     -c "GRANT CREATE ON TABLESPACE users TO PUBLIC" >/dev/null || return 1
-  export KEPLA_PG_DIR KEPLA_PG_PORT KEPLA_PG_ADMIN_URI KEPLA_PG_URI_BASE KEPLA_PG_ADMIN_BASE
+  export KEPLA_PG_BIN KEPLA_PG_DIR KEPLA_PG_PORT KEPLA_PG_ADMIN_URI KEPLA_PG_URI_BASE KEPLA_PG_ADMIN_BASE
 }
 
 stop_cluster() {
