@@ -16,7 +16,9 @@
 //
 // A block may start with a line "onlyif DRIVER" or "skipif DRIVER" (sqlite,
 // postgres): the differences between the drivers, each with a comment
-// saying why.
+// saying why. A line "skipfile DRIVER" before the first block leaves the
+// whole script out for that driver (a part of the dialect the driver does
+// not render yet).
 //
 // Bind values: a number, 'text' or NULL. Cells: NULL, integers, numbers
 // with 15 significant digits, texts as stored, dates as YYYY-MM-DD
@@ -84,7 +86,7 @@ struct Block {
   std::vector<std::string> expected;
 };
 
-std::vector<Block> read_blocks(const std::filesystem::path& file) {
+std::vector<Block> read_blocks(const std::filesystem::path& file, std::string& skipped_for) {
   std::ifstream in(file);
   std::vector<Block> blocks;
   std::string line;
@@ -104,6 +106,10 @@ std::vector<Block> read_blocks(const std::filesystem::path& file) {
       continue;
     }
     if (!in_block && line[0] == '#') continue;
+    if (!in_block && blocks.empty() && line.rfind("skipfile ", 0) == 0) {
+      skipped_for = line.substr(9);
+      continue;
+    }
     if (!in_block && (line.rfind("onlyif ", 0) == 0 || line.rfind("skipif ", 0) == 0)) {
       (line[0] == 'o' ? current.only : current.skip) = line.substr(7);
       continue;
@@ -129,7 +135,10 @@ void run_script(const std::string& driver, const std::string& script) {
   std::filesystem::path file = std::filesystem::path(KEPLA_SQL_SCRIPT_DIR) / (script + ".test");
   std::map<std::string, std::unique_ptr<Connection>> logons;
   Connection* current = nullptr;
-  for (const Block& b : read_blocks(file)) {
+  std::string skipped_for;
+  const std::vector<Block> blocks = read_blocks(file, skipped_for);
+  if (skipped_for == driver) GTEST_SKIP() << script << ".test is marked skipfile " << driver;
+  for (const Block& b : blocks) {
     if ((!b.only.empty() && b.only != driver) || b.skip == driver) continue;
     SCOPED_TRACE(file.filename().string() + ":" + std::to_string(b.line) + ": " + b.header + "\n" + b.sql);
     std::vector<std::string> words = split(b.header, ' ');
