@@ -46,7 +46,13 @@ ScratchServer::ScratchServer() {
     return;
   }
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-  error_ = exec(conn, std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)");
+  // Every database but the cluster's own goes (the roles may own objects
+  // there), then every role but the administrator's.
+  PGresult* databases = PQexec(conn, "SELECT quote_ident(datname) FROM pg_database WHERE datname "
+                                     "NOT IN ('postgres', 'template0', 'template1')");
+  for (int i = 0; error_.empty() && i < PQntuples(databases); ++i)
+    error_ = exec(conn, std::string("DROP DATABASE ") + PQgetvalue(databases, i, 0) + " WITH (FORCE)");
+  PQclear(databases);
   PGresult* roles = PQexec(conn, "SELECT quote_ident(rolname) FROM pg_roles WHERE rolname !~ '^pg_' "
                                  "AND rolname <> current_user");
   for (int i = 0; error_.empty() && i < PQntuples(roles); ++i)
