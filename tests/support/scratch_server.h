@@ -3,8 +3,9 @@
 // KEPLA_TEST_POSTGRES (a URI without database, any role) and
 // KEPLA_TEST_POSTGRES_ADMIN (the same for the cluster's administrator)
 // name it. Every database but the cluster's own and every role but the
-// administrator's are dropped, the database kepla_test is made anew, SYSTEM/MANAGER and SCOTT/TIGER with the demo
-// schema are set up, and KEPLA_DATABASE names the database.
+// administrator's are dropped, the database kepla_test is made anew,
+// SYSTEM/MANAGER and SCOTT/TIGER with the demo schema are set up, and
+// KEPLA_DATABASE names the database.
 //
 // Without those variables available() is false: a test then skips, unless
 // KEPLA_REQUIRE_POSTGRES is set (as the test command sets it), which makes
