@@ -210,6 +210,9 @@ Error bind_text(const Cell& cell, Oid type, std::string& text, bool& null) {
   if (!null && type == kTidOid) {
     auto address = parse_rowid(text);
     if (!address) return make_error(kInvalidRowid);
+    // A table row's ROWID has file 0; another (a view row's) names no row
+    // of a table, and row 0 is none.
+    if (address->file != 0) address->row = 0;
     text = "(" + std::to_string(address->block) + "," + std::to_string(address->row) + ")";
   }
   return {};

@@ -33,9 +33,10 @@ void read_cell(const ColumnInfo& column, Oid type, std::string_view text, Cell& 
 bool read_tid(std::string_view text, RowAddress& address);
 
 // The text PostgreSQL reads for cell bound to a parameter of type type
-// (a ROWID text for a tid: its "(block,row)"); null for NULL and for the
-// empty text, which Oracle takes as NULL. ORA-01410 for a tid that is no
-// ROWID.
+// (a ROWID text for a tid: its "(block,row)", or a tid of no row for a
+// ROWID whose file is not 0, which is no table row's); null for NULL and
+// for the empty text, which Oracle takes as NULL. ORA-01410 for a tid that
+// is no ROWID.
 Error bind_text(const Cell& cell, Oid type, std::string& text, bool& null);
 
 }  // namespace kepla::engine::postgres

@@ -169,6 +169,9 @@ TEST_F(PostgresDriver, RowidsAreCtidsAndFindTheirRowAgain) {
     auto row = rows(*scott, "SELECT * FROM EMP WHERE ROWID = :1", {rowid});
     ASSERT_EQ(row.size(), 1u) << rowid;
   }
+  // A view row's ROWID (file 1) names no table row.
+  const std::string view_rowid = text(rowids[0].cells[0]).substr(0, 14) + "0001";
+  EXPECT_TRUE(rows(*scott, "SELECT * FROM EMP WHERE ROWID = :1", {view_rowid}).empty());
   Error e;
   rows(*scott, "SELECT * FROM EMP WHERE ROWID = :1", {std::string("not a rowid")}, &e);
   EXPECT_EQ(e.code, 1410);
