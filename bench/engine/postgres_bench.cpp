@@ -33,8 +33,8 @@
 #include "screen/dates.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
-#include "shell/publicdec.h"
-#include "shell/state.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
 #include "value/variables.h"
 
 namespace {
@@ -190,8 +190,8 @@ void browser_logon() {
   done = true;
   setenv("KEPLA_DATABASE", database().c_str(), 1);
   kepla::value::program_variables().clear();
-  kepla::shell::declare_program_state();
-  kepla::shell::PUBLICDEC();
+  kepla::frame::declare_program_state();
+  kepla::frame::PUBLICDEC();
   kepla::screen::set_date_format("dd/mm/yy");
   kepla::access::O_LOGON("SCOTT", "TIGER");
 }
