@@ -220,19 +220,19 @@ TEST_F(PostgresDriver, RightsHoldBothWays) {
 TEST_F(PostgresDriver, PasswordsNeverTravelInClear) {
   const char* log = std::getenv("KEPLA_TEST_POSTGRES_LOG");
   ASSERT_NE(log, nullptr) << "KEPLA_TEST_POSTGRES_LOG names the server's log";
-  ASSERT_TRUE(server_.admin("ALTER SYSTEM SET log_statement = 'all'"));
-  ASSERT_TRUE(server_.admin("SELECT pg_reload_conf()"));
+  // Every statement of SYSTEM's sessions from now on goes to the log.
+  ASSERT_TRUE(server_.admin("ALTER ROLE system SET log_statement = 'all'"));
   auto system = logon("SYSTEM", "MANAGER");
   ASSERT_TRUE(system);
   ASSERT_FALSE(run(*system, "GRANT CONNECT TO SECRETIVE IDENTIFIED BY Sesame4711"));
   ASSERT_TRUE(logon("SECRETIVE", "Sesame4711"));
   auto stored = rows(*system, "SELECT rolpassword FROM pg_authid WHERE rolname = 'secretive'");
   EXPECT_EQ(text(stored[0].cells[0]).rfind("SCRAM-SHA-256$", 0), 0u);
-  ASSERT_TRUE(server_.admin("ALTER SYSTEM RESET log_statement"));
-  ASSERT_TRUE(server_.admin("SELECT pg_reload_conf()"));
+  system.reset();
+  ASSERT_TRUE(server_.admin("ALTER ROLE system RESET log_statement"));
   std::ifstream in(log);
   const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(all.find("ALTER ROLE"), std::string::npos) << "statements were not logged";
+  EXPECT_NE(all.find("CREATE ROLE \"secretive\""), std::string::npos) << "statements were not logged";
   EXPECT_EQ(all.find("Sesame4711"), std::string::npos);
 }
 
