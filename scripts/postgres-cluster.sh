@@ -36,7 +36,7 @@ start_cluster() {
   local bin
   bin=$(pg_bin) || return 1
   KEPLA_PG_BIN=$bin
-  KEPLA_PG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kepla-pg-XXXXXX")
+  KEPLA_PG_DIR=$(mktemp -d -t kepla-pg-XXXXXX)
   chmod 755 "$KEPLA_PG_DIR"
   [[ $(id -u) -eq 0 ]] && chown postgres: "$KEPLA_PG_DIR"
   KEPLA_PG_PORT=$(free_port)
