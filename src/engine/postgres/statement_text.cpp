@@ -61,6 +61,17 @@ class Writer {
 
   Error write() {
     const std::size_t last = t_.size() - 1;  // the kEnd token
+    // driver.h's numbering rule: by their numbers when every placeholder is
+    // written as one, else in the order they first appear.
+    numbered_ = true;
+    for (const Token& k : t_) {
+      if (k.kind != TokenKind::kPlaceholder) continue;
+      const bool digits = !k.upper.empty() && std::all_of(k.upper.begin(), k.upper.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      });
+      if (digits && placeholder_number(k.upper) < 0) return make_error(kBadBindName);
+      if (!digits) numbered_ = false;
+    }
     const bool create_table = out_.kind == kKindCreateTable;
     int depth = 0;
     for (std::size_t i = 0; i < last; ++i) {
@@ -121,7 +132,7 @@ class Writer {
     }
     out_.positions.clear();
     for (std::size_t k = 0; k < names_.size(); ++k)
-      out_.positions.push_back(numbered_ ? std::atoi(names_[k].c_str()) : static_cast<int>(k + 1));
+      out_.positions.push_back(numbered_ ? placeholder_number(names_[k]) : static_cast<int>(k + 1));
     return {};
   }
 
@@ -171,12 +182,8 @@ class Writer {
 
   std::string placeholder(const Token& token) {
     std::string name = token.upper;
-    if (names_.empty()) numbered_ = !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]));
-    if (numbered_) {
-      // Leading zeros name the same placeholder (":01" is ":1").
-      std::size_t nz = name.find_first_not_of('0');
-      name = nz == std::string::npos ? "0" : name.substr(nz);
-    }
+    // Numbered placeholders are named by their number (":01" is ":1").
+    if (numbered_) name = std::to_string(placeholder_number(name));
     auto it = std::find(names_.begin(), names_.end(), name);
     const std::size_t index = static_cast<std::size_t>(it - names_.begin());
     if (it == names_.end()) names_.push_back(name);

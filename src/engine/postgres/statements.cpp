@@ -18,12 +18,15 @@ constexpr int kFirstBatch = 50;
 constexpr int kBatch = 1000;
 
 const std::vector<ColumnInfo> kNoColumns;
+const std::vector<int> kNoPlaceholders;
 
 // The placeholders of a statement and their bound values.
 class Binds {
  public:
   void init(const std::vector<int>& positions, const PGresult* described) {
     positions_ = positions;
+    numbers_ = positions;
+    std::sort(numbers_.begin(), numbers_.end());
     values_.assign(positions.size(), Cell{});
     bound_.assign(positions.size(), false);
     types_.assign(positions.size(), 0);
@@ -32,6 +35,8 @@ class Binds {
         types_[static_cast<std::size_t>(k)] = PQparamtype(described, k);
   }
   int count() const { return static_cast<int>(positions_.size()); }
+  // The placeholder numbers, ascending (driver.h's placeholders()).
+  const std::vector<int>& numbers() const { return numbers_; }
   Error bind(int position, Cell value) {
     bool found = false;
     for (std::size_t k = 0; k < positions_.size(); ++k) {
@@ -58,6 +63,7 @@ class Binds {
 
  private:
   std::vector<int> positions_;
+  std::vector<int> numbers_;
   std::vector<Cell> values_;
   std::vector<bool> bound_;
   std::vector<Oid> types_;
@@ -87,6 +93,7 @@ class QueryStatement final : public Statement {
 
   int kind() const override { return kKindSelect; }
   int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
   Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
 
@@ -193,6 +200,7 @@ class ChangeStatement final : public Statement {
   }
   int kind() const override { return text_.kind; }
   int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return kNoColumns; }
   Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
   Error execute() override {
@@ -226,6 +234,7 @@ class CommandStatement final : public Statement {
       : s_(s), kind_(kind), what_(what), sql_(std::move(sql)), rights_(std::move(rights)) {}
   int kind() const override { return kind_; }
   int placeholder_count() const override { return 0; }
+  const std::vector<int>& placeholders() const override { return kNoPlaceholders; }
   const std::vector<ColumnInfo>& columns() const override { return kNoColumns; }
   Error bind(int, Cell) override { return make_error(kBadBindPosition); }
   Error execute() override {
@@ -266,6 +275,7 @@ class ViewRowidsStatement final : public Statement {
   }
   int kind() const override { return kKindSelect; }
   int placeholder_count() const override { return 0; }
+  const std::vector<int>& placeholders() const override { return kNoPlaceholders; }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
   Error bind(int, Cell) override { return make_error(kBadBindPosition); }
   Error execute() override {
@@ -337,6 +347,7 @@ class ViewRowStatement final : public Statement {
   }
   int kind() const override { return kKindSelect; }
   int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
   Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
   Error execute() override {
