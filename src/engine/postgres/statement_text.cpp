@@ -74,10 +74,22 @@ class Writer {
     }
     const bool create_table = out_.kind == kKindCreateTable;
     int depth = 0;
+    // Whether the tokens at each depth of parentheses are in a FROM clause.
+    std::vector<bool> from(1, false);
     for (std::size_t i = 0; i < last; ++i) {
       const Token& k = t_[i];
-      if (k.is_punct("(")) ++depth;
-      if (k.is_punct(")")) --depth;
+      if (k.is_punct("(")) {
+        ++depth;
+        from.push_back(false);
+      }
+      if (k.is_punct(")") && depth > 0) {
+        --depth;
+        from.pop_back();
+      }
+      if (k.is_word("FROM")) from.back() = true;
+      else if (ends_from(k)) from.back() = false;
+      const bool table_place = from.back() && i > 0 && (t_[i - 1].is_word("FROM") || t_[i - 1].is_word("JOIN") ||
+                                                        t_[i - 1].is_punct(","));
       if (create_table && depth == 1 && column_type_at(i)) {
         emit(column_type(i));
         continue;
@@ -86,16 +98,15 @@ class Writer {
         emit("TABLESPACE");
         continue;
       }
-      if (k.kind == TokenKind::kWord && i + 2 < last && t_[i + 1].is_punct(".") &&
+      if (table_place && k.kind == TokenKind::kWord && i + 2 < last && t_[i + 1].is_punct(".") &&
           dictionary_query(t_[i + 2].upper) && t_[i + 2].kind == TokenKind::kWord &&
-          !t_[i + 3].is_punct(".") && (i == 0 || !t_[i - 1].is_punct("."))) {
+          !t_[i + 3].is_punct(".")) {
         // OWNER.SYSUSERLIST: the dictionary is the same for every owner.
         i += 2;
         dictionary(i);
         continue;
       }
-      if (k.kind == TokenKind::kWord && dictionary_query(k.upper) && !t_[i + 1].is_punct(".") &&
-          (i == 0 || !t_[i - 1].is_punct("."))) {
+      if (table_place && k.kind == TokenKind::kWord && dictionary_query(k.upper) && !t_[i + 1].is_punct(".")) {
         dictionary(i);
         continue;
       }
@@ -140,6 +151,14 @@ class Writer {
   void emit(const std::string& text) {
     if (!out_.sql.empty()) out_.sql += ' ';
     out_.sql += text;
+  }
+
+  // Words that end a FROM clause at their depth.
+  static bool ends_from(const Token& k) {
+    static constexpr std::string_view kWords[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT",
+                                                  "MINUS", "CONNECT", "START", "FOR", "SET", "VALUES"};
+    return k.kind == TokenKind::kWord &&
+           std::find(std::begin(kWords), std::end(kWords), k.upper) != std::end(kWords);
   }
 
   // A column type of CREATE TABLE's list: the word after a column name

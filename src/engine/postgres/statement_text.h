@@ -2,7 +2,8 @@
 // written token by token from the shared tokenizer's tokens: names as
 // PostgreSQL folds them (a quoted capital name in lower case), OWNER.NAME
 // as schema.name, placeholders :n / :name as $k, ROWID as ctid, the
-// dictionary names as sub-queries over pg_catalog (dictionary.h), the
+// dictionary names of a FROM clause (at any depth, under any owner's
+// name) as sub-queries over pg_catalog (dictionary.h), the
 // column types of CREATE TABLE (CHAR(n) varchar(n), NUMBER numeric,
 // DATE timestamp(0), LONG text) and SPACE as TABLESPACE, SYSDATE, NVL,
 // USER and MINUS. Everything else goes over as written, and the server
