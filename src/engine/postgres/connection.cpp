@@ -63,9 +63,11 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   // Defaults first, so that the URI's own parameters win; the logon's role
   // and password last. Keepalives and a timeout end the wait for a server
   // that went away.
+  // A request the server does not acknowledge within a minute fails too.
   const char* keywords[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                            "application_name", "dbname", "user", "password", nullptr};
-  const char* values[] = {"10", "30", "10", "3", "kepla", dbname.c_str(), role.c_str(), pass.c_str(), nullptr};
+                            "tcp_user_timeout", "application_name", "dbname", "user", "password", nullptr};
+  const char* values[] = {"10", "30", "10", "3", "60000", "kepla", dbname.c_str(), role.c_str(), pass.c_str(),
+                          nullptr};
   PGconn* conn = PQconnectdbParams(keywords, values, 1);
   if (conn == nullptr) return make_error(kNoListener);
   if (PQstatus(conn) != CONNECTION_OK) {
