@@ -297,6 +297,32 @@ TEST_F(PostgresDriver, ATableDroppedWhileBrowsedIsReportedCleanly) {
   EXPECT_EQ(rows(*scott, "SELECT COUNT(*) FROM DEPT").size(), 1u);
 }
 
+// A query is read from a server-side cursor in batches, and the cursor
+// goes when its rows are done; an idle logon holds no transaction.
+TEST_F(PostgresDriver, QueriesAreReadFromAServerCursorInBatches) {
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.many AS SELECT g AS n FROM generate_series(1, 20000) g"));
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  // The server's cursors over MANY (the pattern does not match its own text).
+  auto cursors = [&] {
+    return text(rows(*scott, "SELECT COUNT(*) FROM pg_cursors WHERE statement LIKE '%N FROM MAN' || 'Y%'")[0].cells[0]);
+  };
+  std::unique_ptr<Statement> st;
+  ASSERT_FALSE(scott->prepare("SELECT N FROM MANY", st));
+  ASSERT_FALSE(st->execute());
+  Row row;
+  bool end = false;
+  ASSERT_FALSE(st->fetch(row, end));
+  EXPECT_EQ(cursors(), "1");
+  std::int64_t n = 1;
+  while (!st->fetch(row, end) && !end) ++n;
+  EXPECT_EQ(n, 20000);
+  EXPECT_EQ(cursors(), "0");
+  ASSERT_TRUE(server_.admin("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE usename = 'scott' "
+                            "AND state = 'idle in transaction') THEN RAISE 'a transaction stays open'; END IF; END $$"))
+      << server_.error();
+}
+
 TEST_F(PostgresDriver, ViewRowsComeBackByTheirRowid) {
   ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE VIEW scott.big AS SELECT g AS n FROM generate_series(1, 5000) g"));
   auto scott = logon("SCOTT", "TIGER");
