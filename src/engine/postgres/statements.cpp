@@ -281,10 +281,20 @@ class ViewRowidsStatement final : public Statement {
   Error execute() override {
     cancel();
     rows_ = 0;
-    if (auto old = snapshots_.current.find(view_); old != snapshots_.current.end()) {
+    auto old = snapshots_.current.find(view_);
+    if (old != snapshots_.current.end() && snapshots_.lookups[view_] > 0) {
+      // A browser is reading rows of the current snapshot: its positions again.
+      id_ = old->second;
+      count_ = snapshots_.rows[id_];
+      position_ = 0;
+      open_ = true;
+      return {};
+    }
+    if (old != snapshots_.current.end()) {
       const int id = old->second;
       snapshots_.current.erase(old);
       snapshots_.views.erase(id);
+      snapshots_.rows.erase(id);
       s_.run("CLOSE " + name(id));
     }
     const int id = snapshots_.next % 0xffff + 1;
@@ -300,6 +310,7 @@ class ViewRowidsStatement final : public Statement {
     if (Error e = s_.run("MOVE FORWARD ALL IN " + name(id), {}, &res)) return e;
     id_ = id;
     count_ = std::atoll(PQcmdTuples(res.get()));
+    snapshots_.rows[id] = count_;
     position_ = 0;
     open_ = true;
     return {};
@@ -339,12 +350,14 @@ class ViewRowStatement final : public Statement {
  public:
   ViewRowStatement(Session& s, ViewSnapshots& snapshots, StatementText text, Result described)
       : s_(s), snapshots_(snapshots), text_(std::move(text)) {
+    ++snapshots_.lookups[text_.object];
     binds_.init(text_.positions, nullptr);
     for (int i = 0; i < PQnfields(described.get()); ++i) {
       columns_.push_back(describe_column(described.get(), i));
       types_.push_back(PQftype(described.get(), i));
     }
   }
+  ~ViewRowStatement() override { --snapshots_.lookups[text_.object]; }
   int kind() const override { return kKindSelect; }
   int placeholder_count() const override { return binds_.count(); }
   const std::vector<int>& placeholders() const override { return binds_.numbers(); }

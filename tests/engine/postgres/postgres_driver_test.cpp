@@ -334,6 +334,19 @@ TEST_F(PostgresDriver, ViewRowsComeBackByTheirRowid) {
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(std::get<std::int64_t>(row[0].cells[0]), static_cast<std::int64_t>(k + 1));
   }
+  // While a look-up is alive (a browser), the ROWID query gives the same
+  // snapshot's positions again; afterwards it takes a new snapshot.
+  {
+    std::unique_ptr<Statement> lookup;
+    ASSERT_FALSE(scott->prepare("SELECT * FROM BIG WHERE ROWID = :1", lookup));
+    auto again = rows(*scott, "SELECT ROWID FROM BIG");
+    ASSERT_EQ(again.size(), 5000u);
+    EXPECT_EQ(text(again[17].cells[0]), text(rowids[17].cells[0]));
+  }
+  auto fresh = rows(*scott, "SELECT ROWID FROM BIG");
+  ASSERT_EQ(fresh.size(), 5000u);
+  EXPECT_NE(text(fresh[17].cells[0]), text(rowids[17].cells[0]));
+  EXPECT_TRUE(rows(*scott, "SELECT * FROM BIG WHERE ROWID = :1", {text(rowids[17].cells[0])}).empty());
 }
 
 }  // namespace
