@@ -181,16 +181,19 @@ class Writer {
   // A literal compared with ROWID (ROWID = '...', '...' = ROWID) that is a ROWID.
   bool rowid_literal(std::size_t i) const {
     auto comparison = [](const Token& k) {
-      return k.is_punct("=") || k.is_punct("<>") || k.is_punct("!=");
+      return k.is_punct("=") || k.is_punct("<>") || k.is_punct("!=") || k.is_punct("<") ||
+             k.is_punct("<=") || k.is_punct(">") || k.is_punct(">=");
     };
     if (!parse_rowid(t_[i].text)) return false;
     if (i >= 2 && comparison(t_[i - 1]) && t_[i - 2].is_word("ROWID")) return true;
     return i + 2 < t_.size() && comparison(t_[i + 1]) && t_[i + 2].is_word("ROWID");
   }
 
+  // As a bound ROWID (values.h's bind_text): a file other than 0 is no
+  // table row's.
   static std::string tid_text(const std::string& rowid) {
     const RowAddress a = *parse_rowid(rowid);
-    return "(" + std::to_string(a.block) + "," + std::to_string(a.row) + ")";
+    return "(" + std::to_string(a.block) + "," + std::to_string(a.file != 0 ? 0 : a.row) + ")";
   }
 
   void dictionary(std::size_t i) {
