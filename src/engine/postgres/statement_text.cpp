@@ -220,7 +220,8 @@ class Writer {
 
 // The object of SELECT ROWID FROM o / SELECT * FROM o WHERE ROWID = :p,
 // written for PostgreSQL; the shape found.
-Shape rowid_shape(const std::vector<Token>& t, std::string& object) {
+Shape rowid_shape(const std::vector<Token>& t, StatementText& out) {
+  std::string& object = out.object;
   std::size_t n = t.size() - 1;
   if (n > 0 && t[n - 1].is_punct(";")) --n;
   std::size_t i = 0;
@@ -237,7 +238,24 @@ Shape rowid_shape(const std::vector<Token>& t, std::string& object) {
     object += "." + pg_name(at(i + 1));
     i += 2;
   }
-  if (shape == Shape::kRowidList) return i == n ? shape : Shape::kOther;
+  if (shape == Shape::kRowidList) {
+    if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=")) &&
+        at(i + 3).kind == TokenKind::kPlaceholder) {
+      out.lower = at(i + 2).text;
+      i += 4;
+      if (at(i).is_word("AND") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("<") &&
+          at(i + 3).kind == TokenKind::kPlaceholder) {
+        out.upper = true;
+        i += 4;
+      }
+    }
+    if (at(i).is_word("ORDER") && at(i + 1).is_word("BY") && at(i + 2).is_word("ROWID")) {
+      out.ordered = true;
+      i += 3;
+      if (at(i).is_word("ASC")) ++i;
+    }
+    return i == n ? shape : Shape::kOther;
+  }
   if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("=") &&
       at(i + 3).kind == TokenKind::kPlaceholder && i + 4 == n)
     return shape;
@@ -314,7 +332,7 @@ Error write_statement(const dialect::Tokens& tokens, StatementText& out) {
   for (const Token& k : t)
     if (k.is_punct(";")) return make_error(kInvalidCharacter);
   out.ddl = ddl;
-  if (out.kind == kKindSelect) out.shape = rowid_shape(t, out.object);
+  if (out.kind == kKindSelect) out.shape = rowid_shape(t, out);
   return Writer(t, out).write();
 }
 

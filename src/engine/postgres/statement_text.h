@@ -10,8 +10,8 @@
 // judges it. A ";" is refused (ORA-00911), as the embedded engine does.
 //
 // It reads statements, it does not parse them: a ROWID in a query over a
-// view is recognised only in the two forms the row browser sends
-// (`SELECT ROWID FROM v` and `SELECT * FROM v WHERE ROWID = :1`).
+// view is recognised only in the forms the row browser sends (the ROWIDs
+// of a chunk, and `SELECT * FROM v WHERE ROWID = :1`).
 #pragma once
 
 #include <string>
@@ -42,7 +42,8 @@ inline constexpr int kKindOtherDdl = 0;
 
 enum class Shape {
   kOther,
-  kRowidList,    // SELECT ROWID FROM object
+  kRowidList,    // SELECT ROWID FROM object [WHERE ROWID >|>= :p [AND ROWID < :q]]
+                 // [ORDER BY ROWID [ASC]]: the row browser's chunks
   kRowidLookup,  // SELECT * FROM object WHERE ROWID = :p
 };
 
@@ -54,6 +55,11 @@ struct StatementText {
   bool uses_rowid = false;
   Shape shape = Shape::kOther;
   std::string object;               // kRowidList / kRowidLookup: the object, as PostgreSQL reads it
+  // kRowidList: the lower bound's operator (empty: none; ">" or ">="),
+  // whether an upper bound (<) follows, and whether it is in ROWID order.
+  std::string lower;
+  bool upper = false;
+  bool ordered = false;
 };
 
 // Writes tokens (a statement of the kinds above; GRANT and REVOKE of

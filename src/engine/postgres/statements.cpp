@@ -1,6 +1,7 @@
 #include "engine/postgres/statements.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/errors.h"
 #include "engine/postgres/rights.h"
@@ -261,12 +262,15 @@ class CommandStatement final : public Statement {
   RightsCommand rights_;
 };
 
-// SELECT ROWID FROM v over a view: takes a new snapshot of the view and
-// delivers its positions as ROWIDs.
+// The ROWIDs of a view (SELECT ROWID FROM v, with the browser's bounds):
+// without a lower bound a new snapshot of the view is taken; with one the
+// current snapshot is read on from that position (a ROWID of another
+// snapshot finds no rows). Positions are delivered as ROWIDs.
 class ViewRowidsStatement final : public Statement {
  public:
-  ViewRowidsStatement(Session& s, ViewSnapshots& snapshots, std::string view)
-      : s_(s), snapshots_(snapshots), view_(std::move(view)) {
+  ViewRowidsStatement(Session& s, ViewSnapshots& snapshots, StatementText text)
+      : s_(s), snapshots_(snapshots), text_(std::move(text)) {
+    binds_.init(text_.positions, nullptr);
     ColumnInfo c;
     c.name = "ROWID";
     c.type = 11;
@@ -274,51 +278,45 @@ class ViewRowidsStatement final : public Statement {
     columns_.push_back(c);
   }
   int kind() const override { return kKindSelect; }
-  int placeholder_count() const override { return 0; }
-  const std::vector<int>& placeholders() const override { return kNoPlaceholders; }
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
-  Error bind(int, Cell) override { return make_error(kBadBindPosition); }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
   Error execute() override {
     cancel();
     rows_ = 0;
-    auto old = snapshots_.current.find(view_);
-    if (old != snapshots_.current.end() && snapshots_.lookups[view_] > 0) {
-      // A browser is reading rows of the current snapshot: its positions again.
-      id_ = old->second;
+    std::vector<const char*> params;
+    if (Error e = binds_.texts(params)) return e;
+    const std::string& view = text_.object;
+    auto current = snapshots_.current.find(view);
+    if (text_.lower.empty() || current == snapshots_.current.end()) {
+      if (Error e = take_snapshot()) return e;
+    } else {
+      id_ = current->second;
       count_ = snapshots_.rows[id_];
-      position_ = 0;
-      open_ = true;
-      return {};
     }
-    if (old != snapshots_.current.end()) {
-      const int id = old->second;
-      snapshots_.current.erase(old);
-      snapshots_.views.erase(id);
-      snapshots_.rows.erase(id);
-      s_.run("CLOSE " + name(id));
-    }
-    const int id = snapshots_.next % 0xffff + 1;
-    snapshots_.next = id;
-    if (snapshots_.views.count(id)) s_.run("CLOSE " + name(id));
-    // Declared outside a transaction when none is open, the snapshot is
-    // stored at once and holds no lock.
-    if (Error e = s_.run("DECLARE " + name(id) + " SCROLL CURSOR WITH HOLD FOR SELECT * FROM " + view_))
-      return e;
-    snapshots_.current[view_] = id;
-    snapshots_.views[id] = view_;
-    Result res;
-    if (Error e = s_.run("MOVE FORWARD ALL IN " + name(id), {}, &res)) return e;
-    id_ = id;
-    count_ = std::atoll(PQcmdTuples(res.get()));
-    snapshots_.rows[id] = count_;
     position_ = 0;
+    end_ = count_;
+    if (!text_.lower.empty()) {
+      const std::optional<RowAddress> from = bound(0);
+      if (!from || from->file != id_) {
+        end_ = 0;
+      } else {
+        position_ = text_.lower == ">" ? from->block : from->block - 1;
+      }
+    }
+    if (text_.upper) {
+      const std::optional<RowAddress> to = bound(1);
+      if (!to || to->file != id_) end_ = 0;
+      else end_ = std::min<std::int64_t>(end_, static_cast<std::int64_t>(to->block) - 1);
+    }
     open_ = true;
     return {};
   }
   Error fetch(Row& row, bool& end) override {
     end = false;
     if (!open_) return make_error(kFetchOutOfSequence);
-    if (position_ >= count_) {
+    if (position_ >= end_) {
       end = true;
       return {};
     }
@@ -335,13 +333,172 @@ class ViewRowidsStatement final : public Statement {
   static std::string name(int id) { return "kepla_view" + std::to_string(id); }
 
  private:
+  std::optional<RowAddress> bound(std::size_t k) const {
+    const std::string* t = std::get_if<std::string>(&binds_.value(k));
+    return t ? parse_rowid(*t) : std::nullopt;
+  }
+
+  // A new snapshot of the view, in place of its current one.
+  Error take_snapshot() {
+    const std::string& view = text_.object;
+    if (auto old = snapshots_.current.find(view); old != snapshots_.current.end()) {
+      const int id = old->second;
+      snapshots_.current.erase(old);
+      snapshots_.views.erase(id);
+      snapshots_.rows.erase(id);
+      s_.run("CLOSE " + name(id));
+    }
+    const int id = snapshots_.next % 0xffff + 1;
+    snapshots_.next = id;
+    if (snapshots_.views.count(id)) s_.run("CLOSE " + name(id));
+    // Declared outside a transaction when none is open, the snapshot is
+    // stored at once and holds no lock.
+    if (Error e = s_.run("DECLARE " + name(id) + " SCROLL CURSOR WITH HOLD FOR SELECT * FROM " + view))
+      return e;
+    snapshots_.current[view] = id;
+    snapshots_.views[id] = view;
+    Result res;
+    if (Error e = s_.run("MOVE FORWARD ALL IN " + name(id), {}, &res)) return e;
+    id_ = id;
+    count_ = std::atoll(PQcmdTuples(res.get()));
+    snapshots_.rows[id] = count_;
+    return {};
+  }
+
   Session& s_;
   ViewSnapshots& snapshots_;
-  std::string view_;
+  StatementText text_;
+  Binds binds_;
   std::vector<ColumnInfo> columns_;
   int id_ = 0;
-  std::int64_t count_ = 0, position_ = 0, rows_ = 0;
+  std::int64_t count_ = 0, position_ = 0, end_ = 0, rows_ = 0;
   bool open_ = false;
+};
+
+// The ROWIDs of a table in ROWID order (the browser's chunks): read in
+// windows of kWindowBlocks blocks from the lower bound on (a TID range scan
+// each, sorted within the window), so that no read sorts the rest of the
+// table.
+class TableRowidsStatement final : public Statement {
+ public:
+  TableRowidsStatement(Session& s, StatementText text, Result described) : s_(s), text_(std::move(text)) {
+    binds_.init(text_.positions, nullptr);
+    columns_.push_back(describe_column(described.get(), 0));
+  }
+  int kind() const override { return kKindSelect; }
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
+  Error execute() override {
+    cancel();
+    rows_ = 0;
+    std::vector<const char*> params;
+    if (Error e = binds_.texts(params)) return e;
+    from_ = RowAddress{};
+    after_ = false;
+    has_to_ = text_.upper;
+    // A bound whose file is not 0 is no table row's ROWID: no rows.
+    bool none = false;
+    if (!text_.lower.empty()) {
+      if (Error e = bound(0, from_, none)) return e;
+      after_ = text_.lower == ">";
+    }
+    if (has_to_)
+      if (Error e = bound(1, to_, none)) return e;
+    Result res;
+    if (Error e = s_.run("SELECT pg_catalog.pg_relation_size(to_regclass($1)) / "
+                         "current_setting('block_size')::int8",
+                         {text_.object.c_str()}, &res))
+      return e;
+    blocks_ = none ? 0 : std::atoll(PQgetvalue(res.get(), 0, 0));
+    window_.reset();
+    next_ = 0;
+    open_ = true;
+    return {};
+  }
+  Error fetch(Row& row, bool& end) override {
+    end = false;
+    if (!open_) return make_error(kFetchOutOfSequence);
+    while (!window_ || next_ >= PQntuples(window_.get())) {
+      if (!next_window(end)) return {};
+      if (Error e = read_window()) {
+        open_ = false;
+        return e;
+      }
+    }
+    const char* tid = PQgetvalue(window_.get(), next_, 0);
+    row.cells.resize(1);
+    read_cell(columns_[0], kTidOid, tid, row.cells[0]);
+    row.has_address = read_tid(tid, row.address);
+    ++next_;
+    ++rows_;
+    return {};
+  }
+  std::int64_t rows_processed() const override { return rows_; }
+  void cancel() override {
+    open_ = false;
+    window_.reset();
+  }
+
+ private:
+  static constexpr std::uint32_t kWindowBlocks = 32;
+
+  // Bound k as a table row's address; none is set for a ROWID of a file
+  // other than 0. ORA-01410 for a text that is no ROWID.
+  Error bound(std::size_t k, RowAddress& address, bool& none) const {
+    const std::string* t = std::get_if<std::string>(&binds_.value(k));
+    std::optional<RowAddress> a = t ? parse_rowid(*t) : std::nullopt;
+    if (!a) return make_error(kInvalidRowid);
+    if (a->file != 0) none = true;
+    address = *a;
+    return {};
+  }
+
+  // The next window's bounds; false (and end) when none is left.
+  bool next_window(bool& end) {
+    if (window_) {
+      // On from the block after the last window.
+      from_ = RowAddress{window_end_, 0, 0};
+      after_ = false;
+    }
+    if (from_.block >= blocks_ || (has_to_ && (from_.block > to_.block || (from_.block == to_.block && from_.row >= to_.row)))) {
+      open_ = false;
+      window_.reset();
+      end = true;
+      return false;
+    }
+    window_end_ = from_.block + kWindowBlocks;
+    return true;
+  }
+
+  Error read_window() {
+    const std::string lo = tid(from_), hi = has_to_ && to_.block < window_end_ ? tid(to_) : tid({window_end_, 0, 0});
+    Result res;
+    if (Error e = s_.run("SELECT ctid FROM " + text_.object + " WHERE ctid " + (after_ ? ">" : ">=") +
+                             " $1::tid AND ctid < $2::tid ORDER BY ctid",
+                         {lo.c_str(), hi.c_str()}, &res))
+      return e;
+    window_ = std::move(res);
+    next_ = 0;
+    return {};
+  }
+
+  static std::string tid(RowAddress a) {
+    return "(" + std::to_string(a.block) + "," + std::to_string(a.row) + ")";
+  }
+
+  Session& s_;
+  StatementText text_;
+  Binds binds_;
+  std::vector<ColumnInfo> columns_;
+  RowAddress from_, to_;
+  bool after_ = false, has_to_ = false, open_ = false;
+  std::int64_t blocks_ = 0;
+  std::uint32_t window_end_ = 0;
+  Result window_;
+  int next_ = 0;
+  std::int64_t rows_ = 0;
 };
 
 // SELECT * FROM v WHERE ROWID = :1 over a view: the row at the ROWID's
@@ -350,14 +507,12 @@ class ViewRowStatement final : public Statement {
  public:
   ViewRowStatement(Session& s, ViewSnapshots& snapshots, StatementText text, Result described)
       : s_(s), snapshots_(snapshots), text_(std::move(text)) {
-    ++snapshots_.lookups[text_.object];
     binds_.init(text_.positions, nullptr);
     for (int i = 0; i < PQnfields(described.get()); ++i) {
       columns_.push_back(describe_column(described.get(), i));
       types_.push_back(PQftype(described.get(), i));
     }
   }
-  ~ViewRowStatement() override { --snapshots_.lookups[text_.object]; }
   int kind() const override { return kKindSelect; }
   int placeholder_count() const override { return binds_.count(); }
   const std::vector<int>& placeholders() const override { return binds_.numbers(); }
@@ -465,7 +620,13 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
     bool view = false;
     if (Error e = is_view(s, text.object, view)) return e;
     if (view && text.shape == Shape::kRowidList) {
-      statement = std::make_unique<ViewRowidsStatement>(s, snapshots, text.object);
+      statement = std::make_unique<ViewRowidsStatement>(s, snapshots, std::move(text));
+      return {};
+    }
+    if (!view && text.shape == Shape::kRowidList && text.ordered) {
+      Result described;
+      if (Error e = describe(s, text.sql, described)) return e;
+      statement = std::make_unique<TableRowidsStatement>(s, std::move(text), std::move(described));
       return {};
     }
     if (view) {

@@ -15,10 +15,11 @@
 // ABSOLUTE, a step through the stored rows from the last one read), so no
 // view is read again to find a row. Such a ROWID names its snapshot in
 // its file part; one of an older snapshot finds no row.
-// While a look-up statement over a view is alive (the browser's), the ROWID
-// query over it gives the positions of the same snapshot again rather than
-// taking a new one, so the browser's moves back cost no new read of the
-// view.
+// The browser's chunk reads with a lower bound (WHERE ROWID > :1) read on
+// in the current snapshot, so its moves cost no new read of the view; a
+// read without one takes a new snapshot. A table's ROWIDs in ROWID order
+// are read in windows of blocks (TID range scans), so no chunk sorts the
+// rest of the table.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,6 @@ struct ViewSnapshots {
   std::map<std::string, int> current;  // view (as PostgreSQL reads it) -> snapshot number
   std::map<int, std::string> views;    // snapshot number -> view
   std::map<int, std::int64_t> rows;    // snapshot number -> its rows
-  std::map<std::string, int> lookups;  // view -> look-up statements alive
   int next = 0;
 };
 

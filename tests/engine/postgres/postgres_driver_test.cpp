@@ -318,6 +318,20 @@ TEST_F(PostgresDriver, QueriesAreReadFromAServerCursorInBatches) {
   while (!st->fetch(row, end) && !end) ++n;
   EXPECT_EQ(n, 20000);
   EXPECT_EQ(cursors(), "0");
+  // In ROWID order from a ROWID on, across many blocks, as the browser
+  // reads its chunks.
+  auto all = rows(*scott, "SELECT ROWID FROM MANY ORDER BY ROWID");
+  ASSERT_EQ(all.size(), 20000u);
+  for (std::size_t k = 1; k < all.size(); ++k)
+    ASSERT_LT(all[k - 1].address.block * 65536ull + all[k - 1].address.row,
+              all[k].address.block * 65536ull + all[k].address.row) << k;
+  auto after = rows(*scott, "SELECT ROWID FROM MANY WHERE ROWID > :1 ORDER BY ROWID", {text(all[12345].cells[0])});
+  ASSERT_EQ(after.size(), 20000u - 12346u);
+  EXPECT_EQ(text(after[0].cells[0]), text(all[12346].cells[0]));
+  auto between = rows(*scott, "SELECT ROWID FROM MANY WHERE ROWID >= :1 AND ROWID < :2 ORDER BY ROWID",
+                      {text(all[200].cells[0]), text(all[9400].cells[0])});
+  ASSERT_EQ(between.size(), 9200u);
+  EXPECT_EQ(text(between.back().cells[0]), text(all[9399].cells[0]));
   ASSERT_TRUE(server_.admin("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE usename = 'scott' "
                             "AND state = 'idle in transaction') THEN RAISE 'a transaction stays open'; END IF; END $$"))
       << server_.error();
@@ -334,18 +348,20 @@ TEST_F(PostgresDriver, ViewRowsComeBackByTheirRowid) {
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(std::get<std::int64_t>(row[0].cells[0]), static_cast<std::int64_t>(k + 1));
   }
-  // While a look-up is alive (a browser), the ROWID query gives the same
-  // snapshot's positions again; afterwards it takes a new snapshot.
-  {
-    std::unique_ptr<Statement> lookup;
-    ASSERT_FALSE(scott->prepare("SELECT * FROM BIG WHERE ROWID = :1", lookup));
-    auto again = rows(*scott, "SELECT ROWID FROM BIG");
-    ASSERT_EQ(again.size(), 5000u);
-    EXPECT_EQ(text(again[17].cells[0]), text(rowids[17].cells[0]));
-  }
+  // The browser's chunk reads go on in the same snapshot from a ROWID; a
+  // read without a lower bound takes a new snapshot.
+  auto rowid = [&](std::size_t k) { return Cell{text(rowids[k].cells[0])}; };
+  auto on = rows(*scott, "SELECT ROWID FROM BIG WHERE ROWID > :1 ORDER BY ROWID", {rowid(99)});
+  ASSERT_EQ(on.size(), 4900u);
+  EXPECT_EQ(text(on[0].cells[0]), text(rowids[100].cells[0]));
+  EXPECT_EQ(rows(*scott, "SELECT ROWID FROM BIG WHERE ROWID >= :1 AND ROWID < :2 ORDER BY ROWID",
+                 {rowid(10), rowid(20)})
+                .size(),
+            10u);
   auto fresh = rows(*scott, "SELECT ROWID FROM BIG");
   ASSERT_EQ(fresh.size(), 5000u);
   EXPECT_NE(text(fresh[17].cells[0]), text(rowids[17].cells[0]));
+  EXPECT_TRUE(rows(*scott, "SELECT ROWID FROM BIG WHERE ROWID > :1 ORDER BY ROWID", {rowid(99)}).empty());
   EXPECT_TRUE(rows(*scott, "SELECT * FROM BIG WHERE ROWID = :1", {text(rowids[17].cells[0])}).empty());
 }
 
