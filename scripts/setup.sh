@@ -10,6 +10,7 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libncurses-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpq-dev postgresql
   tmux
   dpkg-dev file man-db
 )

@@ -131,6 +131,32 @@ bool insert_rows() {
   return ok;
 }
 
+// Fills the arrays with the default rows (every owner M_USERID, element 19
+// of A_COL left as it is).
+void fill_defaults() {
+  value::ArrayData& owners = array("A_OWNER");
+  value::ArrayData& tables = array("A_TABLE");
+  value::ArrayData& columns = array("A_COL");
+  const Value user_id = variable("M_USERID");
+  for (int row = 1; row <= frame::kCatalogRows; ++row) {
+    owners[row - 1] = user_id;
+    tables[row - 1] = Value(kDefaults[row - 1].table);
+    if (row != kUnsetColumnRow) columns[row - 1] = Value(kDefaults[row - 1].column);
+  }
+}
+
+// Sets the catalog names from the arrays as they stand.
+void set_names() {
+  const value::ArrayData& a_owner = array("A_OWNER");
+  const value::ArrayData& a_table = array("A_TABLE");
+  const value::ArrayData& a_col = array("A_COL");
+  for (const ColumnName& c : kColumnNames) variable(c.name) = a_col[c.row - 1];
+  for (const TableName& t : kTableNames) {
+    variable(t.name) = Value(std::string(value::trim(a_owner[t.row - 1].text_or_empty())) + "." +
+                             std::string(value::trim(a_table[t.row - 1].text_or_empty())));
+  }
+}
+
 // The working variables of the creation and the rebuild, for the length
 // of one call.
 class WorkingVariables {
@@ -159,19 +185,17 @@ void check_catalog() {
 bool CAT_CREATE() {
   WorkingVariables working;
   KEP_STATUS("....... Creating Catalog Table");
-  value::ArrayData& owners = array("A_OWNER");
-  value::ArrayData& tables = array("A_TABLE");
-  value::ArrayData& columns = array("A_COL");
-  const Value user_id = variable("M_USERID");
-  for (int row = 1; row <= frame::kCatalogRows; ++row) {
-    owners[row - 1] = user_id;
-    tables[row - 1] = Value(kDefaults[row - 1].table);
-    if (row != kUnsetColumnRow) columns[row - 1] = Value(kDefaults[row - 1].column);
-  }
+  fill_defaults();
   O_INSTRU("DROP TABLE Kepla_Catalog");
   variable("M_TABCONT") = Value("OWNER  Char(20),Table_Name  Char(20),Col_Name  Char(20)");
   O_INSTRU("CREATE TABLE Kepla_Catalog(" + value::substitute("&m_tabcont") + ")");
-  KEP_ERROR();
+  if (failed()) {
+    // A user who may not create tables works from the defaults
+    // (use_default_catalog), without an error box.
+    access::O_ERRCLEAR();
+    KEP_STATUS();
+    return false;
+  }
   variable("M_INVAR") = Value(":1,:2,:3");
   KEP_STATUS(".......Creating Rows");
   insert_rows();
@@ -190,16 +214,29 @@ bool CAT_READ() {
   O_FTCURS("KEPLA", owners, tables, columns);
   O_CLCURS("KEPLA");
   KEP_ERROR();
-  const value::ArrayData& a_owner = *owners.array();
-  const value::ArrayData& a_table = *tables.array();
-  const value::ArrayData& a_col = *columns.array();
-  for (const ColumnName& c : kColumnNames) variable(c.name) = a_col[c.row - 1];
-  for (const TableName& t : kTableNames) {
-    variable(t.name) = Value(std::string(value::trim(a_owner[t.row - 1].text_or_empty())) + "." +
-                             std::string(value::trim(a_table[t.row - 1].text_or_empty())));
-  }
+  set_names();
   KEP_STATUS();
   return true;
+}
+
+void open_catalog() {
+  check_catalog();
+  bool table = true;
+  if (variable("ISCAT").number_or_zero() == 0) {
+    access::O_ERRCLEAR();
+    table = CAT_CREATE();
+  }
+  if (table) {
+    CAT_READ();
+  } else {
+    use_default_catalog();
+  }
+}
+
+void use_default_catalog() {
+  fill_defaults();
+  set_names();
+  KEP_STATUS(kDefaultCatalogMessage);
 }
 
 void rebuild_catalog() {

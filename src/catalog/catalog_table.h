@@ -21,8 +21,11 @@ void check_catalog();
 
 // Fills the arrays with the defaults (every owner M_USERID, element 19 of
 // A_COL left as it is), drops and creates Kepla_Catalog, writes the 21 rows
-// in one array insert and commits. Failures of the creation and of the
-// insert are shown by KEP_ERROR, and the procedure goes on. Returns true.
+// in one array insert and commits. When the table cannot be created (a
+// user without the right to create tables) it stops there, clears the
+// error without an error box and returns false; failures of the insert are
+// shown by KEP_ERROR, and the procedure goes on. Returns true once the
+// table is created.
 bool CAT_CREATE();
 
 // Reads up to 21 rows into the arrays (elements beyond the last row become
@@ -31,6 +34,20 @@ bool CAT_CREATE();
 // rows 1, 6, 10, 17 and 19. A failed read is shown by KEP_ERROR; the names
 // are then set from the arrays as they stand. Returns true.
 bool CAT_READ();
+
+// The message use_default_catalog shows on the status line.
+inline constexpr const char* kDefaultCatalogMessage = "No catalog table: working from the default catalog";
+
+// For a user who can neither read nor create Kepla_Catalog: fills the
+// arrays with the defaults (as CAT_CREATE does), sets the catalog names
+// from them (as CAT_READ does) and says so on the status line, where the
+// message stays until the next one. Reads and writes nothing on the server.
+void use_default_catalog();
+
+// The start-up's catalog steps: the check, the creation when it finds no
+// rows, then the read, or the defaults (use_default_catalog) when the
+// table cannot be created.
+void open_catalog();
 
 // Rewrites Kepla_Catalog from the arrays as the user left them and reads
 // it back (CAT_READ). The delete and the insert are one transaction: when

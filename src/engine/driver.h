@@ -1,7 +1,7 @@
 // The driver interface: what a database server offers the client library
 // (src/engine/client/, which answers the ora_* calls). The embedded engine
-// (src/engine/sqlite/) implements it over SQLite; a PostgreSQL driver will
-// implement it over libpq.
+// (src/engine/sqlite/) implements it over SQLite; the PostgreSQL driver
+// (src/engine/postgres/) over libpq.
 //
 // A driver speaks the Oracle-version-6 dialect: it receives statement texts
 // exactly as the client library got them, enforces the logged-on user's
@@ -46,10 +46,20 @@ struct DateTime {
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
+// An exact decimal number as a server with exact numerics delivers it:
+// an optional "-", digits, and optionally "." and more digits (no
+// exponent, no blanks). It may hold more than 15 significant digits; the
+// client library keeps up to 38 of them in Oracle's number forms.
+struct Decimal {
+  std::string text;
+  friend bool operator==(const Decimal&, const Decimal&) = default;
+};
+
 // One value of a row or of a bind: NULL, an exact integer, a number with 15
 // significant digits, a text (CHAR, LONG, and ROWID as its 18 characters),
-// or a date.
-using Cell = std::variant<std::monostate, std::int64_t, double, std::string, DateTime>;
+// a date, or an exact decimal (delivered by drivers whose server keeps one;
+// the embedded engine never delivers it).
+using Cell = std::variant<std::monostate, std::int64_t, double, std::string, DateTime, Decimal>;
 
 // A select-list item as described.
 struct ColumnInfo {
@@ -136,9 +146,11 @@ class Connection {
 };
 
 // Log on to the database the environment names (KEPLA_DATABASE; unset, the
-// embedded default file), creating it on first use. User ids and passwords
-// are compared case-insensitively. ORA-01017 for a wrong user or password,
-// ORA-01045 for a user without CONNECT.
+// embedded default file, created on first use; a postgresql:// or
+// postgres:// URI, a PostgreSQL server). The embedded engine compares user
+// ids and passwords case-insensitively; a PostgreSQL server gets the role
+// name in lower case and the password as given. ORA-01017 for a wrong user
+// or password, ORA-01045 for a user without CONNECT.
 Error connect(std::string_view user, std::string_view password,
               std::unique_ptr<Connection>& connection);
 

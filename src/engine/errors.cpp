@@ -144,6 +144,12 @@ constexpr Message kMessages[] = {
     {kMeridianRequired, "AM/A.M. or PM/P.M. required"},
     {kNonNumeric, "a non-numeric character was found where a numeric was expected"},
     {kUserenvParameter, "invalid USERENV parameter"},
+    {kDeadlock, "deadlock detected while waiting for resource"},
+    {kSingleRowSubquery, "single-row subquery returns more than one row"},
+    {kConnectionLost, "end-of-file on communication channel"},
+    {kServerNotConnected, "not connected to ORACLE"},
+    {kUnknownService, "TNS:could not resolve service name"},
+    {kNoListener, "TNS:no listener"},
 };
 
 std::string fill(std::string_view pattern, const std::string& part1, const std::string& part2) {

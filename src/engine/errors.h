@@ -141,6 +141,12 @@ inline constexpr int kSecondRange = 1852;
 inline constexpr int kJulianRange = 1854;
 inline constexpr int kMeridianRequired = 1855;
 inline constexpr int kUserenvParameter = 2003;
+inline constexpr int kDeadlock = 60;
+inline constexpr int kSingleRowSubquery = 1427;
+inline constexpr int kConnectionLost = 3113;
+inline constexpr int kServerNotConnected = 3114;
+inline constexpr int kUnknownService = 12154;
+inline constexpr int kNoListener = 12541;
 
 // "ORA-00942: table or view does not exist" for 942. A number without a
 // message of its own gets "ORA-nnnnn: " and a general text. Messages whose

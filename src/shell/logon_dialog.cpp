@@ -98,7 +98,9 @@ LogonOutcome run_logon_dialog() {
     if (!read_password()) return LogonOutcome::no_logon;
 
     access::O_LOGON(std::string(trim(upper(variable("M_USERID").text_or_empty()))),
-                    std::string(trim(upper(variable("M_PASSWORD").text_or_empty()))));
+                    // The password goes over as typed: a PostgreSQL server
+                    // compares its case (the embedded engine does not).
+                    std::string(trim(variable("M_PASSWORD").text_or_empty())));
     if (access::O_ERRNO().number_or_zero() == 0) return LogonOutcome::logged_on;
     KEP_ERROR();
     access::O_LOGOUT();

@@ -30,12 +30,7 @@ ProgramEnd ORA_DBU() {
   SCRDRAW("Main");
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
-  catalog::check_catalog();
-  if (value::program_variables().at("ISCAT").number_or_zero() == 0) {
-    access::O_ERRCLEAR();
-    catalog::CAT_CREATE();
-  }
-  catalog::CAT_READ();
+  catalog::open_catalog();
 
   main_menu();
   return ProgramEnd::exit_confirmed;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -93,6 +94,24 @@ TEST_F(CatalogTableTest, FirstStartUpCreatesTheDefaultsWithItsMessagesInOrder) {
   EXPECT_EQ(variable("VIEW_COL2").text(), "Viewname    ");
   EXPECT_EQ(variable("INDEX_COL6").text(), "Colnames    ");
   EXPECT_EQ(screen::pending_script_keys(), 0u);
+}
+
+// A user who may only log on can neither read nor create the table: the
+// defaults in memory name the dictionary, the status line says so once,
+// and no error is left to show.
+TEST_F(CatalogTableTest, AConnectOnlyUserWorksFromTheDefaults) {
+  log_on("system", "manager");
+  access::O_INSTRU("GRANT CONNECT TO READER IDENTIFIED BY RO");
+  ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0);
+  release_logons();
+  clear_status_messages();
+  log_on("reader", "ro");
+  EXPECT_EQ(std::count(status_messages().begin(), status_messages().end(), std::string(kDefaultCatalogMessage)), 1);
+  EXPECT_EQ(trimmed_at(24, 12, 57), kDefaultCatalogMessage);
+  EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
+  EXPECT_EQ(variable("USER_TABLE").text(), "READER.SYSUSERLIST");
+  EXPECT_EQ(variable("AUDIT_COL2").text(), "Tname       ");
+  EXPECT_TRUE(stored_rows().empty());
 }
 
 TEST_F(CatalogTableTest, SecondStartUpOnlyReads) {

@@ -35,7 +35,7 @@ void ScenarioTest::SetUp() {
   directory_ = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(directory_);
   std::filesystem::create_directories(directory_);
-  ::setenv("KEPLA_DATABASE", (directory_ / "kepla.db").c_str(), 1);
+  ::setenv("KEPLA_DATABASE", database().c_str(), 1);
   release_logons();
 
   screen::use_headless_backend();
@@ -51,6 +51,8 @@ void ScenarioTest::SetUp() {
   frame::set_status_observer(
       [this](std::string_view message) { status_messages_.emplace_back(message); });
 }
+
+std::string ScenarioTest::database() const { return (directory_ / "kepla.db").string(); }
 
 void ScenarioTest::TearDown() {
   frame::set_status_observer({});
@@ -91,14 +93,7 @@ void ScenarioTest::log_on(std::string_view user, std::string_view password) {
   open_catalog();
 }
 
-void ScenarioTest::open_catalog() {
-  catalog::check_catalog();
-  if (variable("ISCAT").number_or_zero() == 0) {
-    access::O_ERRCLEAR();
-    catalog::CAT_CREATE();
-  }
-  catalog::CAT_READ();
-}
+void ScenarioTest::open_catalog() { catalog::open_catalog(); }
 
 void ScenarioTest::keys(std::initializer_list<int> codes) { screen::push_keys(codes); }
 

@@ -5,7 +5,8 @@
 // SetUp gives each test:
 //   1. a new temporary directory with KEPLA_DATABASE pointing into it (the
 //      engine creates the database, with SYSTEM/MANAGER and SCOTT/TIGER and
-//      the demo tables, on the first logon);
+//      the demo tables, on the first logon), or the database() a derived
+//      fixture names (a PostgreSQL one: support/postgres_scenario.h);
 //   2. the headless backend with an empty key script, the screen, keys,
 //      menus and forms reset;
 //   3. fresh program-wide state and settings (the variables cleared, then
@@ -78,6 +79,10 @@ class ScenarioTest : public ::testing::Test {
   // The messages KEP_STATUS showed since SetUp (or the last clear), in order.
   const std::vector<std::string>& status_messages() const { return status_messages_; }
   void clear_status_messages() { status_messages_.clear(); }
+
+  // The database KEPLA_DATABASE names for the test: the embedded file in
+  // the test's directory, unless a derived fixture names another.
+  virtual std::string database() const;
 
   // The test's own directory (its database lives there).
   const std::filesystem::path& directory() const { return directory_; }

@@ -53,6 +53,10 @@ int varnum_of(const Cell& cell, std::uint8_t* form) {
     const int length = encode_varnum(*real, form);
     return length == 0 ? kNumericOverflow : length;
   }
+  if (const auto* exact = std::get_if<Decimal>(&cell)) {
+    const int length = encode_varnum(*exact, form);
+    return length == 0 ? kNumericOverflow : length;
+  }
   if (const auto* text = std::get_if<std::string>(&cell)) {
     const auto number = parse_number_text(*text);
     if (!number) return kInvalidNumber;
@@ -65,6 +69,7 @@ std::string text_of(const Cell& cell) {
   if (const auto* whole = std::get_if<std::int64_t>(&cell)) return number_text(*whole);
   if (const auto* real = std::get_if<double>(&cell)) return number_text(*real);
   if (const auto* date = std::get_if<DateTime>(&cell)) return date_text(*date);
+  if (const auto* exact = std::get_if<Decimal>(&cell)) return number_text(*exact);
   return std::get<std::string>(cell);
 }
 

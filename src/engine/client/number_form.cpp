@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "engine/short_decimal.h"
 
@@ -56,7 +57,112 @@ int write_scaled(bool negative, std::uint64_t magnitude, int scale, std::uint8_t
   return write_form(negative, exponent, digits + first, end - first, out);
 }
 
+// The significant digits of a decimal text and its decimal exponent:
+// value = (-1)^negative x 0.digits x 10^exponent10, digits without leading
+// or trailing zeros (empty for zero).
+struct DecimalDigits {
+  bool negative = false;
+  std::string digits;
+  int exponent10 = 0;
+};
+
+std::optional<DecimalDigits> decimal_digits(std::string_view text) {
+  DecimalDigits d;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) d.negative = text[i++] == '-';
+  bool seen_digit = false, seen_point = false;
+  int integer_digits = 0;  // digits before the point, leading zeros left out
+  int leading_fraction_zeros = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !seen_point) {
+      seen_point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return std::nullopt;
+    seen_digit = true;
+    if (d.digits.empty() && c == '0') {
+      if (seen_point) ++leading_fraction_zeros;
+      continue;
+    }
+    d.digits += c;
+    if (!seen_point) ++integer_digits;
+  }
+  if (!seen_digit) return std::nullopt;
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  d.exponent10 = integer_digits > 0 ? integer_digits : -leading_fraction_zeros;
+  if (d.digits.empty()) d.negative = false;
+  return d;
+}
+
+constexpr std::size_t kMaxDecimalDigits = 38;
+
+// Rounds d to kMaxDecimalDigits significant digits, half away from zero.
+void round_digits(DecimalDigits& d) {
+  if (d.digits.size() <= kMaxDecimalDigits) return;
+  const bool up = d.digits[kMaxDecimalDigits] >= '5';
+  d.digits.resize(kMaxDecimalDigits);
+  if (up) {
+    std::size_t k = d.digits.size();
+    while (k > 0 && d.digits[k - 1] == '9') d.digits[--k] = '0';
+    if (k == 0) {
+      d.digits.insert(d.digits.begin(), '1');
+      ++d.exponent10;
+    } else {
+      ++d.digits[k - 1];
+    }
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
 }  // namespace
+
+int encode_varnum(const Decimal& value, std::uint8_t* out) {
+  std::optional<DecimalDigits> d = decimal_digits(value.text);
+  if (!d) return 0;
+  round_digits(*d);
+  if (d->digits.empty()) return write_zero(out);
+  // 0.digits x 10^e10 = 0.(base-100 digits) x 100^(exponent + 1): an odd
+  // decimal exponent takes a leading zero digit.
+  std::string decimal = d->digits;
+  int exponent10 = d->exponent10;
+  if (exponent10 % 2 != 0) {
+    decimal.insert(decimal.begin(), '0');
+    ++exponent10;
+  }
+  if (decimal.size() % 2 != 0) decimal += '0';
+  const int exponent = exponent10 / 2 - 1;
+  if (exponent < kMinExponent) return write_zero(out);
+  if (exponent > kMaxExponent) return 0;
+  std::uint8_t digits[kMaxDigits];
+  int used = 0;
+  for (std::size_t i = 0; i < decimal.size(); i += 2) {
+    digits[used++] = static_cast<std::uint8_t>((decimal[i] - '0') * 10 + (decimal[i + 1] - '0'));
+  }
+  while (used > 1 && digits[used - 1] == 0) --used;
+  return write_form(d->negative, exponent, digits, used, out);
+}
+
+std::string number_text(const Decimal& value) {
+  std::optional<DecimalDigits> d = decimal_digits(value.text);
+  if (!d) return value.text;
+  if (d->digits.empty()) return "0";
+  std::string out = d->negative ? "-" : "";
+  const int count = static_cast<int>(d->digits.size());
+  if (d->exponent10 <= 0) {
+    out += '.';
+    out.append(static_cast<std::size_t>(-d->exponent10), '0');
+    out += d->digits;
+  } else if (d->exponent10 >= count) {
+    out += d->digits;
+    out.append(static_cast<std::size_t>(d->exponent10 - count), '0');
+  } else {
+    out.append(d->digits, 0, static_cast<std::size_t>(d->exponent10));
+    out += '.';
+    out.append(d->digits, static_cast<std::size_t>(d->exponent10));
+  }
+  return out;
+}
 
 int encode_varnum(std::int64_t value, std::uint8_t* out) {
   if (value == 0) return write_zero(out);

@@ -4,7 +4,7 @@
 // data, and character values fetched as numbers).
 //
 // Values on the engine side are the driver's cells: exact 64-bit integers,
-// or doubles carrying 15 significant digits. This module only converts; it
+// doubles carrying 15 significant digits, or exact decimal texts. This module only converts; it
 // knows nothing of areas, buffers or NULLs.
 #pragma once
 
@@ -31,6 +31,12 @@ int encode_varnum(std::int64_t value, std::uint8_t* out);
 // magnitude), infinite or not a number.
 int encode_varnum(double value, std::uint8_t* out);
 
+// As above for an exact decimal: its digits go in unchanged up to 38
+// significant digits (more are rounded, half away from zero, to 38). Returns
+// 0 and writes nothing when the text is not a decimal or the value is too
+// large for NUMBER; values too small for it become zero.
+int encode_varnum(const Decimal& value, std::uint8_t* out);
+
 // The value of the VARNUM at bytes (size bytes available). An exponent byte
 // of 128 is zero when no digits follow or when what follows is not a
 // positive number's digits; a negative number's digits end at a byte 102 or
@@ -44,5 +50,9 @@ std::optional<Cell> decode_varnum(const std::uint8_t* bytes, std::size_t size);
 // point (".5", "-12.25"), very large or small ones as "1.5E+30".
 std::string number_text(std::int64_t value);
 std::string number_text(double value);
+// An exact decimal in the same form, every digit kept: "12.5", "-.05",
+// "123456789012345678901234567890.25". A text that is no decimal comes back
+// as it is.
+std::string number_text(const Decimal& value);
 
 }  // namespace kepla::engine

@@ -1,7 +1,7 @@
 // connect(): chooses the database from the environment and logs on to it.
 // KEPLA_DATABASE names an embedded database file (unset: the file
 // kepla/kepla.db under $XDG_DATA_HOME, or ~/.local/share); a postgresql://
-// URI is refused until the PostgreSQL driver exists. A new embedded file
+// or postgres:// URI names a PostgreSQL server. A new embedded file
 // is set up with SYSTEM (password KEPLA_SYSTEM_PASSWORD, default MANAGER)
 // and, unless KEPLA_DEMO=0, the demo user SCOTT/TIGER.
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "engine/driver.h"
 #include "engine/errors.h"
+#include "engine/postgres/connection.h"
 #include "engine/sqlite/setup.h"
 
 namespace kepla::engine {
@@ -34,9 +35,7 @@ std::string database_path() {
 Error connect(std::string_view user, std::string_view password, std::unique_ptr<Connection>& connection) {
   connection.reset();
   std::string path = database_path();
-  if (path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0)
-    return Error{kDatabaseUnavailable,
-                 oracle_message(kDatabaseUnavailable) + " (PostgreSQL databases are not supported yet)"};
+  if (postgres::is_postgres_uri(path)) return postgres::log_on(path, user, password, connection);
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) {
     std::error_code ec;

@@ -352,6 +352,9 @@ class SqlStatement final : public Statement {
       if (s->empty()) return sqlite3_bind_null(st_, index);
       return sqlite3_bind_text64(st_, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    // The file keeps numbers with 15 significant digits.
+    if (auto* exact = std::get_if<Decimal>(&value))
+      return sqlite3_bind_double(st_, index, std::strtod(exact->text.c_str(), nullptr));
     const std::string text = stored_date_text(std::get<DateTime>(value));
     return sqlite3_bind_text64(st_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }

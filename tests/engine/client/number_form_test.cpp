@@ -165,5 +165,48 @@ TEST(NumberForm, Texts) {
   }
 }
 
+std::vector<int> varnum_bytes(const char* decimal) {
+  std::uint8_t out[kVarNumSize];
+  const int length = encode_varnum(Decimal{decimal}, out);
+  return {out, out + length};
+}
+
+// Exact decimals give the forms of the same values as integers or short
+// fractions, keep 38 digits, and round only beyond them.
+TEST(NumberForm, DecimalsAreExact) {
+  for (const auto& [value, bytes] : kPublished) {
+    EXPECT_EQ(varnum_bytes(std::to_string(value).c_str()), bytes) << value;
+  }
+  EXPECT_EQ(varnum_bytes("0.05"), (std::vector<int>{2, 192, 6}));
+  EXPECT_EQ(varnum_bytes("-.5"), (std::vector<int>{3, 63, 51, 102}));
+  EXPECT_EQ(varnum_bytes("123.4560"), (std::vector<int>{5, 194, 2, 24, 46, 61}));
+  EXPECT_EQ(varnum_bytes("-0.000"), (std::vector<int>{1, 128}));
+  // 38 nines: 19 base-100 digits of 99, exponent 18.
+  std::vector<int> nines = {20, 193 + 18};
+  nines.insert(nines.end(), 19, 100);
+  EXPECT_EQ(varnum_bytes("99999999999999999999999999999999999999"), nines);
+  // 38 significant digits with a fraction go in unchanged.
+  const char* exact = "1234567890123456789012345678.9012345678";
+  std::uint8_t out[kVarNumSize];
+  ASSERT_EQ(encode_varnum(Decimal{exact}, out), 21);
+  EXPECT_EQ(out[1], 193 + 13);
+  EXPECT_EQ(out[2], 12 + 1);
+  EXPECT_EQ(out[20], 78 + 1);
+  // A 39th digit rounds the 38th; a carry runs up to a new leading digit.
+  EXPECT_EQ(varnum_bytes("999999999999999999999999999999999999995"), (std::vector<int>{2, 193 + 19, 11}));
+  EXPECT_EQ(encode_varnum(Decimal{"1" + std::string(130, '0')}, out), 0);
+  for (const char* bad : {"", "-", "1e5", "1.2.3", " 1", "abc"}) {
+    EXPECT_EQ(encode_varnum(Decimal{bad}, out), 0) << bad;
+  }
+}
+
+TEST(NumberForm, DecimalTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.50", "12.5"}, {"-0.05", "-.05"}, {"0", "0"}, {"-0.00", "0"}, {"007", "7"},
+      {"1200", "1200"}, {"123456789012345678901234567890.25", "123456789012345678901234567890.25"},
+      {"NaN", "NaN"}};
+  for (const auto& [decimal, text] : cases) EXPECT_EQ(number_text(Decimal{decimal}), text) << decimal;
+}
+
 }  // namespace
 }  // namespace kepla::engine

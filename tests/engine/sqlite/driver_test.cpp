@@ -120,16 +120,6 @@ TEST(Driver, PasswordsAreNeverStoredInClear) {
   EXPECT_FALSE(logon("alice", "secretword42") == nullptr);
 }
 
-TEST(Driver, PostgresqlUriIsRefusedClearly) {
-  test_support::ScratchDatabase scratch;
-  setenv("KEPLA_DATABASE", "postgresql://localhost/kepla", 1);
-  std::unique_ptr<Connection> c;
-  Error e = connect("scott", "tiger", c);
-  EXPECT_EQ(e.code, 1034);
-  EXPECT_NE(e.text.find("PostgreSQL"), std::string::npos);
-  EXPECT_EQ(c, nullptr);
-}
-
 TEST(Driver, WithoutDemoOnlySystemExists) {
   test_support::ScratchDatabase scratch;
   setenv("KEPLA_DEMO", "0", 1);

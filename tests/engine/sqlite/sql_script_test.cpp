@@ -1,6 +1,7 @@
 // Runs the SQL scripts of tests/engine/sql/*.test through the driver
-// interface, each on a fresh database. A script is a list of blocks
-// separated by blank lines:
+// interface, each on a fresh database of each driver: an embedded file, and
+// a database on the throw-away PostgreSQL cluster. A script is a list of
+// blocks separated by blank lines:
 //
 //   connect LABEL USER PASSWORD   log on (or switch to the logon LABEL when
 //                                 it is open); statements run on the
@@ -12,6 +13,12 @@
 //                                 one a line, cells joined by "|"
 //   describe                      the select list after "----": one line
 //                                 per item, "NAME TYPE SIZE"
+//
+// A block may start with a line "onlyif DRIVER" or "skipif DRIVER" (sqlite,
+// postgres): the differences between the drivers, each with a comment
+// saying why. A line "skipfile DRIVER" before the first block leaves the
+// whole script out for that driver (a part of the dialect the driver does
+// not render yet).
 //
 // Bind values: a number, 'text' or NULL. Cells: NULL, integers, numbers
 // with 15 significant digits, texts as stored, dates as YYYY-MM-DD
@@ -26,6 +33,7 @@
 
 #include "engine/driver.h"
 #include "engine/sqlite/scratch_database.h"
+#include "support/scratch_server.h"
 
 namespace kepla::engine {
 namespace {
@@ -48,6 +56,14 @@ std::string cell_text(const Cell& c) {
     return buf;
   }
   if (auto* s = std::get_if<std::string>(&c)) return *s;
+  if (auto* exact = std::get_if<Decimal>(&c)) {
+    // Up to 15 significant digits as the embedded engine's numbers print.
+    const std::size_t digits = exact->text.find_first_not_of("-0.") == std::string::npos
+                                   ? 0
+                                   : std::count_if(exact->text.begin(), exact->text.end(), ::isdigit);
+    if (digits <= 15) return cell_text(Cell{std::stod(exact->text)});
+    return exact->text;
+  }
   const DateTime& t = std::get<DateTime>(c);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
@@ -64,12 +80,13 @@ Cell parse_bind(const std::string& v) {
 
 struct Block {
   int line = 0;
+  std::string only, skip;  // the driver the block is for / is not for
   std::string header;
   std::string sql;
   std::vector<std::string> expected;
 };
 
-std::vector<Block> read_blocks(const std::filesystem::path& file) {
+std::vector<Block> read_blocks(const std::filesystem::path& file, std::string& skipped_for) {
   std::ifstream in(file);
   std::vector<Block> blocks;
   std::string line;
@@ -89,6 +106,14 @@ std::vector<Block> read_blocks(const std::filesystem::path& file) {
       continue;
     }
     if (!in_block && line[0] == '#') continue;
+    if (!in_block && blocks.empty() && line.rfind("skipfile ", 0) == 0) {
+      skipped_for = line.substr(9);
+      continue;
+    }
+    if (!in_block && (line.rfind("onlyif ", 0) == 0 || line.rfind("skipif ", 0) == 0)) {
+      (line[0] == 'o' ? current.only : current.skip) = line.substr(7);
+      continue;
+    }
     if (!in_block) {
       in_block = true;
       current.line = number;
@@ -106,14 +131,15 @@ std::vector<Block> read_blocks(const std::filesystem::path& file) {
   return blocks;
 }
 
-class SqlScript : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(SqlScript, Runs) {
-  test_support::ScratchDatabase scratch;
-  std::filesystem::path file = std::filesystem::path(KEPLA_SQL_SCRIPT_DIR) / (GetParam() + ".test");
+void run_script(const std::string& driver, const std::string& script) {
+  std::filesystem::path file = std::filesystem::path(KEPLA_SQL_SCRIPT_DIR) / (script + ".test");
   std::map<std::string, std::unique_ptr<Connection>> logons;
   Connection* current = nullptr;
-  for (const Block& b : read_blocks(file)) {
+  std::string skipped_for;
+  const std::vector<Block> blocks = read_blocks(file, skipped_for);
+  if (skipped_for == driver) GTEST_SKIP() << script << ".test is marked skipfile " << driver;
+  for (const Block& b : blocks) {
+    if ((!b.only.empty() && b.only != driver) || b.skip == driver) continue;
     SCOPED_TRACE(file.filename().string() + ":" + std::to_string(b.line) + ": " + b.header + "\n" + b.sql);
     std::vector<std::string> words = split(b.header, ' ');
     std::erase(words, "");
@@ -188,6 +214,19 @@ TEST_P(SqlScript, Runs) {
       FAIL() << "unknown block header";
     }
   }
+}
+
+class SqlScript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SqlScript, Runs) {
+  test_support::ScratchDatabase scratch;
+  run_script("sqlite", GetParam());
+}
+
+TEST_P(SqlScript, RunsOnPostgres) {
+  kepla::test_support::ScratchServer server;
+  KEPLA_NEED_SERVER(server);
+  run_script("postgres", GetParam());
 }
 
 std::vector<std::string> scripts() {

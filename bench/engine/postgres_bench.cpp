@@ -1,0 +1,234 @@
+// KEPLA on PostgreSQL, on a throw-away cluster (scripts/bench-postgres.sh
+// starts one and names it in KEPLA_BENCH_POSTGRES and
+// KEPLA_BENCH_POSTGRES_ADMIN, URIs without a database name): a 1,000,000-row
+// table SCOTT.BIG (ID, a 20-character NAME, an AMOUNT with a fraction).
+//
+//   BM_PgFetchN        the whole table through ora_fetch_n, 200 rows a call
+//   BM_PgRawLibpq      the same rows read by libpq on its own (a cursor
+//                      fetched 1000 rows at a time, every value read out)
+//   BM_PgBrowse*       the row browser on the headless backend: the first
+//                      page; the first page and PgDn; 530 PgDn (down to row
+//                      ~10,000) with and without then moving back 5 pages,
+//                      across a 200-row chunk of ROWIDs
+//
+// Every benchmark reports the growth of the process's resident memory
+// (rss_growth_kb, sampled while it runs); BM_PgFetchN also its time over
+// the raw read's (ratio_to_raw, both measured in the same run).
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "access/logon.h"
+#include "access/oracle.h"
+#include "browse/row_browser.h"
+#include "engine/postgres/demo_schema.h"
+#include "screen/dates.h"
+#include "screen/headless/headless_backend.h"
+#include "screen/keys.h"
+#include "frame/publicdec.h"
+#include "frame/state.h"
+#include "value/variables.h"
+
+namespace {
+
+using namespace kepla::oracle;
+
+constexpr int kRows = 1'000'000;
+constexpr int kBatch = 200;
+constexpr int kNumberSlot = 22;
+constexpr int kNameSlot = 20;
+constexpr const char* kQuery = "SELECT ID, NAME, AMOUNT FROM BIG";
+
+using CursorArea = std::array<std::uint8_t, kCursorAreaSize>;
+
+long rss_kb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) throw std::runtime_error(std::string(name) + " is not set (run scripts/bench-postgres.sh)");
+  return v;
+}
+
+void exec(PGconn* conn, const std::string& sql) {
+  PGresult* res = PQexec(conn, sql.c_str());
+  const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK || PQresultStatus(res) == PGRES_TUPLES_OK;
+  PQclear(res);
+  if (!ok) throw std::runtime_error(sql + ": " + PQerrorMessage(conn));
+}
+
+// The database kepla_bench with the demo users and SCOTT.BIG, made once; the
+// URI KEPLA reaches it by.
+const std::string& database() {
+  static const std::string uri = [] {
+    const std::string base = env("KEPLA_BENCH_POSTGRES"), admin = env("KEPLA_BENCH_POSTGRES_ADMIN");
+    PGconn* conn = PQconnectdb((admin + "/postgres").c_str());
+    if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn));
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    exec(conn, "DROP DATABASE IF EXISTS kepla_bench WITH (FORCE)");
+    exec(conn, "CREATE DATABASE kepla_bench");
+    PQfinish(conn);
+    if (kepla::engine::Error e = kepla::engine::postgres::create_demo(admin + "/kepla_bench", "system",
+                                                                       base + "/kepla_bench", "MANAGER"))
+      throw std::runtime_error(e.text);
+    conn = PQconnectdb((admin + "/kepla_bench").c_str());
+    exec(conn, "SET ROLE scott; CREATE TABLE scott.big AS SELECT g::numeric AS id, "
+               "('NAME ' || g)::varchar(20) AS name, ((g % 100000) / 4.0)::numeric(10,2) AS amount "
+               "FROM generate_series(1, 1000000) g");
+    exec(conn, "VACUUM ANALYZE scott.big");
+    PQfinish(conn);
+    return base + "/kepla_bench";
+  }();
+  return uri;
+}
+
+void check(const std::uint8_t* area, const char* what) {
+  if (area_return_code(area) != 0) {
+    char text[71] = {};
+    ora_error_text(area_return_code(area), text);
+    throw std::runtime_error(std::string(what) + ": " + text);
+  }
+}
+
+// The raw read: every row of the query by libpq alone; returns the rows.
+std::int64_t raw_read() {
+  PGconn* conn = PQconnectdb((env("KEPLA_BENCH_POSTGRES_ADMIN") + "/kepla_bench").c_str());
+  exec(conn, "BEGIN");
+  exec(conn, "DECLARE raw NO SCROLL CURSOR FOR SELECT id, name, amount FROM scott.big");
+  std::int64_t rows = 0;
+  for (;;) {
+    PGresult* res = PQexec(conn, "FETCH 1000 FROM raw");
+    const int n = PQntuples(res);
+    for (int r = 0; r < n; ++r) {
+      benchmark::DoNotOptimize(std::strtoll(PQgetvalue(res, r, 0), nullptr, 10));
+      benchmark::DoNotOptimize(PQgetvalue(res, r, 1));
+      benchmark::DoNotOptimize(PQgetlength(res, r, 1));
+      benchmark::DoNotOptimize(std::strtod(PQgetvalue(res, r, 2), nullptr));
+    }
+    PQclear(res);
+    rows += n;
+    if (n < 1000) break;
+  }
+  exec(conn, "COMMIT");
+  PQfinish(conn);
+  return rows;
+}
+
+// The whole table through ora_fetch_n on logon; returns the rows and
+// raises peak to the largest resident size seen.
+std::int64_t fetch_all(std::uint8_t* logon, long& peak) {
+  std::vector<std::uint8_t> ids(kBatch * kNumberSlot), names(kBatch * kNameSlot), amounts(kBatch * kNumberSlot);
+  CursorArea cursor{};
+  ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
+  ora_parse(cursor.data(), kQuery, static_cast<int>(std::strlen(kQuery)));
+  check(cursor.data(), "parse");
+  ora_define(cursor.data(), 1, ids.data(), kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+  ora_define(cursor.data(), 2, names.data(), kNameSlot, kTypeCharacter, 2, nullptr, nullptr, nullptr);
+  ora_define(cursor.data(), 3, amounts.data(), kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
+  ora_execute(cursor.data());
+  check(cursor.data(), "execute");
+  int calls = 0;
+  do {
+    ora_fetch_n(cursor.data(), kBatch);
+    benchmark::DoNotOptimize(ids.data());
+    if (++calls % 500 == 0) peak = std::max(peak, rss_kb());
+  } while (area_return_code(cursor.data()) == 0);
+  if (area_return_code(cursor.data()) != kEndOfRows) check(cursor.data(), "fetch");
+  const std::int64_t rows = area_rows_processed(cursor.data());
+  ora_close_cursor(cursor.data());
+  return rows;
+}
+
+void BM_PgFetchN(benchmark::State& state) {
+  setenv("KEPLA_DATABASE", database().c_str(), 1);
+  std::array<std::uint8_t, kLogonAreaSize> logon{};
+  ora_log_on(logon.data(), "SCOTT", 5, "TIGER", 5, 0);
+  check(logon.data(), "logon");
+  const auto raw_start = std::chrono::steady_clock::now();
+  if (raw_read() != kRows) state.SkipWithError("the raw read missed rows");
+  const double raw_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - raw_start).count();
+  const long before = rss_kb();
+  long peak = before;
+  std::int64_t rows = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) rows += fetch_all(logon.data(), peak);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ora_log_off(logon.data());
+  if (rows != static_cast<std::int64_t>(state.iterations()) * kRows) state.SkipWithError("not every row came");
+  state.SetItemsProcessed(rows);
+  state.counters["rss_growth_kb"] = static_cast<double>(peak - before);
+  state.counters["ratio_to_raw"] = seconds / static_cast<double>(state.iterations()) / raw_seconds;
+}
+BENCHMARK(BM_PgFetchN)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PgRawLibpq(benchmark::State& state) {
+  database();
+  const long before = rss_kb();
+  std::int64_t rows = 0;
+  for (auto _ : state) rows += raw_read();
+  state.SetItemsProcessed(rows);
+  state.counters["rss_growth_kb"] = static_cast<double>(rss_kb() - before);
+}
+BENCHMARK(BM_PgRawLibpq)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// SCOTT logged on with the program's state declared, for the browser.
+void browser_logon() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  setenv("KEPLA_DATABASE", database().c_str(), 1);
+  kepla::value::program_variables().clear();
+  kepla::frame::declare_program_state();
+  kepla::frame::PUBLICDEC();
+  kepla::screen::set_date_format("dd/mm/yy");
+  kepla::access::O_LOGON("SCOTT", "TIGER");
+}
+
+void browse(benchmark::State& state, const std::vector<int>& keys) {
+  browser_logon();
+  const long before = rss_kb();
+  long peak = before;
+  for (auto _ : state) {
+    kepla::screen::use_headless_backend(keys);
+    try {
+      kepla::browse::TV_BROWSE("SCOTT.BIG", 1, 1, 21, 79);
+    } catch (const kepla::screen::ScriptExhausted&) {
+    }
+    peak = std::max(peak, rss_kb());
+  }
+  state.counters["rss_growth_kb"] = static_cast<double>(peak - before);
+}
+
+void BM_PgBrowseFirstPage(benchmark::State& state) { browse(state, {}); }
+BENCHMARK(BM_PgBrowseFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_PgBrowsePgDn(benchmark::State& state) { browse(state, {kepla::screen::kPgDn}); }
+BENCHMARK(BM_PgBrowsePgDn)->Unit(benchmark::kMillisecond);
+
+std::vector<int> far_down(int back) {
+  std::vector<int> keys(530, kepla::screen::kPgDn);
+  keys.insert(keys.end(), static_cast<std::size_t>(back), kepla::screen::kPgUp);
+  return keys;
+}
+
+// Down to about row 10,000; the next one moves back 5 pages from there,
+// into the previous chunk of 200 ROWIDs: the difference is the move back.
+void BM_PgBrowseFarDown(benchmark::State& state) { browse(state, far_down(0)); }
+BENCHMARK(BM_PgBrowseFarDown)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PgBrowseFarDownAndBackAcrossAChunk(benchmark::State& state) { browse(state, far_down(5)); }
+BENCHMARK(BM_PgBrowseFarDownAndBackAcrossAChunk)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "engine/postgres/dictionary.h"
+
+namespace kepla::engine::postgres {
+
+namespace {
+
+// A name as Oracle shows it, cut to Oracle's 30 characters.
+#define KEPLA_NAME(x) "(CASE WHEN " x " = lower(" x ") THEN upper(" x ") ELSE " x " END)::varchar(30)"
+
+// The schemas whose objects psql lists.
+#define KEPLA_USER_SCHEMA(n)                                                              \
+  n ".nspname NOT IN ('pg_catalog', 'information_schema') AND " n ".nspname !~ '^pg_toast' " \
+  "AND " n ".nspname !~ '^pg_temp_'"
+
+struct Entry {
+  std::string_view name;
+  const char* query;
+};
+
+constexpr Entry kDictionary[] = {
+    {"SYSUSERLIST",
+     "(SELECT r.oid::int8 AS userid, " KEPLA_NAME("r.rolname") " AS username, "
+     "NULL::timestamp(0) AS timestamp, "
+     "(CASE WHEN r.rolcanlogin AND has_database_privilege(r.oid, current_database(), 'CONNECT') "
+     "THEN 'Y' ELSE 'N' END)::varchar(1) AS connectauth, "
+     "(CASE WHEN r.rolsuper THEN 'Y' ELSE 'N' END)::varchar(1) AS dbaauth, "
+     "(CASE WHEN r.rolsuper OR EXISTS (SELECT 1 FROM pg_catalog.pg_namespace s "
+     "WHERE s.nspname = r.rolname AND has_schema_privilege(r.oid, s.oid, 'CREATE')) "
+     "THEN 'Y' ELSE 'N' END)::varchar(1) AS resourceauth, "
+     "NULL::varchar(30) AS tablespace, NULL::varchar(30) AS tempspace "
+     "FROM pg_catalog.pg_roles r WHERE r.rolname !~ '^pg_' AND (r.rolsuper OR "
+     "(r.rolcanlogin AND has_database_privilege(r.oid, current_database(), 'CONNECT')) OR "
+     "EXISTS (SELECT 1 FROM pg_catalog.pg_namespace s WHERE s.nspname = r.rolname "
+     "AND has_schema_privilege(r.oid, s.oid, 'CREATE'))) ORDER BY 2)"},
+    {"TABLE_AUDIT",
+     "(SELECT " KEPLA_NAME("n.nspname") " AS creator, " KEPLA_NAME("c.relname") " AS tname, "
+     "(CASE WHEN c.relkind IN ('v', 'm') THEN 'VIEW' ELSE 'TABLE' END)::varchar(5) AS tabletype "
+     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+     "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND " KEPLA_USER_SCHEMA("n") " ORDER BY 1, 2)"},
+    {"SYSINDEXES",
+     "(SELECT " KEPLA_NAME("t.relname") " AS tname, " KEPLA_NAME("c.relname") " AS iname, "
+     KEPLA_NAME("n.nspname") " AS icreator, " KEPLA_NAME("n.nspname") " AS creator, "
+     "(CASE WHEN a.attname IS NULL THEN pg_catalog.pg_get_indexdef(i.indexrelid, k.ord::int, true) "
+     "ELSE " KEPLA_NAME("a.attname") " END)::varchar(30) AS colnames, "
+     "(CASE WHEN i.indoption[k.ord - 1] & 1 = 1 THEN 'DESC' ELSE 'ASC' END)::varchar(4) AS iorder, "
+     "(CASE WHEN i.indisunique THEN 'UNIQUE' ELSE 'NON UNIQUE' END)::varchar(10) AS indextype, "
+     "k.ord::int8 AS colno "
+     "FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
+     "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid "
+     "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace "
+     "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
+     "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+     "AND k.attnum <> 0 "
+     "WHERE k.ord <= i.indnkeyatts AND " KEPLA_USER_SCHEMA("n") " ORDER BY i.indexrelid, k.ord)"},
+    {"SPACES",
+     "(SELECT " KEPLA_NAME("spcname") " AS sname FROM pg_catalog.pg_tablespace "
+     "WHERE spcname <> 'pg_global' ORDER BY 1)"},
+    {"VIEWS",
+     "(SELECT " KEPLA_NAME("c.relname") " AS viewname, " KEPLA_NAME("n.nspname") " AS creator, "
+     "pg_catalog.pg_get_viewdef(c.oid, true)::text AS viewtext "
+     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+     "WHERE c.relkind IN ('v', 'm') AND " KEPLA_USER_SCHEMA("n") " "
+     "ORDER BY n.nspname <> current_user, n.nspname, c.relname)"},
+};
+
+#undef KEPLA_NAME
+#undef KEPLA_USER_SCHEMA
+
+}  // namespace
+
+const char* dictionary_query(std::string_view name) {
+  for (const Entry& e : kDictionary)
+    if (e.name == name) return e.query;
+  return nullptr;
+}
+
+}  // namespace kepla::engine::postgres

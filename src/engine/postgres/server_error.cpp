@@ -1,0 +1,125 @@
+#include "engine/postgres/server_error.h"
+
+#include <string>
+
+#include "engine/errors.h"
+
+namespace kepla::engine::postgres {
+
+namespace {
+
+struct StateCode {
+  std::string_view state;  // a full SQLSTATE, or its first characters ("08")
+  int code;
+  std::string_view about = {};  // when given: only for messages with these words
+};
+
+// SQLSTATE -> Oracle error number. Entries are tried in order: full codes
+// with the words of the message first, then full codes, then classes.
+constexpr StateCode kStates[] = {
+    {"42704", kSpaceNotFound, "tablespace"},
+    {"42704", kIndexNotFound, "index"},
+    {"42704", kInvalidDatatype, "type"},
+    {"42704", kUserNotFound, "role"},
+    {"23505", kDuplicateKeys, "could not create unique index"},
+    {"23505", kUniqueViolated},
+    {"23502", kNotNull},
+    {"22001", kValueTooLarge},
+    {"22003", kPrecision},
+    {"22012", kDivisorIsZero},
+    {"22P02", kInvalidNumber},
+    {"22007", kDateFormat},
+    {"22008", kDateFormat},
+    {"21000", kSingleRowSubquery},
+    {"42501", kInsufficientPrivileges},
+    {"42P01", kTableNotFound},
+    {"3F000", kTableNotFound},
+    {"42809", kTableNotFound},
+    {"42703", kInvalidColumnName},
+    {"42883", kInconsistentTypes},
+    {"42702", kColumnAmbiguous},
+    {"42803", kNotGroupBy},
+    {"42804", kInconsistentTypes},
+    {"42P18", kInconsistentTypes},
+    {"42P08", kInconsistentTypes},
+    {"42601", kInvalidSql},
+    {"42P07", kNameInUse},
+    {"42P06", kNameInUse},
+    {"42710", kNameInUse},
+    {"42701", kDuplicateColumn},
+    {"42704", kTableNotFound},
+    {"42602", kInvalidCharacter},
+    {"42622", kIdentifierTooLong},
+    {"42611", kInvalidDatatype},
+    {"42P02", kBadBindPosition},
+    {"34000", kFetchOutOfSequence},
+    {"57014", kCancelled},
+    {"40P01", kDeadlock},
+    {"55P03", kResourceBusy},
+    {"53100", kDiskFull},
+    {"28P01", kLogonDenied},
+    {"28000", kLogonDenied},
+    {"3D000", kUnknownService},
+    {"08", kConnectionLost},
+    {"57P", kConnectionLost},
+};
+
+int oracle_code(std::string_view state, std::string_view message) {
+  for (const StateCode& s : kStates)
+    if (s.state == state && !s.about.empty() && message.find(s.about) != std::string_view::npos) return s.code;
+  for (const StateCode& s : kStates)
+    if (s.state == state && s.about.empty()) return s.code;
+  for (const StateCode& s : kStates)
+    if (s.state.size() < 5 && state.substr(0, s.state.size()) == s.state) return s.code;
+  return 0;
+}
+
+// libpq's message without its "ERROR:  " prefix and trailing new lines.
+std::string first_line(std::string_view message) {
+  std::size_t end = message.find('\n');
+  std::string line(message.substr(0, end));
+  for (std::string_view prefix : {"ERROR:  ", "FATAL:  ", "connection to server "})
+    if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+  return line;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+Error error_for_state(std::string_view sqlstate, std::string_view message) {
+  const int code = oracle_code(sqlstate, message);
+  if (code == 0) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
+  return make_error(code);
+}
+
+Error server_error(PGconn* conn, const PGresult* res) {
+  if (PQstatus(conn) == CONNECTION_BAD) return make_error(kConnectionLost);
+  const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+  const char* message = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+  if (state == nullptr) return make_error(kInternal, first_line(message ? message : ""));
+  if (std::string_view(state) == "23505" && oracle_code(state, message ? message : "") == kUniqueViolated) {
+    const char* schema = PQresultErrorField(res, PG_DIAG_SCHEMA_NAME);
+    const char* constraint = PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME);
+    std::string owner = schema ? schema : "", name = constraint ? constraint : "";
+    for (std::string* s : {&owner, &name})
+      for (char& c : *s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return make_error(kUniqueViolated, owner, name);
+  }
+  return error_for_state(state, message ? message : "");
+}
+
+Error logon_error(std::string_view message) {
+  if (contains(message, "authentication failed") || contains(message, "no password supplied") ||
+      (contains(message, "role") && contains(message, "does not exist")))
+    return make_error(kLogonDenied);
+  if (contains(message, "not permitted to log in") || contains(message, "permission denied for database"))
+    return make_error(kNoConnect);
+  if (contains(message, "database") && contains(message, "does not exist"))
+    return Error{kUnknownService, oracle_message(kUnknownService) + " (" + first_line(message) + ")"};
+  if (contains(message, "invalid") || contains(message, "missing") || contains(message, "URI"))
+    return Error{kUnknownService, oracle_message(kUnknownService) + " (" + first_line(message) + ")"};
+  return Error{kNoListener, oracle_message(kNoListener) + " (" + first_line(message) + ")"};
+}
+
+}  // namespace kepla::engine::postgres

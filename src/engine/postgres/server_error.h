@@ -1,0 +1,30 @@
+// The one place where PostgreSQL's failures become Oracle error numbers and
+// messages: a table from SQLSTATE codes to Oracle codes for the server's
+// errors, and the reading of libpq's logon failures (which carry no
+// SQLSTATE). A failure without an Oracle counterpart keeps the server's
+// own words in the message, so nothing is hidden.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <string_view>
+
+#include "engine/driver.h"
+
+namespace kepla::engine::postgres {
+
+// The Oracle error for a failed result (res may be null: then the
+// connection's message is read, and a connection that is gone gives
+// ORA-03113).
+Error server_error(PGconn* conn, const PGresult* res);
+
+// The Oracle error for a SQLSTATE and the server's message.
+Error error_for_state(std::string_view sqlstate, std::string_view message);
+
+// The Oracle error for a logon that failed with libpq's message: ORA-01017
+// for a wrong role or password, ORA-01045 for a role that may not log on,
+// ORA-12541 for a server that does not answer, ORA-12154 for a database
+// that does not exist or a URI libpq cannot read.
+Error logon_error(std::string_view message);
+
+}  // namespace kepla::engine::postgres

@@ -1,0 +1,204 @@
+#include "engine/postgres/session.h"
+
+#include "engine/errors.h"
+#include "engine/postgres/server_error.h"
+
+namespace kepla::engine::postgres {
+
+namespace {
+
+constexpr const char* kSavepoint = "SAVEPOINT kepla_statement";
+constexpr const char* kRelease = "RELEASE SAVEPOINT kepla_statement";
+constexpr const char* kUndo = "ROLLBACK TO SAVEPOINT kepla_statement; RELEASE SAVEPOINT kepla_statement";
+
+bool ok(const PGresult* res) {
+  const ExecStatusType status = PQresultStatus(res);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+}  // namespace
+
+Session::Session(PGconn* conn, std::string user)
+    : conn_(conn), cancel_(PQgetCancel(conn)), user_(std::move(user)), database_(PQdb(conn)) {}
+
+Session::~Session() {
+  // Logging off commits, as in Oracle.
+  if (in_transaction_ && !gone_) exec_simple("COMMIT");
+  if (cancel_) PQfreeCancel(cancel_);
+  PQfinish(conn_);
+}
+
+void Session::interrupt() {
+  if (!cancel_) return;
+  char message[256];
+  PQcancel(cancel_, message, sizeof message);
+}
+
+std::string Session::cursor_name(const char* prefix) { return prefix + std::to_string(++next_cursor_); }
+
+void Session::ended() {
+  in_transaction_ = false;
+  changes_ = false;
+  open_cursors_ = 0;
+  closes_.clear();
+  ++transaction_;
+}
+
+Error Session::lost() {
+  if (gone_) return make_error(kServerNotConnected);
+  if (PQstatus(conn_) != CONNECTION_BAD) return {};
+  gone_ = true;
+  ended();
+  return make_error(kConnectionLost);
+}
+
+Error Session::exec_simple(const char* sql) {
+  Result res(PQexec(conn_, sql));
+  if (res && ok(res.get())) return {};
+  if (Error e = lost()) return e;
+  return server_error(conn_, res.get());
+}
+
+Error Session::pipeline(const std::vector<Step>& steps, std::vector<Result>& results, std::size_t& failed) {
+  failed = steps.size();
+  if (!PQenterPipelineMode(conn_)) {
+    if (Error e = lost()) return e;
+    return server_error(conn_, nullptr);
+  }
+  bool sent = true;
+  for (const Step& s : steps) {
+    const int n = static_cast<int>(s.params.size());
+    switch (s.kind) {
+      case Step::kRun:
+        sent = PQsendQueryParams(conn_, s.sql.c_str(), n, nullptr, s.params.data(), nullptr, nullptr, 0);
+        break;
+      case Step::kPrepare:
+        sent = PQsendPrepare(conn_, "", s.sql.c_str(), 0, nullptr);
+        break;
+      case Step::kDescribe:
+        sent = PQsendDescribePrepared(conn_, "");
+        break;
+    }
+    if (!sent) break;
+  }
+  if (sent) sent = PQpipelineSync(conn_);
+  Error error;
+  if (sent) {
+    results.clear();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      Result res(PQgetResult(conn_));
+      if (!res) break;
+      while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+      const ExecStatusType status = PQresultStatus(res.get());
+      if (status == PGRES_PIPELINE_ABORTED) continue;
+      if (!ok(res.get()) && !error) {
+        error = server_error(conn_, res.get());
+        failed = i;
+      }
+      results.push_back(std::move(res));
+    }
+    // The end of the pipeline.
+    while (PGresult* res = PQgetResult(conn_)) {
+      const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+      PQclear(res);
+      if (sync) break;
+    }
+  }
+  PQexitPipelineMode(conn_);
+  if (Error e = lost()) return e;
+  if (!sent && !error) {
+    failed = 0;
+    return server_error(conn_, nullptr);
+  }
+  return error;
+}
+
+Error Session::run(std::vector<Step> steps, std::vector<Result>* results, Effect effect) {
+  if (Error e = lost()) return e;
+  // What leaves nothing behind runs, when no transaction is open, in the
+  // server's implicit transaction of one round trip.
+  const bool opened = !in_transaction_ && effect != Effect::kNone;
+  const bool protect = in_transaction_ && (changes_ || open_cursors_ > 0);
+  std::vector<Step> all;
+  if (opened) all.push_back({Step::kRun, "BEGIN", {}});
+  for (const std::string& name : closes_) all.push_back({Step::kRun, "CLOSE " + name, {}});
+  if (protect) all.push_back({Step::kRun, kSavepoint, {}});
+  const std::size_t first = all.size();
+  const std::size_t count = steps.size();
+  for (Step& s : steps) all.push_back(std::move(s));
+  if (protect) all.push_back({Step::kRun, kRelease, {}});
+  closes_.clear();
+
+  std::vector<Result> got;
+  std::size_t failed = 0;
+  Error error = pipeline(all, got, failed);
+  if (gone_) return error;
+  if (opened) in_transaction_ = true;
+  if (error) {
+    if (protect && failed >= first) {
+      exec_simple(kUndo);
+    } else if (in_transaction_) {
+      exec_simple("ROLLBACK");
+      ended();
+    }
+    if (Error e = lost()) return e;
+    return error;
+  }
+  if (results) {
+    results->clear();
+    for (std::size_t i = first; i < first + count; ++i) results->push_back(std::move(got[i]));
+  }
+  if (effect == Effect::kCursor) ++open_cursors_;
+  if (effect == Effect::kChange) {
+    changes_ = true;
+    if (autocommit_) return commit();
+  }
+  return finish_idle();
+}
+
+Error Session::run(const std::string& sql, const std::vector<const char*>& params, Result* result,
+                   Effect effect) {
+  std::vector<Result> results;
+  std::vector<Step> steps{{Step::kRun, sql, params}};
+  if (Error e = run(std::move(steps), result ? &results : nullptr, effect)) return e;
+  if (result) *result = std::move(results.front());
+  return {};
+}
+
+Error Session::run_ddl(std::vector<Step> steps) {
+  if (Error e = commit()) return e;
+  // The transaction run opens holds the DDL only, so it ends (commits) with it.
+  return run(std::move(steps), nullptr);
+}
+
+void Session::cursor_finished(const std::string& name, unsigned transaction) {
+  if (transaction != transaction_ || !in_transaction_ || gone_) return;
+  if (open_cursors_ > 0) --open_cursors_;
+  closes_.push_back(name);
+  finish_idle();
+}
+
+Error Session::finish_idle() {
+  if (!in_transaction_ || changes_ || open_cursors_ > 0) return {};
+  Error e = exec_simple("COMMIT");
+  ended();
+  return e;
+}
+
+Error Session::commit() {
+  if (Error e = lost()) return e;
+  if (!in_transaction_) return {};
+  Error e = exec_simple("COMMIT");
+  ended();
+  return e;
+}
+
+Error Session::rollback() {
+  if (Error e = lost()) return e;
+  if (!in_transaction_) return {};
+  Error e = exec_simple("ROLLBACK");
+  ended();
+  return e;
+}
+
+}  // namespace kepla::engine::postgres

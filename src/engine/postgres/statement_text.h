@@ -1,0 +1,77 @@
+// The PostgreSQL text of a statement KEPLA sends in the Oracle dialect,
+// written token by token from the shared tokenizer's tokens: names as
+// PostgreSQL folds them (a quoted capital name in lower case), OWNER.NAME
+// as schema.name, placeholders :n / :name as $k, ROWID as ctid, the
+// dictionary names of a FROM clause (at any depth, under any owner's
+// name) as sub-queries over pg_catalog (dictionary.h), the
+// column types of CREATE TABLE (CHAR(n) varchar(n), NUMBER numeric,
+// DATE timestamp(0), LONG text) and SPACE as TABLESPACE, SYSDATE, NVL,
+// USER and MINUS. Everything else goes over as written, and the server
+// judges it. A ";" is refused (ORA-00911), as the embedded engine does.
+//
+// It reads statements, it does not parse them: a ROWID in a query over a
+// view is recognised only in the forms the row browser sends (the ROWIDs
+// of a chunk, and `SELECT * FROM v WHERE ROWID = :1`).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/dialect/tokenizer.h"
+#include "engine/driver.h"
+
+namespace kepla::engine::postgres {
+
+// Oracle's statement kinds (the parsed statement's function code).
+inline constexpr int kKindCreateTable = 1;
+inline constexpr int kKindInsert = 3;
+inline constexpr int kKindSelect = 4;
+inline constexpr int kKindUpdate = 5;
+inline constexpr int kKindDropView = 7;
+inline constexpr int kKindDropTable = 8;
+inline constexpr int kKindDelete = 9;
+inline constexpr int kKindCreateView = 10;
+inline constexpr int kKindCreateIndex = 20;
+inline constexpr int kKindDropIndex = 21;
+inline constexpr int kKindGrant = 28;
+inline constexpr int kKindRevoke = 29;
+inline constexpr int kKindCommit = 54;
+inline constexpr int kKindRollback = 55;
+// DDL without a code of its own (sequences, ALTER, ...).
+inline constexpr int kKindOtherDdl = 0;
+
+enum class Shape {
+  kOther,
+  kRowidList,    // SELECT ROWID FROM object [WHERE ROWID >|>= :p [AND ROWID < :q]]
+                 // [ORDER BY ROWID [ASC]]: the row browser's chunks
+  kRowidLookup,  // SELECT * FROM object WHERE ROWID = :p
+};
+
+struct StatementText {
+  int kind = 0;
+  bool ddl = false;
+  std::string sql;                  // the PostgreSQL text
+  std::vector<int> positions;       // positions[k - 1]: the bind position of $k
+  bool uses_rowid = false;
+  Shape shape = Shape::kOther;
+  std::string object;               // kRowidList / kRowidLookup: the object, as PostgreSQL reads it
+  // kRowidList: the lower bound's operator (empty: none; ">" or ">="),
+  // whether an upper bound (<) follows, and whether it is in ROWID order.
+  std::string lower;
+  bool upper = false;
+  bool ordered = false;
+};
+
+// Writes tokens (a statement of the kinds above; GRANT and REVOKE of
+// rights are rights.h's) into out. ORA-00900 for a statement of no known
+// kind, ORA-00911 for tokens the tokenizer refused.
+Error write_statement(const dialect::Tokens& tokens, StatementText& out);
+
+// A name as PostgreSQL reads it: a word (which PostgreSQL folds), or a
+// quoted name, in lower case when all in capitals.
+std::string pg_name(const dialect::Token& token);
+
+// A text as a literal: 'it''s'.
+std::string pg_literal(const std::string& text);
+
+}  // namespace kepla::engine::postgres

@@ -1,0 +1,649 @@
+#include "engine/postgres/statements.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/errors.h"
+#include "engine/postgres/rights.h"
+#include "engine/postgres/statement_text.h"
+#include "engine/postgres/values.h"
+#include "engine/rowid.h"
+
+namespace kepla::engine::postgres {
+
+namespace {
+
+// Rows of the first batch of a cursor (small: most queries KEPLA sends
+// are counts and row look-ups), and of every later one.
+constexpr int kFirstBatch = 50;
+constexpr int kBatch = 1000;
+
+const std::vector<ColumnInfo> kNoColumns;
+const std::vector<int> kNoPlaceholders;
+
+// The placeholders of a statement and their bound values.
+class Binds {
+ public:
+  void init(const std::vector<int>& positions, const PGresult* described) {
+    positions_ = positions;
+    numbers_ = positions;
+    std::sort(numbers_.begin(), numbers_.end());
+    values_.assign(positions.size(), Cell{});
+    bound_.assign(positions.size(), false);
+    types_.assign(positions.size(), 0);
+    if (described)
+      for (int k = 0; k < PQnparams(described) && k < static_cast<int>(types_.size()); ++k)
+        types_[static_cast<std::size_t>(k)] = PQparamtype(described, k);
+  }
+  int count() const { return static_cast<int>(positions_.size()); }
+  // The placeholder numbers, ascending (driver.h's placeholders()).
+  const std::vector<int>& numbers() const { return numbers_; }
+  Error bind(int position, Cell value) {
+    bool found = false;
+    for (std::size_t k = 0; k < positions_.size(); ++k) {
+      if (positions_[k] != position) continue;
+      values_[k] = value;
+      bound_[k] = true;
+      found = true;
+    }
+    return found ? Error{} : make_error(kBadBindPosition);
+  }
+  // The parameter texts (pointers into texts_) for an execution.
+  Error texts(std::vector<const char*>& params) {
+    params.clear();
+    texts_.assign(values_.size(), std::string());
+    for (std::size_t k = 0; k < values_.size(); ++k) {
+      if (!bound_[k]) return make_error(kVariableNotBound);
+      bool null = false;
+      if (Error e = bind_text(values_[k], types_[k], texts_[k], null)) return e;
+      params.push_back(null ? nullptr : texts_[k].c_str());
+    }
+    return {};
+  }
+  const Cell& value(std::size_t k) const { return values_[k]; }
+
+ private:
+  std::vector<int> positions_;
+  std::vector<int> numbers_;
+  std::vector<Cell> values_;
+  std::vector<bool> bound_;
+  std::vector<Oid> types_;
+  std::vector<std::string> texts_;
+};
+
+// Prepares and describes sql on the server (the unnamed statement).
+Error describe(Session& s, const std::string& sql, Result& described) {
+  std::vector<Result> results;
+  std::vector<Step> steps{{Step::kPrepare, sql, {}}, {Step::kDescribe, {}, {}}};
+  if (Error e = s.run(std::move(steps), &results)) return e;
+  described = std::move(results[1]);
+  return {};
+}
+
+class QueryStatement final : public Statement {
+ public:
+  QueryStatement(Session& s, StatementText text, Result described) : s_(s), text_(std::move(text)) {
+    binds_.init(text_.positions, described.get());
+    for (int i = 0; i < PQnfields(described.get()); ++i) {
+      columns_.push_back(describe_column(described.get(), i));
+      types_.push_back(PQftype(described.get(), i));
+      if (address_column_ < 0 && types_.back() == kTidOid) address_column_ = i;
+    }
+  }
+  ~QueryStatement() override { cancel(); }
+
+  int kind() const override { return kKindSelect; }
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
+
+  Error execute() override {
+    cancel();
+    rows_ = 0;
+    std::vector<const char*> params;
+    if (Error e = binds_.texts(params)) return e;
+    cursor_ = s_.cursor_name("kepla_c");
+    transaction_ = s_.transaction();
+    std::vector<Step> steps{
+        {Step::kRun, "DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + text_.sql, params},
+        {Step::kRun, "FETCH " + std::to_string(kFirstBatch) + " FROM " + cursor_, {}}};
+    std::vector<Result> results;
+    if (Error e = s_.run(std::move(steps), &results, Session::Effect::kCursor)) return e;
+    // The cursor belongs to the transaction the declaration opened or joined.
+    transaction_ = s_.transaction();
+    open_ = true;
+    take_batch(std::move(results[1]), kFirstBatch);
+    return {};
+  }
+
+  Error fetch(Row& row, bool& end) override {
+    end = false;
+    if (!open_ && !batch_) return make_error(kFetchOutOfSequence);
+    if (!batch_ || next_ >= PQntuples(batch_.get())) {
+      if (!open_) {
+        batch_.reset();
+        end = true;
+        return {};
+      }
+      Result res;
+      if (Error e = s_.run("FETCH " + std::to_string(kBatch) + " FROM " + cursor_, {}, &res)) {
+        finish();
+        batch_.reset();
+        return e;
+      }
+      take_batch(std::move(res), kBatch);
+      if (next_ >= PQntuples(batch_.get())) {
+        batch_.reset();
+        end = true;
+        return {};
+      }
+    }
+    const int n = static_cast<int>(columns_.size());
+    row.cells.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      Cell& cell = row.cells[static_cast<std::size_t>(i)];
+      if (PQgetisnull(batch_.get(), next_, i)) {
+        cell = std::monostate{};
+        continue;
+      }
+      read_cell(columns_[static_cast<std::size_t>(i)], types_[static_cast<std::size_t>(i)],
+                std::string_view(PQgetvalue(batch_.get(), next_, i),
+                                 static_cast<std::size_t>(PQgetlength(batch_.get(), next_, i))),
+                cell);
+    }
+    row.has_address = address_column_ >= 0 && !PQgetisnull(batch_.get(), next_, address_column_) &&
+                      read_tid(PQgetvalue(batch_.get(), next_, address_column_), row.address);
+    ++next_;
+    ++rows_;
+    return {};
+  }
+
+  std::int64_t rows_processed() const override { return rows_; }
+
+  void cancel() override {
+    finish();
+    batch_.reset();
+  }
+
+ private:
+  // Keeps a batch; a short one is the last, and the cursor is done with.
+  void take_batch(Result res, int asked) {
+    batch_ = std::move(res);
+    next_ = 0;
+    if (PQntuples(batch_.get()) < asked) finish();
+  }
+
+  void finish() {
+    if (!open_) return;
+    open_ = false;
+    s_.cursor_finished(cursor_, transaction_);
+  }
+
+  Session& s_;
+  StatementText text_;
+  Binds binds_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<Oid> types_;
+  int address_column_ = -1;
+  std::string cursor_;
+  unsigned transaction_ = 0;
+  bool open_ = false;
+  Result batch_;
+  int next_ = 0;
+  std::int64_t rows_ = 0;
+};
+
+class ChangeStatement final : public Statement {
+ public:
+  ChangeStatement(Session& s, StatementText text, Result described) : s_(s), text_(std::move(text)) {
+    binds_.init(text_.positions, described.get());
+  }
+  int kind() const override { return text_.kind; }
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
+  const std::vector<ColumnInfo>& columns() const override { return kNoColumns; }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
+  Error execute() override {
+    rows_ = 0;
+    std::vector<const char*> params;
+    if (Error e = binds_.texts(params)) return e;
+    Result res;
+    if (Error e = s_.run(text_.sql, params, &res, Session::Effect::kChange)) return e;
+    rows_ = std::atoll(PQcmdTuples(res.get()));
+    return {};
+  }
+  Error fetch(Row&, bool& end) override {
+    end = true;
+    return make_error(kFetchOutOfSequence);
+  }
+  std::int64_t rows_processed() const override { return rows_; }
+  void cancel() override {}
+
+ private:
+  Session& s_;
+  StatementText text_;
+  Binds binds_;
+  std::int64_t rows_ = 0;
+};
+
+// DDL, rights and transaction statements: nothing to bind or fetch.
+class CommandStatement final : public Statement {
+ public:
+  enum class What { kDdl, kRights, kCommit, kRollback };
+  CommandStatement(Session& s, int kind, What what, std::string sql, RightsCommand rights = {})
+      : s_(s), kind_(kind), what_(what), sql_(std::move(sql)), rights_(std::move(rights)) {}
+  int kind() const override { return kind_; }
+  int placeholder_count() const override { return 0; }
+  const std::vector<int>& placeholders() const override { return kNoPlaceholders; }
+  const std::vector<ColumnInfo>& columns() const override { return kNoColumns; }
+  Error bind(int, Cell) override { return make_error(kBadBindPosition); }
+  Error execute() override {
+    switch (what_) {
+      case What::kDdl: return s_.run_ddl({{Step::kRun, sql_, {}}});
+      case What::kRights: return run_rights(s_, rights_);
+      case What::kCommit: return s_.commit();
+      case What::kRollback: return s_.rollback();
+    }
+    return {};
+  }
+  Error fetch(Row&, bool& end) override {
+    end = true;
+    return make_error(kFetchOutOfSequence);
+  }
+  std::int64_t rows_processed() const override { return 0; }
+  void cancel() override {}
+
+ private:
+  Session& s_;
+  int kind_;
+  What what_;
+  std::string sql_;
+  RightsCommand rights_;
+};
+
+// The ROWIDs of a view (SELECT ROWID FROM v, with the browser's bounds):
+// without a lower bound a new snapshot of the view is taken; with one the
+// current snapshot is read on from that position (a ROWID of another
+// snapshot finds no rows). Positions are delivered as ROWIDs.
+class ViewRowidsStatement final : public Statement {
+ public:
+  ViewRowidsStatement(Session& s, ViewSnapshots& snapshots, StatementText text)
+      : s_(s), snapshots_(snapshots), text_(std::move(text)) {
+    binds_.init(text_.positions, nullptr);
+    ColumnInfo c;
+    c.name = "ROWID";
+    c.type = 11;
+    c.size = 18;
+    columns_.push_back(c);
+  }
+  int kind() const override { return kKindSelect; }
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
+  Error execute() override {
+    cancel();
+    rows_ = 0;
+    std::vector<const char*> params;
+    if (Error e = binds_.texts(params)) return e;
+    const std::string& view = text_.object;
+    auto current = snapshots_.current.find(view);
+    if (text_.lower.empty() || current == snapshots_.current.end()) {
+      if (Error e = take_snapshot()) return e;
+    } else {
+      id_ = current->second;
+      count_ = snapshots_.rows[id_];
+    }
+    position_ = 0;
+    end_ = count_;
+    if (!text_.lower.empty()) {
+      const std::optional<RowAddress> from = bound(0);
+      if (!from || from->file != id_) {
+        end_ = 0;
+      } else {
+        position_ = text_.lower == ">" ? from->block : from->block - 1;
+      }
+    }
+    if (text_.upper) {
+      const std::optional<RowAddress> to = bound(1);
+      if (!to || to->file != id_) end_ = 0;
+      else end_ = std::min<std::int64_t>(end_, static_cast<std::int64_t>(to->block) - 1);
+    }
+    open_ = true;
+    return {};
+  }
+  Error fetch(Row& row, bool& end) override {
+    end = false;
+    if (!open_) return make_error(kFetchOutOfSequence);
+    if (position_ >= end_) {
+      end = true;
+      return {};
+    }
+    ++position_;
+    row.has_address = true;
+    row.address = RowAddress{static_cast<std::uint32_t>(position_), 1, static_cast<std::uint16_t>(id_)};
+    row.cells.assign(1, Cell{format_rowid(row.address)});
+    ++rows_;
+    return {};
+  }
+  std::int64_t rows_processed() const override { return rows_; }
+  void cancel() override { open_ = false; }
+
+  static std::string name(int id) { return "kepla_view" + std::to_string(id); }
+
+ private:
+  std::optional<RowAddress> bound(std::size_t k) const {
+    const std::string* t = std::get_if<std::string>(&binds_.value(k));
+    return t ? parse_rowid(*t) : std::nullopt;
+  }
+
+  // A new snapshot of the view, in place of its current one.
+  Error take_snapshot() {
+    const std::string& view = text_.object;
+    if (auto old = snapshots_.current.find(view); old != snapshots_.current.end()) {
+      const int id = old->second;
+      snapshots_.current.erase(old);
+      snapshots_.views.erase(id);
+      snapshots_.rows.erase(id);
+      s_.run("CLOSE " + name(id));
+    }
+    const int id = snapshots_.next % 0xffff + 1;
+    snapshots_.next = id;
+    if (snapshots_.views.count(id)) s_.run("CLOSE " + name(id));
+    // Declared outside a transaction when none is open, the snapshot is
+    // stored at once and holds no lock.
+    if (Error e = s_.run("DECLARE " + name(id) + " SCROLL CURSOR WITH HOLD FOR SELECT * FROM " + view))
+      return e;
+    snapshots_.current[view] = id;
+    snapshots_.views[id] = view;
+    Result res;
+    if (Error e = s_.run("MOVE FORWARD ALL IN " + name(id), {}, &res)) return e;
+    id_ = id;
+    count_ = std::atoll(PQcmdTuples(res.get()));
+    snapshots_.rows[id] = count_;
+    return {};
+  }
+
+  Session& s_;
+  ViewSnapshots& snapshots_;
+  StatementText text_;
+  Binds binds_;
+  std::vector<ColumnInfo> columns_;
+  int id_ = 0;
+  std::int64_t count_ = 0, position_ = 0, end_ = 0, rows_ = 0;
+  bool open_ = false;
+};
+
+// The ROWIDs of a table in ROWID order (the browser's chunks): read in
+// windows of kWindowBlocks blocks from the lower bound on (a TID range scan
+// each, sorted within the window), so that no read sorts the rest of the
+// table.
+class TableRowidsStatement final : public Statement {
+ public:
+  TableRowidsStatement(Session& s, StatementText text, Result described) : s_(s), text_(std::move(text)) {
+    binds_.init(text_.positions, nullptr);
+    columns_.push_back(describe_column(described.get(), 0));
+  }
+  int kind() const override { return kKindSelect; }
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
+  Error execute() override {
+    cancel();
+    rows_ = 0;
+    std::vector<const char*> params;
+    if (Error e = binds_.texts(params)) return e;
+    from_ = RowAddress{};
+    after_ = false;
+    has_to_ = text_.upper;
+    // A bound whose file is not 0 is no table row's ROWID: no rows.
+    bool none = false;
+    if (!text_.lower.empty()) {
+      if (Error e = bound(0, from_, none)) return e;
+      after_ = text_.lower == ">";
+    }
+    if (has_to_)
+      if (Error e = bound(1, to_, none)) return e;
+    Result res;
+    if (Error e = s_.run("SELECT pg_catalog.pg_relation_size(to_regclass($1)) / "
+                         "current_setting('block_size')::int8",
+                         {text_.object.c_str()}, &res))
+      return e;
+    blocks_ = none ? 0 : std::atoll(PQgetvalue(res.get(), 0, 0));
+    window_.reset();
+    next_ = 0;
+    open_ = true;
+    return {};
+  }
+  Error fetch(Row& row, bool& end) override {
+    end = false;
+    if (!open_) return make_error(kFetchOutOfSequence);
+    while (!window_ || next_ >= PQntuples(window_.get())) {
+      if (!next_window(end)) return {};
+      if (Error e = read_window()) {
+        open_ = false;
+        return e;
+      }
+    }
+    const char* tid = PQgetvalue(window_.get(), next_, 0);
+    row.cells.resize(1);
+    read_cell(columns_[0], kTidOid, tid, row.cells[0]);
+    row.has_address = read_tid(tid, row.address);
+    ++next_;
+    ++rows_;
+    return {};
+  }
+  std::int64_t rows_processed() const override { return rows_; }
+  void cancel() override {
+    open_ = false;
+    window_.reset();
+  }
+
+ private:
+  static constexpr std::uint32_t kWindowBlocks = 32;
+
+  // Bound k as a table row's address; none is set for a ROWID of a file
+  // other than 0. ORA-01410 for a text that is no ROWID.
+  Error bound(std::size_t k, RowAddress& address, bool& none) const {
+    const std::string* t = std::get_if<std::string>(&binds_.value(k));
+    std::optional<RowAddress> a = t ? parse_rowid(*t) : std::nullopt;
+    if (!a) return make_error(kInvalidRowid);
+    if (a->file != 0) none = true;
+    address = *a;
+    return {};
+  }
+
+  // The next window's bounds; false (and end) when none is left.
+  bool next_window(bool& end) {
+    if (window_) {
+      // On from the block after the last window.
+      from_ = RowAddress{window_end_, 0, 0};
+      after_ = false;
+    }
+    if (from_.block >= blocks_ || (has_to_ && (from_.block > to_.block || (from_.block == to_.block && from_.row >= to_.row)))) {
+      open_ = false;
+      window_.reset();
+      end = true;
+      return false;
+    }
+    window_end_ = from_.block + kWindowBlocks;
+    return true;
+  }
+
+  Error read_window() {
+    const std::string lo = tid(from_), hi = has_to_ && to_.block < window_end_ ? tid(to_) : tid({window_end_, 0, 0});
+    Result res;
+    if (Error e = s_.run("SELECT ctid FROM " + text_.object + " WHERE ctid " + (after_ ? ">" : ">=") +
+                             " $1::tid AND ctid < $2::tid ORDER BY ctid",
+                         {lo.c_str(), hi.c_str()}, &res))
+      return e;
+    window_ = std::move(res);
+    next_ = 0;
+    return {};
+  }
+
+  static std::string tid(RowAddress a) {
+    return "(" + std::to_string(a.block) + "," + std::to_string(a.row) + ")";
+  }
+
+  Session& s_;
+  StatementText text_;
+  Binds binds_;
+  std::vector<ColumnInfo> columns_;
+  RowAddress from_, to_;
+  bool after_ = false, has_to_ = false, open_ = false;
+  std::int64_t blocks_ = 0;
+  std::uint32_t window_end_ = 0;
+  Result window_;
+  int next_ = 0;
+  std::int64_t rows_ = 0;
+};
+
+// SELECT * FROM v WHERE ROWID = :1 over a view: the row at the ROWID's
+// position of the view's current snapshot.
+class ViewRowStatement final : public Statement {
+ public:
+  ViewRowStatement(Session& s, ViewSnapshots& snapshots, StatementText text, Result described)
+      : s_(s), snapshots_(snapshots), text_(std::move(text)) {
+    binds_.init(text_.positions, nullptr);
+    for (int i = 0; i < PQnfields(described.get()); ++i) {
+      columns_.push_back(describe_column(described.get(), i));
+      types_.push_back(PQftype(described.get(), i));
+    }
+  }
+  int kind() const override { return kKindSelect; }
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
+  Error execute() override {
+    cancel();
+    rows_ = 0;
+    std::vector<const char*> params;
+    if (Error e = binds_.texts(params)) return e;
+    const Cell& v = binds_.value(0);
+    const std::string* text = std::get_if<std::string>(&v);
+    std::optional<RowAddress> address = text ? parse_rowid(*text) : std::nullopt;
+    if (!address) return make_error(kInvalidRowid);
+    open_ = true;
+    auto found = snapshots_.views.find(address->file);
+    if (found == snapshots_.views.end() || found->second != text_.object || address->block == 0) return {};
+    if (Error e = s_.run("FETCH ABSOLUTE " + std::to_string(address->block) + " FROM " +
+                             ViewRowidsStatement::name(address->file),
+                         {}, &row_)) {
+      open_ = false;
+      return e;
+    }
+    row_address_ = *address;
+    return {};
+  }
+  Error fetch(Row& row, bool& end) override {
+    end = false;
+    if (!open_) return make_error(kFetchOutOfSequence);
+    if (!row_ || PQntuples(row_.get()) == 0) {
+      end = true;
+      return {};
+    }
+    row.cells.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const int c = static_cast<int>(i);
+      if (PQgetisnull(row_.get(), 0, c)) row.cells[i] = std::monostate{};
+      else
+        read_cell(columns_[i], types_[i],
+                  std::string_view(PQgetvalue(row_.get(), 0, c), static_cast<std::size_t>(PQgetlength(row_.get(), 0, c))),
+                  row.cells[i]);
+    }
+    row.has_address = true;
+    row.address = row_address_;
+    row_.reset();
+    ++rows_;
+    return {};
+  }
+  std::int64_t rows_processed() const override { return rows_; }
+  void cancel() override {
+    open_ = false;
+    row_.reset();
+  }
+
+ private:
+  Session& s_;
+  ViewSnapshots& snapshots_;
+  StatementText text_;
+  Binds binds_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<Oid> types_;
+  Result row_;
+  RowAddress row_address_;
+  bool open_ = false;
+  std::int64_t rows_ = 0;
+};
+
+// Whether object (as PostgreSQL reads it) is a view, which has no ctid.
+Error is_view(Session& s, const std::string& object, bool& view) {
+  Result res;
+  if (Error e = s.run("SELECT c.relkind FROM pg_catalog.pg_class c WHERE c.oid = to_regclass($1)",
+                      {object.c_str()}, &res))
+    return e;
+  view = PQntuples(res.get()) == 1 && PQgetvalue(res.get(), 0, 0)[0] == 'v';
+  return {};
+}
+
+}  // namespace
+
+Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view sql,
+                        std::unique_ptr<Statement>& statement) {
+  statement.reset();
+  const dialect::Tokens tokens = dialect::tokenize(sql);
+  if (!tokens.ok) return make_error(kInvalidCharacter);
+  if (is_rights_command(tokens)) {
+    RightsCommand rights;
+    if (Error e = parse_rights(tokens, rights)) return e;
+    const int kind = rights.grant ? kKindGrant : kKindRevoke;
+    statement = std::make_unique<CommandStatement>(s, kind, CommandStatement::What::kRights, std::string(), rights);
+    return {};
+  }
+  StatementText text;
+  if (Error e = write_statement(tokens, text)) return e;
+  if (text.kind == kKindCommit || text.kind == kKindRollback) {
+    statement = std::make_unique<CommandStatement>(
+        s, text.kind, text.kind == kKindCommit ? CommandStatement::What::kCommit : CommandStatement::What::kRollback,
+        std::string());
+    return {};
+  }
+  if (text.ddl || text.kind == kKindGrant || text.kind == kKindRevoke) {
+    statement = std::make_unique<CommandStatement>(s, text.kind, CommandStatement::What::kDdl, text.sql);
+    return {};
+  }
+  if (text.shape != Shape::kOther) {
+    bool view = false;
+    if (Error e = is_view(s, text.object, view)) return e;
+    if (view && text.shape == Shape::kRowidList) {
+      statement = std::make_unique<ViewRowidsStatement>(s, snapshots, std::move(text));
+      return {};
+    }
+    if (!view && text.shape == Shape::kRowidList && text.ordered) {
+      Result described;
+      if (Error e = describe(s, text.sql, described)) return e;
+      statement = std::make_unique<TableRowidsStatement>(s, std::move(text), std::move(described));
+      return {};
+    }
+    if (view) {
+      Result described;
+      if (Error e = describe(s, "SELECT * FROM " + text.object, described)) return e;
+      statement = std::make_unique<ViewRowStatement>(s, snapshots, std::move(text), std::move(described));
+      return {};
+    }
+  }
+  Result described;
+  if (Error e = describe(s, text.sql, described)) return e;
+  if (text.kind == kKindSelect) {
+    statement = std::make_unique<QueryStatement>(s, std::move(text), std::move(described));
+  } else {
+    statement = std::make_unique<ChangeStatement>(s, std::move(text), std::move(described));
+  }
+  return {};
+}
+
+}  // namespace kepla::engine::postgres

@@ -1,0 +1,369 @@
+// The PostgreSQL driver through driver.h and the client library, on the
+// throw-away cluster: logon failures, types, exact numbers, ROWIDs, rights
+// both ways (as psql sees them), the password never in clear, Oracle's
+// transaction rules, cancel, and a server that goes away.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/client/cursor.h"
+#include "engine/client/number_form.h"
+#include "engine/driver.h"
+#include "support/scratch_server.h"
+
+namespace kepla::engine {
+namespace {
+
+using test_support::ScratchServer;
+
+std::unique_ptr<Connection> logon(const char* user, const char* password) {
+  std::unique_ptr<Connection> c;
+  Error e = connect(user, password, c);
+  EXPECT_FALSE(e) << e.text;
+  return c;
+}
+
+Error run(Connection& c, const std::string& sql, std::vector<Cell> binds = {}) {
+  std::unique_ptr<Statement> st;
+  if (Error e = c.prepare(sql, st)) return e;
+  for (std::size_t i = 0; i < binds.size(); ++i)
+    if (Error e = st->bind(static_cast<int>(i + 1), binds[i])) return e;
+  return st->execute();
+}
+
+// The rows of a query, or the error in error.
+std::vector<Row> rows(Connection& c, const std::string& sql, std::vector<Cell> binds = {}, Error* error = nullptr) {
+  std::vector<Row> out;
+  std::unique_ptr<Statement> st;
+  Error e = c.prepare(sql, st);
+  for (std::size_t i = 0; !e && i < binds.size(); ++i) e = st->bind(static_cast<int>(i + 1), binds[i]);
+  if (!e) e = st->execute();
+  while (!e) {
+    Row row;
+    bool end = false;
+    e = st->fetch(row, end);
+    if (end) break;
+    if (!e) out.push_back(row);
+  }
+  if (error) *error = e;
+  else EXPECT_FALSE(e) << e.text << " [" << sql << "]";
+  return out;
+}
+
+std::string text(const Cell& c) {
+  if (auto* s = std::get_if<std::string>(&c)) return *s;
+  if (auto* d = std::get_if<Decimal>(&c)) return d->text;
+  if (auto* i = std::get_if<std::int64_t>(&c)) return std::to_string(*i);
+  return "?";
+}
+
+class PostgresDriver : public ::testing::Test {
+ protected:
+  void SetUp() override { KEPLA_NEED_SERVER(server_); }
+  ScratchServer server_;
+};
+
+TEST_F(PostgresDriver, BadLogonsGetClearMessages) {
+  ASSERT_TRUE(server_.admin("CREATE ROLE nologin_role NOLOGIN PASSWORD 'pw'"));
+  const std::string port = server_.uri().substr(server_.uri().rfind(':') + 1, server_.uri().rfind('/') - server_.uri().rfind(':') - 1);
+  struct Case {
+    std::string uri;
+    const char* user;
+    const char* password;
+    int code;
+  };
+  const Case cases[] = {
+      {server_.uri(), "SCOTT", "tiger", 1017},          // a password compares its case
+      {server_.uri(), "NOBODY", "TIGER", 1017},
+      {server_.uri(), "NOLOGIN_ROLE", "pw", 1045},
+      {"postgresql://127.0.0.1:1/kepla_test", "SCOTT", "TIGER", 12541},  // nothing listens
+      {"postgresql://127.0.0.1:" + port + "/no_such_db", "SCOTT", "TIGER", 12154},
+      {"postgresql://127.0.0.1:" + port + "/kepla_test?no_such_parameter=1", "SCOTT", "TIGER", 12154},
+      {"postgresql://[bad", "SCOTT", "TIGER", 12154},
+  };
+  for (const Case& c : cases) {
+    setenv("KEPLA_DATABASE", c.uri.c_str(), 1);
+    std::unique_ptr<Connection> connection;
+    Error e = connect(c.user, c.password, connection);
+    EXPECT_EQ(e.code, c.code) << c.uri << " " << c.user << ": " << e.text;
+    EXPECT_EQ(e.text.rfind("ORA-", 0), 0u) << e.text;
+    EXPECT_EQ(connection, nullptr);
+  }
+  setenv("KEPLA_DATABASE", server_.uri().c_str(), 1);
+  auto scott = logon("scott", "TIGER");
+  ASSERT_TRUE(scott);
+  EXPECT_EQ(scott->user(), "SCOTT");
+}
+
+TEST_F(PostgresDriver, EveryTypeIsDescribedAndFetched) {
+  ASSERT_TRUE(server_.admin(
+      "SET ROLE scott; CREATE TABLE scott.odd(b boolean, u uuid, j jsonb, y bytea, a int[], tz timestamptz, n numeric(38,2), "
+      "f float8, t text, i int4, big int8, d date, ch char(3));"
+      "INSERT INTO scott.odd VALUES (true, 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '{\"k\": 1}', '\\x0102', "
+      "'{1,2}', '2020-05-06 07:08:09+00', 123456789012345678901234567890123456.78, 1.5, 'long', 42, "
+      "-9000000000000000000, '2021-02-03', 'ab')"));
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  std::unique_ptr<Statement> st;
+  ASSERT_FALSE(scott->prepare("SELECT * FROM ODD", st));
+  std::string described;
+  for (const ColumnInfo& c : st->columns())
+    described += c.name + " " + std::to_string(c.type) + " " + std::to_string(c.size) + "\n";
+  EXPECT_EQ(described,
+            "B 1 5\nU 1 36\nJ 1 255\nY 1 255\nA 1 255\nTZ 12 7\nN 2 22\nF 2 22\nT 8 0\nI 2 22\nBIG 2 22\n"
+            "D 12 7\nCH 1 3\n");
+  auto got = rows(*scott, "SELECT * FROM ODD");
+  ASSERT_EQ(got.size(), 1u);
+  const auto& cells = got[0].cells;
+  EXPECT_EQ(text(cells[0]), "t");
+  EXPECT_EQ(text(cells[1]), "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11");
+  EXPECT_EQ(text(cells[2]), "{\"k\": 1}");
+  EXPECT_EQ(text(cells[3]), "\\x0102");
+  EXPECT_EQ(text(cells[4]), "{1,2}");
+  ASSERT_TRUE(std::holds_alternative<DateTime>(cells[5]));
+  EXPECT_EQ(std::get<DateTime>(cells[5]).year, 2020);
+  // 38 digits stay exact.
+  EXPECT_EQ(std::get<Decimal>(cells[6]).text, "123456789012345678901234567890123456.78");
+  EXPECT_DOUBLE_EQ(std::get<double>(cells[7]), 1.5);
+  EXPECT_EQ(text(cells[8]), "long");
+  EXPECT_EQ(std::get<std::int64_t>(cells[9]), 42);
+  EXPECT_EQ(std::get<std::int64_t>(cells[10]), -9000000000000000000);
+  EXPECT_EQ(std::get<DateTime>(cells[11]), (DateTime{2021, 2, 3, 0, 0, 0}));
+  EXPECT_EQ(text(cells[12]), "ab ");
+}
+
+// A 38-digit numeric reaches Oracle's number form through the client
+// library digit for digit.
+TEST_F(PostgresDriver, ExactNumbersReachTheNumberForm) {
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.money(v numeric(38,4)); "
+                            "INSERT INTO scott.money VALUES (1234567890123456789012345678901234.5678)"));
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  Cursor cursor(*scott);
+  ASSERT_EQ(cursor.parse("SELECT V FROM MONEY"), 0);
+  std::uint8_t slot[kVarNumSize] = {};
+  ASSERT_EQ(cursor.define(1, slot, kVarNumSize, 6), 0);
+  ASSERT_EQ(cursor.execute(1, 0), 0);
+  int delivered = 0;
+  cursor.fetch(1, delivered);
+  ASSERT_EQ(delivered, 1);
+  std::uint8_t expected[kVarNumSize];
+  const int length = encode_varnum(Decimal{"1234567890123456789012345678901234.5678"}, expected);
+  ASSERT_EQ(length, 21);
+  EXPECT_EQ(std::vector<int>(slot, slot + length), std::vector<int>(expected, expected + length));
+}
+
+TEST_F(PostgresDriver, RowidsAreCtidsAndFindTheirRowAgain) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  auto rowids = rows(*scott, "SELECT ROWID FROM EMP");
+  ASSERT_EQ(rowids.size(), 14u);
+  for (std::size_t k : {0u, 7u, 13u}) {
+    const std::string rowid = text(rowids[k].cells[0]);
+    EXPECT_EQ(rowid.size(), 18u);
+    EXPECT_TRUE(rowids[k].has_address);
+    auto row = rows(*scott, "SELECT * FROM EMP WHERE ROWID = :1", {rowid});
+    ASSERT_EQ(row.size(), 1u) << rowid;
+  }
+  // A view row's ROWID (file 1) names no table row.
+  const std::string view_rowid = text(rowids[0].cells[0]).substr(0, 14) + "0001";
+  EXPECT_TRUE(rows(*scott, "SELECT * FROM EMP WHERE ROWID = :1", {view_rowid}).empty());
+  Error e;
+  rows(*scott, "SELECT * FROM EMP WHERE ROWID = :1", {std::string("not a rowid")}, &e);
+  EXPECT_EQ(e.code, 1410);
+  // A ROWID written as a literal is read as a ctid too.
+  EXPECT_EQ(rows(*scott, "SELECT * FROM EMP WHERE ROWID = '00000000.0001.0000'").size(), 1u);
+}
+
+TEST_F(PostgresDriver, RightsHoldBothWays) {
+  // Made with psql: shown as they are.
+  ASSERT_TRUE(server_.admin("CREATE ROLE made_in_psql LOGIN PASSWORD 'x'; CREATE SCHEMA made_in_psql "
+                            "AUTHORIZATION made_in_psql; CREATE ROLE reader LOGIN PASSWORD 'x'"));
+  auto system = logon("SYSTEM", "MANAGER");
+  ASSERT_TRUE(system);
+  auto list = rows(*system, "SELECT Username, Connectauth, Resourceauth, Dbaauth FROM SYSUSERLIST ORDER BY Username");
+  std::string shown;
+  for (const Row& r : list) shown += text(r.cells[0]) + text(r.cells[1]) + text(r.cells[2]) + text(r.cells[3]) + " ";
+  EXPECT_EQ(shown, "MADE_IN_PSQLYYN READERYNN SCOTTYYN SYSTEMYYY ");
+  // Made with KEPLA: what psql reads.
+  ASSERT_FALSE(run(*system, "GRANT CONNECT,RESOURCE TO NEWBIE IDENTIFIED BY Pw1"));
+  ASSERT_FALSE(run(*system, "REVOKE CONNECT FROM made_in_psql"));
+  ASSERT_FALSE(run(*system, "GRANT DBA TO reader"));
+  auto psql = rows(*system, "SELECT rolname || ':' || rolcanlogin || rolsuper || "
+                            "has_schema_privilege(rolname, rolname, 'CREATE') FROM pg_roles WHERE rolname IN "
+                            "('newbie', 'made_in_psql') ORDER BY 1");
+  ASSERT_EQ(psql.size(), 2u);
+  EXPECT_EQ(text(psql[0].cells[0]), "made_in_psql:falsefalsetrue");
+  EXPECT_EQ(text(psql[1].cells[0]), "newbie:truefalsetrue");
+  auto reader = rows(*system, "SELECT CASE WHEN rolsuper THEN 'Y' END FROM pg_roles WHERE rolname = 'reader'");
+  EXPECT_EQ(text(reader[0].cells[0]), "Y");
+  // The new role logs on with its password as typed and creates in its schema.
+  auto newbie = logon("NEWBIE", "Pw1");
+  ASSERT_TRUE(newbie);
+  EXPECT_FALSE(run(*newbie, "CREATE TABLE MINE(A NUMBER)"));
+  // A CONNECT-only role is refused by the server, with Oracle's code.
+  ASSERT_FALSE(run(*system, "GRANT CONNECT TO WATCHER IDENTIFIED BY w"));
+  auto watcher = logon("WATCHER", "w");
+  ASSERT_TRUE(watcher);
+  EXPECT_EQ(run(*watcher, "CREATE TABLE T(A NUMBER)").code, 1031);
+  EXPECT_EQ(run(*watcher, "GRANT CONNECT TO X IDENTIFIED BY y").code, 1031);
+  EXPECT_EQ(run(*watcher, "SELECT * FROM SCOTT.EMP").code, 1031);
+  EXPECT_EQ(rows(*watcher, "SELECT COUNT(*) FROM TABLE_AUDIT").size(), 1u);
+}
+
+// The password is hashed before it leaves KEPLA: the server's log of every
+// statement and its catalog hold only the SCRAM hash.
+TEST_F(PostgresDriver, PasswordsNeverTravelInClear) {
+  const char* log = std::getenv("KEPLA_TEST_POSTGRES_LOG");
+  ASSERT_NE(log, nullptr) << "KEPLA_TEST_POSTGRES_LOG names the server's log";
+  // Every statement of SYSTEM's sessions from now on goes to the log.
+  ASSERT_TRUE(server_.admin("ALTER ROLE system SET log_statement = 'all'"));
+  auto system = logon("SYSTEM", "MANAGER");
+  ASSERT_TRUE(system);
+  ASSERT_FALSE(run(*system, "GRANT CONNECT TO SECRETIVE IDENTIFIED BY Sesame4711"));
+  ASSERT_TRUE(logon("SECRETIVE", "Sesame4711"));
+  auto stored = rows(*system, "SELECT rolpassword FROM pg_authid WHERE rolname = 'secretive'");
+  EXPECT_EQ(text(stored[0].cells[0]).rfind("SCRAM-SHA-256$", 0), 0u);
+  system.reset();
+  ASSERT_TRUE(server_.admin("ALTER ROLE system RESET log_statement"));
+  std::ifstream in(log);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("CREATE ROLE \"secretive\""), std::string::npos) << "statements were not logged";
+  EXPECT_EQ(all.find("Sesame4711"), std::string::npos);
+}
+
+TEST_F(PostgresDriver, TransactionsFollowOracle) {
+  auto a = logon("SCOTT", "TIGER");
+  auto b = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(a && b);
+  auto count = [&](Connection& c) { return text(rows(c, "SELECT COUNT(*) FROM DEPT")[0].cells[0]); };
+  ASSERT_FALSE(run(*a, "INSERT INTO DEPT VALUES (50, 'X', 'Y')"));
+  EXPECT_EQ(count(*b), "4");
+  // A failed statement takes back only itself.
+  EXPECT_EQ(run(*a, "INSERT INTO DEPT VALUES ('x', 'X', 'Y')").code, 1722);
+  EXPECT_EQ(count(*a), "5");
+  // DDL commits what is open.
+  ASSERT_FALSE(run(*a, "CREATE TABLE MARK(A NUMBER)"));
+  EXPECT_EQ(count(*b), "5");
+  ASSERT_FALSE(run(*a, "DELETE FROM DEPT WHERE DEPTNO = 50"));
+  ASSERT_FALSE(a->rollback());
+  EXPECT_EQ(count(*b), "5");
+  // Logging off commits.
+  ASSERT_FALSE(run(*a, "DELETE FROM DEPT WHERE DEPTNO = 50"));
+  a.reset();
+  EXPECT_EQ(count(*b), "4");
+}
+
+TEST_F(PostgresDriver, BreakCancelsTheRunningStatement) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  std::thread breaker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    scott->interrupt();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Error e = run(*scott, "SELECT COUNT(*) FROM EMP WHERE pg_sleep(30) IS NOT NULL");
+  breaker.join();
+  EXPECT_EQ(e.code, 1013) << e.text;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(rows(*scott, "SELECT COUNT(*) FROM DEPT").size(), 1u);
+}
+
+TEST_F(PostgresDriver, AServerThatGoesAwayGivesACleanError) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  std::unique_ptr<Statement> lookup;
+  ASSERT_FALSE(scott->prepare("SELECT * FROM EMP WHERE ROWID = :1", lookup));
+  ASSERT_TRUE(server_.admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'scott'"));
+  EXPECT_EQ(run(*scott, "SELECT COUNT(*) FROM EMP").code, 3113);
+  EXPECT_EQ(run(*scott, "SELECT COUNT(*) FROM EMP").code, 3114);
+  ASSERT_FALSE(lookup->bind(1, std::string("00000000.0001.0000")));
+  EXPECT_EQ(lookup->execute().code, 3114);
+  EXPECT_EQ(scott->commit().code, 3114);
+}
+
+TEST_F(PostgresDriver, ATableDroppedWhileBrowsedIsReportedCleanly) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  std::unique_ptr<Statement> lookup;
+  ASSERT_FALSE(scott->prepare("SELECT * FROM SALGRADE WHERE ROWID = :1", lookup));
+  ASSERT_TRUE(server_.admin("DROP TABLE scott.salgrade"));
+  ASSERT_FALSE(lookup->bind(1, std::string("00000000.0001.0000")));
+  EXPECT_EQ(lookup->execute().code, 942);
+  EXPECT_EQ(rows(*scott, "SELECT COUNT(*) FROM DEPT").size(), 1u);
+}
+
+// A query is read from a server-side cursor in batches, and the cursor
+// goes when its rows are done; an idle logon holds no transaction.
+TEST_F(PostgresDriver, QueriesAreReadFromAServerCursorInBatches) {
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.many AS SELECT g AS n FROM generate_series(1, 20000) g"));
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  // The server's cursors over MANY (the pattern does not match its own text).
+  auto cursors = [&] {
+    return text(rows(*scott, "SELECT COUNT(*) FROM pg_cursors WHERE statement LIKE '%N FROM MAN' || 'Y%'")[0].cells[0]);
+  };
+  std::unique_ptr<Statement> st;
+  ASSERT_FALSE(scott->prepare("SELECT N FROM MANY", st));
+  ASSERT_FALSE(st->execute());
+  Row row;
+  bool end = false;
+  ASSERT_FALSE(st->fetch(row, end));
+  EXPECT_EQ(cursors(), "1");
+  std::int64_t n = 1;
+  while (!st->fetch(row, end) && !end) ++n;
+  EXPECT_EQ(n, 20000);
+  EXPECT_EQ(cursors(), "0");
+  // In ROWID order from a ROWID on, across many blocks, as the browser
+  // reads its chunks.
+  auto all = rows(*scott, "SELECT ROWID FROM MANY ORDER BY ROWID");
+  ASSERT_EQ(all.size(), 20000u);
+  for (std::size_t k = 1; k < all.size(); ++k)
+    ASSERT_LT(all[k - 1].address.block * 65536ull + all[k - 1].address.row,
+              all[k].address.block * 65536ull + all[k].address.row) << k;
+  auto after = rows(*scott, "SELECT ROWID FROM MANY WHERE ROWID > :1 ORDER BY ROWID", {text(all[12345].cells[0])});
+  ASSERT_EQ(after.size(), 20000u - 12346u);
+  EXPECT_EQ(text(after[0].cells[0]), text(all[12346].cells[0]));
+  auto between = rows(*scott, "SELECT ROWID FROM MANY WHERE ROWID >= :1 AND ROWID < :2 ORDER BY ROWID",
+                      {text(all[200].cells[0]), text(all[9400].cells[0])});
+  ASSERT_EQ(between.size(), 9200u);
+  EXPECT_EQ(text(between.back().cells[0]), text(all[9399].cells[0]));
+  ASSERT_TRUE(server_.admin("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE usename = 'scott' "
+                            "AND state = 'idle in transaction') THEN RAISE 'a transaction stays open'; END IF; END $$"))
+      << server_.error();
+}
+
+TEST_F(PostgresDriver, ViewRowsComeBackByTheirRowid) {
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE VIEW scott.big AS SELECT g AS n FROM generate_series(1, 5000) g"));
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  auto rowids = rows(*scott, "SELECT ROWID FROM BIG");
+  ASSERT_EQ(rowids.size(), 5000u);
+  for (std::size_t k : {4999u, 0u, 2500u, 2499u}) {
+    auto row = rows(*scott, "SELECT * FROM BIG WHERE ROWID = :1", {text(rowids[k].cells[0])});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(row[0].cells[0]), static_cast<std::int64_t>(k + 1));
+  }
+  // The browser's chunk reads go on in the same snapshot from a ROWID; a
+  // read without a lower bound takes a new snapshot.
+  auto rowid = [&](std::size_t k) { return Cell{text(rowids[k].cells[0])}; };
+  auto on = rows(*scott, "SELECT ROWID FROM BIG WHERE ROWID > :1 ORDER BY ROWID", {rowid(99)});
+  ASSERT_EQ(on.size(), 4900u);
+  EXPECT_EQ(text(on[0].cells[0]), text(rowids[100].cells[0]));
+  EXPECT_EQ(rows(*scott, "SELECT ROWID FROM BIG WHERE ROWID >= :1 AND ROWID < :2 ORDER BY ROWID",
+                 {rowid(10), rowid(20)})
+                .size(),
+            10u);
+  auto fresh = rows(*scott, "SELECT ROWID FROM BIG");
+  ASSERT_EQ(fresh.size(), 5000u);
+  EXPECT_NE(text(fresh[17].cells[0]), text(rowids[17].cells[0]));
+  EXPECT_TRUE(rows(*scott, "SELECT ROWID FROM BIG WHERE ROWID > :1 ORDER BY ROWID", {rowid(99)}).empty());
+  EXPECT_TRUE(rows(*scott, "SELECT * FROM BIG WHERE ROWID = :1", {text(rowids[17].cells[0])}).empty());
+}
+
+}  // namespace
+}  // namespace kepla::engine
