@@ -5,7 +5,10 @@
 //
 // - BM_FirstPage: F4's work up to the first complete page (describe,
 //   COUNT, first chunk of ROWIDs, the rows); floor_ms beside it is raw
-//   SQLite doing the COUNT, the first chunk and the page's rows.
+//   SQLite doing the COUNT, the first chunk and the page's rows; the
+//   resident memory (MB) after the last page: in all (VmRSS), the part
+//   that is pages of files (RssFile: a memory map of the database would
+//   show here) and the program's own (RssAnon).
 // - BM_KeysNear/B: the browser moved near the chunk boundary B (near row 1,
 //   row 500,000 and the last row), then, per iteration, 400 Down, 400 Up,
 //   30 PgDn, 30 PgUp (each run crosses chunk boundaries both ways) and 10
@@ -14,8 +17,7 @@
 //   ROWIDs read from an address at that position (µs), the time the polls
 //   between redraw steps took in all (µs; a poll that slept would show
 //   here), and the resident memory (MB) when the moves began and at the
-//   end: in all (it counts the pages of the memory-mapped database file
-//   that were read) and the program's own (anonymous) part.
+//   end, in all, of files and the program's own, as above.
 //
 // The database is built once per run in a temporary directory: a seed
 // table of 1000 numbers put in by raw SQLite, and BIG filled from it by
@@ -74,14 +76,19 @@ double status_mb(const std::string& field) {
   return -1;
 }
 
+// The resident memory now, in all, of files and anonymous, as counters.
+void add_resident_memory(benchmark::State& state) {
+  state.counters["rss_mb"] = status_mb("VmRSS");
+  state.counters["rss_file_mb"] = status_mb("RssFile");
+  state.counters["rss_anon_mb"] = status_mb("RssAnon");
+}
+
 // Raw SQLite on the same file: the floor under the browser's reads.
 class RawDatabase {
  public:
   explicit RawDatabase(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       throw std::runtime_error("raw database not opened");
-    // The engine's setting, so that the floor does the same reads.
-    sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
   }
   ~RawDatabase() { sqlite3_close_v2(db_); }
 
@@ -197,6 +204,7 @@ void BM_FirstPage(benchmark::State& state) {
   double page = raw.count_seconds() + raw.chunk_seconds(1);
   for (int r = 1; r <= kPageRows; ++r) page += raw.row_seconds(r);
   state.counters["floor_ms"] = page * 1e3;
+  add_resident_memory(state);
   state.counters["build_fixture_s"] = database.build_seconds();
 }
 BENCHMARK(BM_FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -265,8 +273,7 @@ void BM_KeysNear(benchmark::State& state) {
   state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;
   state.counters["polls_us"] = (kepla::bench::paced_reads().poll_seconds - polls_before) * 1e6;
   state.counters["rss_start_mb"] = rss_at_start;
-  state.counters["rss_mb"] = status_mb("VmRSS");
-  state.counters["rss_anon_mb"] = status_mb("RssAnon");
+  add_resident_memory(state);
 }
 BENCHMARK(BM_KeysNear)->Arg(200)->Arg(500'000)->Arg(999'400)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -183,13 +183,14 @@ Error Database::open(const std::string& path) {
   if (const int failed = register_date_functions(db_)) return oracle_error(db_, failed);
   if (const int failed = register_oracle_functions(db_)) return oracle_error(db_, failed);
   if (const int failed = register_dialect_functions(db_)) return oracle_error(db_, failed);
+  // A file made here gets 64 KB pages (set before the journal mode, which
+  // fixes the page size of a new file): a COUNT over a large table reads
+  // its pages with a sixteenth of the reads that 4 KB pages take, with no
+  // memory map, so the file's pages never count as the program's resident
+  // memory. An existing file keeps its page size (this is a no-op there).
+  if (Error e = exec("PRAGMA page_size=65536")) return e;
   if (Error e = exec("PRAGMA journal_mode=WAL")) return e;
   if (Error e = exec("PRAGMA synchronous=FULL")) return e;
-  // Reads of the database file go through a read-only memory map: a COUNT
-  // over a large table reads its pages without a system call each (the
-  // file's pages count as resident while mapped, and stay the kernel's
-  // page cache). Writes still go through the journal as before.
-  if (Error e = exec("PRAGMA mmap_size=268435456")) return e;
   // LIKE tells cases apart, as Oracle's does.
   if (Error e = exec("PRAGMA case_sensitive_like=ON")) return e;
   return exec("PRAGMA foreign_keys=OFF");

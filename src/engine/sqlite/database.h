@@ -30,6 +30,8 @@ class Database {
 
   // Opens (creating when missing) the file at path with the connection
   // settings; the engine tables are not touched. The directory must exist.
+  // A file it creates has 64 KB pages; an existing file keeps its own.
+  // Reads go through the page cache, never a memory map.
   Error open(const std::string& path);
 
   sqlite3* handle() const { return db_; }

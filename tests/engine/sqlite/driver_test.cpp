@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "engine/driver.h"
 #include "engine/sqlite/scratch_database.h"
@@ -152,6 +153,38 @@ TEST(Driver, FileOfAnEarlierVersionGetsSequencesAndSynonyms) {
   EXPECT_EQ(rows(*c, "SELECT S.NEXTVAL FROM E").size(), 14u);
   EXPECT_EQ(rows(*c, "SELECT SYNONYM_NAME FROM USER_SYNONYMS").size(), 1u);
   EXPECT_EQ(rows(*c, "SELECT SEQUENCE_NAME FROM USER_SEQUENCES").size(), 1u);
+}
+
+// The page size a logon leaves a file with: 64 KB for a file it creates;
+// a file made elsewhere with 4 KB pages keeps them and is used as before.
+TEST(Driver, NewFileHasLargePagesAndAnExistingFileKeepsItsOwn) {
+  struct Case {
+    int made_with;  // 0: the file is made by the logon
+    int expected;
+  };
+  for (const Case& test : {Case{0, 65536}, Case{4096, 4096}}) {
+    test_support::ScratchDatabase scratch;
+    if (test.made_with) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(scratch.path().c_str(), &db), SQLITE_OK);
+      const std::string made = "PRAGMA page_size=" + std::to_string(test.made_with) +
+                               "; PRAGMA journal_mode=WAL; CREATE TABLE other(x);";
+      ASSERT_EQ(sqlite3_exec(db, made.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      sqlite3_close(db);
+    }
+    auto c = logon("scott", "tiger");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(rows(*c, "SELECT ENAME FROM EMP").size(), 14u);
+    c.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(scratch.path().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), test.expected) << "made with " << test.made_with;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
 }
 
 // The row browser's reading by ROWID works through a synonym: the ROWIDs
