@@ -191,6 +191,9 @@ Error Database::open(const std::string& path) {
   if (Error e = exec("PRAGMA page_size=65536")) return e;
   if (Error e = exec("PRAGMA journal_mode=WAL")) return e;
   if (Error e = exec("PRAGMA synchronous=FULL")) return e;
+  // With 64 KB pages SQLite's default checkpoint of 1000 pages would let
+  // the journal grow to 64 MB; 64 pages keep it at the 4 MB it was.
+  if (Error e = exec("PRAGMA wal_autocheckpoint=64")) return e;
   // LIKE tells cases apart, as Oracle's does.
   if (Error e = exec("PRAGMA case_sensitive_like=ON")) return e;
   return exec("PRAGMA foreign_keys=OFF");
