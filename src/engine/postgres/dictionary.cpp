@@ -61,6 +61,12 @@ constexpr Entry kDictionary[] = {
      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
      "WHERE c.relkind IN ('v', 'm') AND " KEPLA_USER_SCHEMA("n") " "
      "ORDER BY n.nspname <> current_user, n.nspname, c.relname)"},
+    // PostgreSQL has no synonyms: the view the Synonyms screen reads is
+    // empty, with the columns the embedded engine's has.
+    {"ALL_SYNONYMS",
+     "(SELECT NULL::varchar(30) AS owner, NULL::varchar(30) AS synonym_name, "
+     "NULL::varchar(30) AS table_owner, NULL::varchar(30) AS table_name, "
+     "NULL::varchar(128) AS db_link WHERE false)"},
 };
 
 #undef KEPLA_NAME

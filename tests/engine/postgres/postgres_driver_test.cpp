@@ -365,5 +365,16 @@ TEST_F(PostgresDriver, ViewRowsComeBackByTheirRowid) {
   EXPECT_TRUE(rows(*scott, "SELECT * FROM BIG WHERE ROWID = :1", {text(rowids[17].cells[0])}).empty());
 }
 
+TEST_F(PostgresDriver, TheSynonymsViewIsEmptyWithTheEmbeddedEnginesColumns) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  auto count = rows(*scott, "SELECT  COUNT(SYNONYM_NAME) FROM ALL_SYNONYMS ");
+  ASSERT_EQ(count.size(), 1u);
+  EXPECT_EQ(text(count[0].cells[0]), "0");
+  EXPECT_TRUE(rows(*scott, "SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME FROM ALL_SYNONYMS "
+                           "ORDER BY SYNONYM_NAME, OWNER")
+                  .empty());
+}
+
 }  // namespace
 }  // namespace kepla::engine
