@@ -321,6 +321,7 @@ std::size_t TABLE_INS() {
       refused = true;
       continue;
     }
+    if (frame::refused_without_logon()) break;
     access::O_INSTRU(create_statement(f));
     if (access::O_ERRNO().number_or_zero() != 0) {
       frame::KEP_ERROR();

@@ -37,7 +37,8 @@ bool is_plain_name(std::string_view text);
 // left bad by Esc, the form asks the name and every row again as they were
 // typed, for correction: Esc in a row keeps it and all later rows and ends
 // the rows, and a row whose name is blanked is left out. Esc in the
-// confirmation leaves the form. Returns the position the new table took
+// confirmation leaves the form. With no logon the confirmed form runs
+// nothing: "ORA-01012: not logged on" is shown and the form is left. Returns the position the new table took
 // (T_ELEM, 1 when nothing was created).
 std::size_t TABLE_INS();
 

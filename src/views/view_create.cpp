@@ -70,7 +70,7 @@ std::size_t VW_INS() {
     // could change what the statement does.
     access::O_ERRWRITE(kInvalidName, "Invalid View Name");
     frame::KEP_ERROR();
-  } else {
+  } else if (!frame::refused_without_logon()) {
     // A name typed after leading blanks is listed as the server keeps it.
     T_TABLE = Value(screen::fit_text(value::trim(T_TABLE.text()), kNameWidth));
     frame::KEP_STATUS("Creating View " + T_TABLE.text());

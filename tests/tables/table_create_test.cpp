@@ -313,5 +313,22 @@ TEST_F(TableCreateTest, EscInTheConfirmationCreatesNothing) {
   EXPECT_TRUE(describe("IGNORED").empty());
 }
 
+// With no logon the access layer runs nothing and records no failure: the
+// create is refused with ORA-01012 rather than listed as done.
+TEST_F(TableCreateTest, WithoutALogonTheTableIsRefusedAndNotListed) {
+  access::O_LOGOUT("R");
+  ASSERT_FALSE(access::has_logon());
+  open_form("PHANTOM");
+  field_row("A", "C", "5");
+  add_keys({kEsc, kEnter});
+  run_script();
+  EXPECT_NE(row_text(24).find("ORA-01012: not logged on"), std::string::npos) << row_text(24);
+  add_keys({kEsc});
+  run_script();
+  EXPECT_TRUE(listed_names().empty());
+  log_on("SCOTT", "TIGER");
+  EXPECT_TRUE(describe("PHANTOM").empty());
+}
+
 }  // namespace
 }  // namespace kepla::tables::testing

@@ -192,5 +192,21 @@ TEST_F(ViewCreateTest, NameThatIsNoPlainNameIsRefusedAndNothingIsSent) {
   }
 }
 
+// With no logon the access layer runs nothing and records no failure: the
+// create is refused with ORA-01012 rather than listed as done.
+TEST_F(ViewCreateTest, WithoutALogonTheViewIsRefusedAndNotListed) {
+  access::O_LOGOUT("R");
+  ASSERT_FALSE(access::has_logon());
+  create_keys("PHANTOM", "SELECT ENAME FROM EMP");
+  run_screen_until_keys_used();
+  EXPECT_NE(row_text(24).find("ORA-01012: not logged on"), std::string::npos) << row_text(24);
+  create_keys("PHANTOM", "SELECT ENAME FROM EMP");
+  keys({kEsc});
+  run_screen_until_keys_used();
+  EXPECT_TRUE(listed_names().empty());
+  log_on("SCOTT", "TIGER");
+  EXPECT_FALSE(exists("PHANTOM"));
+}
+
 }  // namespace
 }  // namespace kepla::views::testing
