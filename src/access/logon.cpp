@@ -124,6 +124,8 @@ void record_own_error(int code) {
   logon->error_number = code;
 }
 
+bool has_logon() { return state().current_logon != nullptr; }
+
 bool name_matches(std::string_view stored, std::string_view given) {
   return given.size() <= stored.size() && stored.substr(0, given.size()) == given;
 }

@@ -62,6 +62,11 @@ void record_oracle_code(int code);
 // nothing happens.
 void record_own_error(int code);
 
+// True when a logon is current. Without one (the logon was skipped) the
+// layer runs no statement and records no failure, so a caller that changes
+// the database must ask first and say so itself.
+bool has_logon();
+
 // True when the first given.size() bytes of stored equal given (byte for
 // byte, case-sensitive): a stored name that begins with the given one
 // matches, and the empty given name matches every stored name. A stored

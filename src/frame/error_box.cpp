@@ -1,6 +1,7 @@
 #include "frame/error_box.h"
 
 #include <string>
+#include <string_view>
 
 #include "access/logon.h"
 #include "frame/bell.h"
@@ -20,6 +21,16 @@ namespace {
 constexpr int kServerMessageWidth = 45;
 constexpr int kOwnMessageWidth = 60;
 
+// Shows a layer error's message on row 24 and waits for Esc.
+void show_own_error(std::string_view message) {
+  screen::set_colour(substitute("&p_colerr."));
+  BELL();
+  screen::clear_region(24, 5, 24, 79);
+  screen::say(24, 5, " Error:" + screen::fit_text(trim(message), kOwnMessageWidth));
+  screen::say(24, 64, kHitEsc);
+  wait_for_esc();
+}
+
 }  // namespace
 
 bool KEP_ERROR() {
@@ -33,16 +44,23 @@ bool KEP_ERROR() {
       BELL();
       screen::clear_region(24, 5, 24, 79);
       screen::say(24, 20, screen::fit_text(message, kServerMessageWidth));
+      screen::say(24, 64, kHitEsc);
+      wait_for_esc();
     } else {
-      screen::set_colour(substitute("&p_colerr."));
-      BELL();
-      screen::clear_region(24, 5, 24, 79);
-      screen::say(24, 5, " Error:" + screen::fit_text(trim(message), kOwnMessageWidth));
+      show_own_error(message);
     }
-    screen::say(24, 64, kHitEsc);
-    wait_for_esc();
     access::O_ERRCLEAR();
   }
+  screen::restore_screen(saved);
+  screen::set_colour(remembered);
+  return true;
+}
+
+bool refused_without_logon() {
+  if (access::has_logon()) return false;
+  const screen::ScreenImage saved = screen::save_screen();
+  const std::string remembered = screen::set_colour();
+  show_own_error("ORA-01012: not logged on");
   screen::restore_screen(saved);
   screen::set_colour(remembered);
   return true;

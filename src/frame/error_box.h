@@ -16,4 +16,12 @@ namespace kepla::frame {
 // Returns true.
 bool KEP_ERROR();
 
+// For a statement that would change the database: with no logon (the
+// logon was skipped) the access layer neither runs it nor records a
+// failure, so it would pass for done. Then this shows " Error:ORA-01012:
+// not logged on" as KEP_ERROR shows a layer error, waits for Esc, puts the
+// screen and colour back and returns true: the caller runs nothing and
+// changes no list. With a logon it does nothing and returns false.
+bool refused_without_logon();
+
 }  // namespace kepla::frame

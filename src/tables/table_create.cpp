@@ -126,7 +126,9 @@ RowEnd read_row(CreateForm& f, bool kept) {
   };
   for (;;) {
     const int row = static_cast<int>(f.T_ROW.number());
-    screen::form_field(row, 21, f.T_FIELD, "@S10");
+    // A name typed past its 30 positions stays in its field rather than
+    // running on into the type and the null flag.
+    screen::form_field(row, 21, f.T_FIELD, "@S10", {}, false, screen::FieldEnd::stay);
     screen::form_field(row, 36, f.T_TYPE, "!", type_is_valid);
     screen::read_form();
     if (screen::last_key() == screen::kEsc) return RowEnd::escaped;
@@ -321,6 +323,7 @@ std::size_t TABLE_INS() {
       refused = true;
       continue;
     }
+    if (frame::refused_without_logon()) break;
     access::O_INSTRU(create_statement(f));
     if (access::O_ERRNO().number_or_zero() != 0) {
       frame::KEP_ERROR();

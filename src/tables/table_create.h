@@ -36,9 +36,12 @@ bool is_plain_name(std::string_view text);
 // refused (the server's error shown through KEP_ERROR), or the name was
 // left bad by Esc, the form asks the name and every row again as they were
 // typed, for correction: Esc in a row keeps it and all later rows and ends
-// the rows, and a row whose name is blanked is left out. Esc in the
-// confirmation leaves the form. Returns the position the new table took
-// (T_ELEM, 1 when nothing was created).
+// the rows, and a row whose name is blanked is left out. A field name
+// typed past its 30 positions stays in its field (the type is not typed by
+// it). Esc in the confirmation leaves the form. With no logon the confirmed
+// form runs nothing: "ORA-01012: not logged on" is shown and the form is
+// left. Returns the position the new table took (T_ELEM, 1 when nothing
+// was created).
 std::size_t TABLE_INS();
 
 }  // namespace kepla::tables

@@ -178,6 +178,7 @@ Next add_one_user(AddForm& f) {
   // The fields' checks ran when they were left; a form ended early by Esc
   // may hold a name or password that no check has seen yet.
   if (!name_is_acceptable(f.M_UID) || !password_is_acceptable(f.M_PWD)) return Next::same_form;
+  if (frame::refused_without_logon()) return Next::leave;
   f.M_UID = Value(value::trim(f.M_UID.text_or_empty()));
   trim_in_place(f.M_PWD.text());
   std::string statement = value::substitute(grant_template(code.front()));

@@ -28,7 +28,9 @@ inline constexpr int kInvalidUserInput = -5;
 // Runs the add-user form until the user name is left empty. Covers the
 // whole screen and restores it, with the colour, on return. Each user the
 // server accepts joins the open visit's lists (users/user_list.h, add_user)
-// and ".....User Added." is shown until Esc. Returns true.
+// and ".....User Added." is shown until Esc. With no logon the confirmed
+// form runs nothing: "ORA-01012: not logged on" is shown and the form
+// closes. Returns true.
 bool USER_INS();
 
 }  // namespace kepla::users

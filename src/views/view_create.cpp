@@ -60,7 +60,9 @@ std::size_t VW_INS() {
 
   draw_form();
   screen::set_colour(variable_text("P_COLWINP"));
-  screen::form_field(5, 28, T_TABLE, std::string(kNameWidth, '!'));
+  // A name typed past its 30 positions stays in its field rather than
+  // running on into the definition.
+  screen::form_field(5, 28, T_TABLE, std::string(kNameWidth, '!'), {}, false, screen::FieldEnd::stay);
   screen::read_form();
   T_FLDEF = Value(screen::memo_view(T_FLDEF.text_or_empty(), 7, 21, 19, 59, true));
   T_FLDEF = Value(flattened_definition(T_FLDEF.text_or_empty()));
@@ -70,7 +72,7 @@ std::size_t VW_INS() {
     // could change what the statement does.
     access::O_ERRWRITE(kInvalidName, "Invalid View Name");
     frame::KEP_ERROR();
-  } else {
+  } else if (!frame::refused_without_logon()) {
     // A name typed after leading blanks is listed as the server keeps it.
     T_TABLE = Value(screen::fit_text(value::trim(T_TABLE.text()), kNameWidth));
     frame::KEP_STATUS("Creating View " + T_TABLE.text());

@@ -26,7 +26,9 @@ std::string flattened_definition(std::string_view definition);
 // with the colour. Shows "Creating View " and the name on the status line
 // while the statement runs; a refused statement is shown through KEP_ERROR
 // and changes no list; a name that is no plain name shows "Invalid View
-// Name" and sends nothing. Returns the position the new view took in the
+// Name" and sends nothing (a name typed past its 30 positions stays in
+// its field, none of it goes into the definition); with no logon "ORA-01012: not logged on" is
+// shown and nothing is sent. Returns the position the new view took in the
 // lists (T_ELEM), or 1 when no view was created.
 std::size_t VW_INS();
 

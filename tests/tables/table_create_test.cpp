@@ -313,5 +313,39 @@ TEST_F(TableCreateTest, EscInTheConfirmationCreatesNothing) {
   EXPECT_TRUE(describe("IGNORED").empty());
 }
 
+// A field name typed past its 30 positions stays in its field: the extra
+// character ("D") does not run on into the type and make a DATE column.
+TEST_F(TableCreateTest, LongFieldNameStaysInItsFieldAndDoesNotRunOnIntoTheType) {
+  open_form("LONGNAMES");
+  add_text(std::string(30, 'A') + "D");
+  add_keys({kEnter});
+  add_text("C5");
+  add_keys({kEnter, kEnter});
+  add_keys({kEsc, kEnter, kEnter});
+  run_script();
+  const std::vector<DescribedColumn> columns = describe("LONGNAMES");
+  ASSERT_EQ(columns.size(), 1u);
+  EXPECT_EQ(columns[0].name, std::string(30, 'A'));
+  EXPECT_EQ(columns[0].type, "C");
+  EXPECT_EQ(columns[0].size, 5);
+}
+
+// With no logon the access layer runs nothing and records no failure: the
+// create is refused with ORA-01012 rather than listed as done.
+TEST_F(TableCreateTest, WithoutALogonTheTableIsRefusedAndNotListed) {
+  access::O_LOGOUT("R");
+  ASSERT_FALSE(access::has_logon());
+  open_form("PHANTOM");
+  field_row("A", "C", "5");
+  add_keys({kEsc, kEnter});
+  run_script();
+  EXPECT_NE(row_text(24).find("ORA-01012: not logged on"), std::string::npos) << row_text(24);
+  add_keys({kEsc});
+  run_script();
+  EXPECT_TRUE(listed_names().empty());
+  log_on("SCOTT", "TIGER");
+  EXPECT_TRUE(describe("PHANTOM").empty());
+}
+
 }  // namespace
 }  // namespace kepla::tables::testing

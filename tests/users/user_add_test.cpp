@@ -334,5 +334,23 @@ TEST_F(UserAddTest, NameTypedPastItsFieldDoesNotRunOnIntoThePassword) {
   EXPECT_FALSE(rights_of(value::upper(name), "TIGER").logs_on);
 }
 
+// With no logon the access layer runs nothing and records no failure: the
+// add is refused with ORA-01012 rather than reported as "User Added".
+TEST_F(UserAddTest, WithoutALogonTheUserIsRefusedAndNotListed) {
+  access::O_LOGOUT("R");
+  ASSERT_FALSE(access::has_logon());
+  add_keys({kIns});
+  fill_form("phantom", "pw", "C");
+  add_keys({kEnter});
+  run_script();
+  EXPECT_NE(row_text(24).find("ORA-01012: not logged on"), std::string::npos) << row_text(24);
+  add_keys({kEsc});
+  run_script();
+  EXPECT_FALSE(contains(listed_names(), "PHANTOM"));
+  EXPECT_FALSE(screen_shows("User Added"));
+  log_on("SYSTEM", "MANAGER");
+  EXPECT_FALSE(rights_of("PHANTOM", "PW").logs_on);
+}
+
 }  // namespace
 }  // namespace kepla::users::testing

@@ -51,7 +51,7 @@ class ViewCreateTest : public ViewsScreenTest {
   static void create_keys(std::string_view name, std::string_view query) {
     keys({kIns});
     type(name);
-    if (name.size() < 30) keys({kEnter});
+    keys({kEnter});
     type(query);
     keys({kCtrlW});
   }
@@ -190,6 +190,33 @@ TEST_F(ViewCreateTest, NameThatIsNoPlainNameIsRefusedAndNothingIsSent) {
     run_screen_until_keys_used();
     EXPECT_EQ(listed_names(), std::vector<std::string>{"SALES_STAFF"}) << name;
   }
+}
+
+// A name typed past its 30 positions stays in its field: the extra
+// character does not run on into the definition.
+TEST_F(ViewCreateTest, LongNameStaysInItsFieldAndDoesNotRunOnIntoTheDefinition) {
+  const std::string name(30, 'V');
+  create_keys(name + "X", "SELECT ENAME FROM EMP");
+  run_screen_until_keys_used();
+  EXPECT_TRUE(exists(name));
+  const std::vector<std::string> names = listed_names();
+  EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+}
+
+// With no logon the access layer runs nothing and records no failure: the
+// create is refused with ORA-01012 rather than listed as done.
+TEST_F(ViewCreateTest, WithoutALogonTheViewIsRefusedAndNotListed) {
+  access::O_LOGOUT("R");
+  ASSERT_FALSE(access::has_logon());
+  create_keys("PHANTOM", "SELECT ENAME FROM EMP");
+  run_screen_until_keys_used();
+  EXPECT_NE(row_text(24).find("ORA-01012: not logged on"), std::string::npos) << row_text(24);
+  create_keys("PHANTOM", "SELECT ENAME FROM EMP");
+  keys({kEsc});
+  run_screen_until_keys_used();
+  EXPECT_TRUE(listed_names().empty());
+  log_on("SCOTT", "TIGER");
+  EXPECT_FALSE(exists("PHANTOM"));
 }
 
 }  // namespace
