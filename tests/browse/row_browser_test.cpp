@@ -308,6 +308,31 @@ TEST_F(ManyRowsTest, DownAndUpAcrossTheChunkBoundariesShowTheRightRows) {
   EXPECT_EQ(cell(16, 13, 12), "ROW401");
 }
 
+// A view keeps its query's order, which its ROWIDs (MANY's rows, in
+// insertion order) do not follow: regression for reading a view's ROWIDs
+// by ROWID ranges, which showed the rows in MANY's order.
+TEST_F(ManyRowsTest, AViewShowsItsQuerysOrderAcrossTheChunkBoundaries) {
+  run("CREATE VIEW BACKWARDS AS SELECT N, NAME FROM MANY ORDER BY N DESC");
+  browse("SCOTT.BACKWARDS");
+  EXPECT_EQ(cell(0, 2, 10), "450");
+  EXPECT_EQ(cell(16, 2, 10), "434");
+  // Row 201 on the top line is N 250; one line up, across the chunk
+  // boundary, row 200 is N 251.
+  add(kPgDn, 11);
+  add(kDown, 16 + 13);
+  browse("SCOTT.BACKWARDS");
+  EXPECT_EQ(cell(0, 2, 10), "250");
+  add(kUp, 16 + 1);
+  browse("SCOTT.BACKWARDS");
+  EXPECT_EQ(cell(0, 2, 10), "251");
+  EXPECT_EQ(cell(0, 13, 12), "ROW251");
+  // On to the last row: N 1.
+  add(kPgDn, 14);
+  add(kDown, 40);
+  browse("SCOTT.BACKWARDS");
+  EXPECT_EQ(cell(highlighted_line(), 2, 10), "1");
+}
+
 TEST_F(ManyRowsTest, LastRowIsReachedWithPgDnAndDown) {
   add(kPgDn, 30);  // stops at row 443: no further page of 19 rows
   add(kDown, 10);
