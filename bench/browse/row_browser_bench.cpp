@@ -30,7 +30,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -44,6 +43,7 @@
 #include "frame/publicdec.h"
 #include "frame/state.h"
 #include "support/paced_backend.h"
+#include "support/process_memory.h"
 #include "value/value.h"
 #include "value/variables.h"
 
@@ -61,20 +61,7 @@ constexpr int kPageRows = 17;  // data lines of the browser's frame
 // Ends a run of the browser from the key callback.
 struct RunDone {};
 
-// A field of /proc/self/status in MB ("VmRSS", "RssAnon", "RssFile").
-double status_mb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  double kb = 0;
-  while (status >> name) {
-    if (name == field + ":") {
-      status >> kb;
-      return kb / 1024.0;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return -1;
-}
+using kepla::bench::status_mb;
 
 // The resident memory now, in all, of files and anonymous, as counters.
 void add_resident_memory(benchmark::State& state) {

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "screen/keys.h"
 #include "sql/sql_window.h"
 #include "support/paced_backend.h"
+#include "support/process_memory.h"
 #include "value/variables.h"
 
 namespace {
@@ -45,20 +45,7 @@ constexpr int kPageRows = 17;  // data lines of the grid's frame
 // Ends a run of the window from the key callback.
 struct RunDone {};
 
-// A field of /proc/self/status in MB ("VmRSS", "RssAnon").
-double status_mb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  double kb = 0;
-  while (status >> name) {
-    if (name == field + ":") {
-      status >> kb;
-      return kb / 1024.0;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return -1;
-}
+using kepla::bench::status_mb;
 
 void run(const std::string& statement) {
   kepla::access::O_INSTRU(statement);
