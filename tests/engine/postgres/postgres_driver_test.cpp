@@ -13,27 +13,15 @@
 #include "engine/client/cursor.h"
 #include "engine/client/number_form.h"
 #include "engine/driver.h"
+#include "support/driver_calls.h"
 #include "support/scratch_server.h"
 
 namespace kepla::engine {
 namespace {
 
+using kepla::test_support::logon;
+using kepla::test_support::run;
 using test_support::ScratchServer;
-
-std::unique_ptr<Connection> logon(const char* user, const char* password) {
-  std::unique_ptr<Connection> c;
-  Error e = connect(user, password, c);
-  EXPECT_FALSE(e) << e.text;
-  return c;
-}
-
-Error run(Connection& c, const std::string& sql, std::vector<Cell> binds = {}) {
-  std::unique_ptr<Statement> st;
-  if (Error e = c.prepare(sql, st)) return e;
-  for (std::size_t i = 0; i < binds.size(); ++i)
-    if (Error e = st->bind(static_cast<int>(i + 1), binds[i])) return e;
-  return st->execute();
-}
 
 // The rows of a query, or the error in error.
 std::vector<Row> rows(Connection& c, const std::string& sql, std::vector<Cell> binds = {}, Error* error = nullptr) {

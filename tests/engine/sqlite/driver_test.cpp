@@ -12,24 +12,13 @@
 
 #include "engine/driver.h"
 #include "engine/sqlite/scratch_database.h"
+#include "support/driver_calls.h"
 
 namespace kepla::engine {
 namespace {
 
-std::unique_ptr<Connection> logon(const char* user, const char* password) {
-  std::unique_ptr<Connection> c;
-  Error e = connect(user, password, c);
-  EXPECT_FALSE(e) << e.text;
-  return c;
-}
-
-Error run(Connection& c, const std::string& sql, std::vector<Cell> binds = {}) {
-  std::unique_ptr<Statement> st;
-  if (Error e = c.prepare(sql, st)) return e;
-  for (std::size_t i = 0; i < binds.size(); ++i)
-    if (Error e = st->bind(static_cast<int>(i + 1), binds[i])) return e;
-  return st->execute();
-}
+using kepla::test_support::logon;
+using kepla::test_support::run;
 
 std::vector<Row> rows(Connection& c, const std::string& sql) {
   std::unique_ptr<Statement> st;
