@@ -15,11 +15,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "access/oracle.h"
 #include "engine/client/number_form.h"
 #include "engine/driver.h"
+#include "support/cursor_check.h"
 
 namespace {
 
@@ -31,15 +33,8 @@ constexpr int kNumberSlot = 22;
 constexpr int kNameSlot = 20;
 constexpr const char* kQuery = "SELECT ID, NAME, AMOUNT FROM BENCH_ROWS";
 
-using CursorArea = std::array<std::uint8_t, kCursorAreaSize>;
-
-void check(const std::uint8_t* area, const char* what) {
-  if (area_return_code(area) != 0) {
-    char text[71] = {};
-    ora_error_text(area_return_code(area), text);
-    throw std::runtime_error(std::string(what) + ": " + text);
-  }
-}
+using kepla::bench::check;
+using kepla::bench::CursorArea;
 
 void parse(CursorArea& cursor, std::uint8_t* logon, const std::string& sql) {
   ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
@@ -331,16 +326,15 @@ void BM_RowByRowid(benchmark::State& state) {
 }
 BENCHMARK(BM_RowByRowid)->Unit(benchmark::kMicrosecond);
 
-// The same with the whole cursor life: open, parse, define, bind, execute,
-// fetch, close.
-void BM_RowByRowidFreshCursor(benchmark::State& state) {
-  BenchDatabase& database = BenchDatabase::instance();
-  std::string key = rowid_of_row(database.logon(), kRows / 3);
-  const std::string sql = "SELECT * FROM BENCH_ROWS WHERE ROWID = :1";
+// Reads the row whose ROWID is `key` through `sql` (its one bind :1) with
+// the whole cursor life in every iteration: open, parse, define, bind,
+// execute, fetch, close.
+void fetch_by_rowid_on_fresh_cursors(benchmark::State& state, const std::string& sql, std::string key) {
+  std::uint8_t* logon = BenchDatabase::instance().logon();
   std::uint8_t id[kNumberSlot], name[kNameSlot], amount[kNumberSlot];
   for (auto _ : state) {
     CursorArea cursor{};
-    parse(cursor, database.logon(), sql);
+    parse(cursor, logon, sql);
     ora_define(cursor.data(), 1, id, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
     ora_define(cursor.data(), 2, name, kNameSlot, kTypeCharacter, 2, nullptr, nullptr, nullptr);
     ora_define(cursor.data(), 3, amount, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
@@ -355,6 +349,15 @@ void BM_RowByRowidFreshCursor(benchmark::State& state) {
     ora_close_cursor(cursor.data());
     benchmark::DoNotOptimize(name);
   }
+}
+
+// BM_RowByRowid with the whole cursor life in every iteration: open, parse,
+// define, bind, execute, fetch, close.
+void BM_RowByRowidFreshCursor(benchmark::State& state) {
+  BenchDatabase& database = BenchDatabase::instance();
+  std::string key = rowid_of_row(database.logon(), kRows / 3);
+  const std::string sql = "SELECT * FROM BENCH_ROWS WHERE ROWID = :1";
+  fetch_by_rowid_on_fresh_cursors(state, sql, std::move(key));
 }
 BENCHMARK(BM_RowByRowidFreshCursor)->Unit(benchmark::kMicrosecond);
 
@@ -380,24 +383,7 @@ void BM_RowByRowidFreshCursorThroughSynonym(benchmark::State& state, const char*
   benchmark::DoNotOptimize(made);
   std::string key = rowid_of_row(database.logon(), kRows / 3);
   const std::string sql = std::string("SELECT * FROM ") + name + " WHERE ROWID = :1";
-  std::uint8_t id[kNumberSlot], text[kNameSlot], amount[kNumberSlot];
-  for (auto _ : state) {
-    CursorArea cursor{};
-    parse(cursor, database.logon(), sql);
-    ora_define(cursor.data(), 1, id, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
-    ora_define(cursor.data(), 2, text, kNameSlot, kTypeCharacter, 2, nullptr, nullptr, nullptr);
-    ora_define(cursor.data(), 3, amount, kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
-    ora_bind_by_number(cursor.data(), 1, reinterpret_cast<std::uint8_t*>(key.data()), 18,
-                       kTypeCharacter, -1, nullptr, -1, 0, 0);
-    ora_execute(cursor.data());
-    ora_fetch(cursor.data());
-    if (area_return_code(cursor.data()) != 0) {
-      state.SkipWithError("row not found");
-      break;
-    }
-    ora_close_cursor(cursor.data());
-    benchmark::DoNotOptimize(text);
-  }
+  fetch_by_rowid_on_fresh_cursors(state, sql, std::move(key));
 }
 BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, private, "BENCH_SYN")
     ->Unit(benchmark::kMicrosecond);

@@ -35,6 +35,7 @@
 #include "screen/keys.h"
 #include "frame/publicdec.h"
 #include "frame/state.h"
+#include "support/cursor_check.h"
 #include "value/variables.h"
 
 namespace {
@@ -47,7 +48,8 @@ constexpr int kNumberSlot = 22;
 constexpr int kNameSlot = 20;
 constexpr const char* kQuery = "SELECT ID, NAME, AMOUNT FROM BIG";
 
-using CursorArea = std::array<std::uint8_t, kCursorAreaSize>;
+using kepla::bench::check;
+using kepla::bench::CursorArea;
 
 long rss_kb() {
   std::ifstream in("/proc/self/status");
@@ -92,14 +94,6 @@ const std::string& database() {
     return base + "/kepla_bench";
   }();
   return uri;
-}
-
-void check(const std::uint8_t* area, const char* what) {
-  if (area_return_code(area) != 0) {
-    char text[71] = {};
-    ora_error_text(area_return_code(area), text);
-    throw std::runtime_error(std::string(what) + ": " + text);
-  }
 }
 
 // The raw read: every row of the query by libpq alone; returns the rows.
