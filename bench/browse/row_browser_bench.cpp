@@ -38,14 +38,11 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "browse/row_browser.h"
-#include "screen/dates.h"
 #include "screen/keys.h"
-#include "frame/publicdec.h"
-#include "frame/state.h"
 #include "support/paced_backend.h"
 #include "support/process_memory.h"
+#include "support/program_start.h"
 #include "value/value.h"
-#include "value/variables.h"
 
 namespace {
 
@@ -124,16 +121,9 @@ class BrowseDatabase {
  private:
   BrowseDatabase() {
     const Clock::time_point start = Clock::now();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kepla-browse-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir_ = pattern;
+    dir_ = kepla::bench::make_scratch_directory("kepla-browse-bench-");
     const std::string path = (dir_ / "kepla.db").string();
-    ::setenv("KEPLA_DATABASE", path.c_str(), 1);
-    kepla::value::program_variables().clear();
-    kepla::frame::declare_program_state();
-    kepla::frame::PUBLICDEC();
-    screen::set_date_format("dd/mm/yy");
-    kepla::access::O_LOGON("SCOTT", "TIGER");
+    kepla::bench::start_program(path, "SCOTT", "TIGER");
     kepla::access::O_INSTRU(
         "CREATE TABLE BIG(ID NUMBER, NAME CHAR(20), AMOUNT NUMBER(10,2), HIRED DATE, NOTE CHAR(30))");
     if (kepla::access::O_ERRNO().number_or_zero() != 0) throw std::runtime_error("BIG not created");

@@ -30,13 +30,10 @@
 #include "access/oracle.h"
 #include "browse/row_browser.h"
 #include "engine/postgres/demo_schema.h"
-#include "screen/dates.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
-#include "frame/publicdec.h"
-#include "frame/state.h"
 #include "support/cursor_check.h"
-#include "value/variables.h"
+#include "support/program_start.h"
 
 namespace {
 
@@ -182,12 +179,7 @@ void browser_logon() {
   static bool done = false;
   if (done) return;
   done = true;
-  setenv("KEPLA_DATABASE", database().c_str(), 1);
-  kepla::value::program_variables().clear();
-  kepla::frame::declare_program_state();
-  kepla::frame::PUBLICDEC();
-  kepla::screen::set_date_format("dd/mm/yy");
-  kepla::access::O_LOGON("SCOTT", "TIGER");
+  kepla::bench::start_program(database(), "SCOTT", "TIGER");
 }
 
 void browse(benchmark::State& state, const std::vector<int>& keys) {

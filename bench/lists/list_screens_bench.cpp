@@ -31,11 +31,9 @@
 
 #include "access/logon.h"
 #include "catalog/catalog_table.h"
-#include "screen/dates.h"
 #include "screen/keys.h"
-#include "frame/publicdec.h"
-#include "frame/state.h"
 #include "support/paced_backend.h"
+#include "support/program_start.h"
 #include "tables/tables_screen.h"
 #include "users/users_screen.h"
 #include "value/value.h"
@@ -70,16 +68,9 @@ class ListDatabase {
 
  private:
   ListDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kepla-lists-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir_ = pattern;
+    dir_ = kepla::bench::make_scratch_directory("kepla-lists-bench-");
     const std::string path = (dir_ / "kepla.db").string();
-    ::setenv("KEPLA_DATABASE", path.c_str(), 1);
-    kepla::value::program_variables().clear();
-    kepla::frame::declare_program_state();
-    kepla::frame::PUBLICDEC();
-    screen::set_date_format("dd/mm/yy");
-    kepla::access::O_LOGON("SYSTEM", "MANAGER");
+    kepla::bench::start_program(path, "SYSTEM", "MANAGER");
     kepla::value::program_variables().at("M_USERID") = Value("SYSTEM" + kepla::value::blanks(14));
 
     sqlite3* db = nullptr;

@@ -25,14 +25,11 @@
 
 #include "access/control.h"
 #include "access/logon.h"
-#include "frame/publicdec.h"
-#include "frame/state.h"
-#include "screen/dates.h"
 #include "screen/keys.h"
 #include "sql/sql_window.h"
 #include "support/paced_backend.h"
 #include "support/process_memory.h"
-#include "value/variables.h"
+#include "support/program_start.h"
 
 namespace {
 
@@ -58,15 +55,8 @@ void open_database() {
   static bool made = false;
   if (made) return;
   made = true;
-  std::string pattern = (std::filesystem::temp_directory_path() / "kepla-sql-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-  const std::string path = (std::filesystem::path(pattern) / "kepla.db").string();
-  ::setenv("KEPLA_DATABASE", path.c_str(), 1);
-  kepla::value::program_variables().clear();
-  kepla::frame::declare_program_state();
-  kepla::frame::PUBLICDEC();
-  screen::set_date_format("dd/mm/yy");
-  kepla::access::O_LOGON("SCOTT", "TIGER");
+  const std::string path = (kepla::bench::make_scratch_directory("kepla-sql-bench-") / "kepla.db").string();
+  kepla::bench::start_program(path, "SCOTT", "TIGER");
   run("CREATE TABLE DIGITS (D NUMBER)");
   for (int d = 0; d < 10; ++d) run("INSERT INTO DIGITS VALUES (" + std::to_string(d) + ")");
   run("CREATE TABLE HUNDRED (H NUMBER)");

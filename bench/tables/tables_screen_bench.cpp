@@ -16,11 +16,9 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "catalog/catalog_table.h"
-#include "frame/publicdec.h"
-#include "frame/state.h"
-#include "screen/dates.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
+#include "support/program_start.h"
 #include "tables/tables_screen.h"
 #include "value/value.h"
 #include "value/variables.h"
@@ -43,12 +41,7 @@ void open_database(int tables) {
         ("kepla_tables_bench_" + std::to_string(::getpid()) + "_" + std::to_string(tables) + ".db");
     std::filesystem::remove(entry->second);
   }
-  ::setenv("KEPLA_DATABASE", entry->second.c_str(), 1);
-  kepla::value::program_variables().clear();
-  kepla::frame::declare_program_state();
-  kepla::frame::PUBLICDEC();
-  kepla::screen::set_date_format("dd/mm/yy");
-  kepla::access::O_LOGON("SCOTT", "TIGER");
+  kepla::bench::start_program(entry->second.string(), "SCOTT", "TIGER");
   kepla::value::program_variables().at("M_USERID") = Value("SCOTT" + kepla::value::blanks(15));
   if (is_new) {
     for (int i = 0; i < tables; ++i) {
