@@ -80,10 +80,36 @@ Error describe(Session& s, const std::string& sql, Result& described) {
   return {};
 }
 
-class QueryStatement final : public Statement {
+// A statement of one text with placeholders: its session, its text and
+// the values bound to it, and the driver.h calls that only bind.
+class BoundStatement : public Statement {
  public:
-  QueryStatement(Session& s, StatementText text, Result described) : s_(s), text_(std::move(text)) {
-    binds_.init(text_.positions, described.get());
+  int placeholder_count() const override { return binds_.count(); }
+  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
+  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
+
+ protected:
+  // described: the server's description of text, for the parameter types
+  // it inferred; nullptr leaves every type to the server.
+  BoundStatement(Session& s, StatementText text, const PGresult* described) : s_(s), text_(std::move(text)) {
+    binds_.init(text_.positions, described);
+  }
+
+  // Bound value k as a ROWID; none for a value that is no ROWID's text.
+  std::optional<RowAddress> bound_rowid(std::size_t k) const {
+    const std::string* t = std::get_if<std::string>(&binds_.value(k));
+    return t ? parse_rowid(*t) : std::nullopt;
+  }
+
+  Session& s_;
+  StatementText text_;
+  Binds binds_;
+};
+
+class QueryStatement final : public BoundStatement {
+ public:
+  QueryStatement(Session& s, StatementText text, Result described)
+      : BoundStatement(s, std::move(text), described.get()) {
     for (int i = 0; i < PQnfields(described.get()); ++i) {
       columns_.push_back(describe_column(described.get(), i));
       types_.push_back(PQftype(described.get(), i));
@@ -93,10 +119,7 @@ class QueryStatement final : public Statement {
   ~QueryStatement() override { cancel(); }
 
   int kind() const override { return kKindSelect; }
-  int placeholder_count() const override { return binds_.count(); }
-  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
-  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
 
   Error execute() override {
     cancel();
@@ -180,9 +203,6 @@ class QueryStatement final : public Statement {
     s_.cursor_finished(cursor_, transaction_);
   }
 
-  Session& s_;
-  StatementText text_;
-  Binds binds_;
   std::vector<ColumnInfo> columns_;
   std::vector<Oid> types_;
   int address_column_ = -1;
@@ -194,16 +214,12 @@ class QueryStatement final : public Statement {
   std::int64_t rows_ = 0;
 };
 
-class ChangeStatement final : public Statement {
+class ChangeStatement final : public BoundStatement {
  public:
-  ChangeStatement(Session& s, StatementText text, Result described) : s_(s), text_(std::move(text)) {
-    binds_.init(text_.positions, described.get());
-  }
+  ChangeStatement(Session& s, StatementText text, Result described)
+      : BoundStatement(s, std::move(text), described.get()) {}
   int kind() const override { return text_.kind; }
-  int placeholder_count() const override { return binds_.count(); }
-  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return kNoColumns; }
-  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
   Error execute() override {
     rows_ = 0;
     std::vector<const char*> params;
@@ -221,9 +237,6 @@ class ChangeStatement final : public Statement {
   void cancel() override {}
 
  private:
-  Session& s_;
-  StatementText text_;
-  Binds binds_;
   std::int64_t rows_ = 0;
 };
 
@@ -266,11 +279,10 @@ class CommandStatement final : public Statement {
 // without a lower bound a new snapshot of the view is taken; with one the
 // current snapshot is read on from that position (a ROWID of another
 // snapshot finds no rows). Positions are delivered as ROWIDs.
-class ViewRowidsStatement final : public Statement {
+class ViewRowidsStatement final : public BoundStatement {
  public:
   ViewRowidsStatement(Session& s, ViewSnapshots& snapshots, StatementText text)
-      : s_(s), snapshots_(snapshots), text_(std::move(text)) {
-    binds_.init(text_.positions, nullptr);
+      : BoundStatement(s, std::move(text), nullptr), snapshots_(snapshots) {
     ColumnInfo c;
     c.name = "ROWID";
     c.type = 11;
@@ -278,10 +290,7 @@ class ViewRowidsStatement final : public Statement {
     columns_.push_back(c);
   }
   int kind() const override { return kKindSelect; }
-  int placeholder_count() const override { return binds_.count(); }
-  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
-  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
   Error execute() override {
     cancel();
     rows_ = 0;
@@ -298,7 +307,7 @@ class ViewRowidsStatement final : public Statement {
     position_ = 0;
     end_ = count_;
     if (!text_.lower.empty()) {
-      const std::optional<RowAddress> from = bound(0);
+      const std::optional<RowAddress> from = bound_rowid(0);
       if (!from || from->file != id_) {
         end_ = 0;
       } else {
@@ -306,7 +315,7 @@ class ViewRowidsStatement final : public Statement {
       }
     }
     if (text_.upper) {
-      const std::optional<RowAddress> to = bound(1);
+      const std::optional<RowAddress> to = bound_rowid(1);
       if (!to || to->file != id_) end_ = 0;
       else end_ = std::min<std::int64_t>(end_, static_cast<std::int64_t>(to->block) - 1);
     }
@@ -333,11 +342,6 @@ class ViewRowidsStatement final : public Statement {
   static std::string name(int id) { return "kepla_view" + std::to_string(id); }
 
  private:
-  std::optional<RowAddress> bound(std::size_t k) const {
-    const std::string* t = std::get_if<std::string>(&binds_.value(k));
-    return t ? parse_rowid(*t) : std::nullopt;
-  }
-
   // A new snapshot of the view, in place of its current one.
   Error take_snapshot() {
     const std::string& view = text_.object;
@@ -365,10 +369,7 @@ class ViewRowidsStatement final : public Statement {
     return {};
   }
 
-  Session& s_;
   ViewSnapshots& snapshots_;
-  StatementText text_;
-  Binds binds_;
   std::vector<ColumnInfo> columns_;
   int id_ = 0;
   std::int64_t count_ = 0, position_ = 0, end_ = 0, rows_ = 0;
@@ -379,17 +380,14 @@ class ViewRowidsStatement final : public Statement {
 // windows of kWindowBlocks blocks from the lower bound on (a TID range scan
 // each, sorted within the window), so that no read sorts the rest of the
 // table.
-class TableRowidsStatement final : public Statement {
+class TableRowidsStatement final : public BoundStatement {
  public:
-  TableRowidsStatement(Session& s, StatementText text, Result described) : s_(s), text_(std::move(text)) {
-    binds_.init(text_.positions, nullptr);
+  TableRowidsStatement(Session& s, StatementText text, Result described)
+      : BoundStatement(s, std::move(text), nullptr) {
     columns_.push_back(describe_column(described.get(), 0));
   }
   int kind() const override { return kKindSelect; }
-  int placeholder_count() const override { return binds_.count(); }
-  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
-  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
   Error execute() override {
     cancel();
     rows_ = 0;
@@ -447,8 +445,7 @@ class TableRowidsStatement final : public Statement {
   // Bound k as a table row's address; none is set for a ROWID of a file
   // other than 0. ORA-01410 for a text that is no ROWID.
   Error bound(std::size_t k, RowAddress& address, bool& none) const {
-    const std::string* t = std::get_if<std::string>(&binds_.value(k));
-    std::optional<RowAddress> a = t ? parse_rowid(*t) : std::nullopt;
+    std::optional<RowAddress> a = bound_rowid(k);
     if (!a) return make_error(kInvalidRowid);
     if (a->file != 0) none = true;
     address = *a;
@@ -488,9 +485,6 @@ class TableRowidsStatement final : public Statement {
     return "(" + std::to_string(a.block) + "," + std::to_string(a.row) + ")";
   }
 
-  Session& s_;
-  StatementText text_;
-  Binds binds_;
   std::vector<ColumnInfo> columns_;
   RowAddress from_, to_;
   bool after_ = false, has_to_ = false, open_ = false;
@@ -503,29 +497,23 @@ class TableRowidsStatement final : public Statement {
 
 // SELECT * FROM v WHERE ROWID = :1 over a view: the row at the ROWID's
 // position of the view's current snapshot.
-class ViewRowStatement final : public Statement {
+class ViewRowStatement final : public BoundStatement {
  public:
   ViewRowStatement(Session& s, ViewSnapshots& snapshots, StatementText text, Result described)
-      : s_(s), snapshots_(snapshots), text_(std::move(text)) {
-    binds_.init(text_.positions, nullptr);
+      : BoundStatement(s, std::move(text), nullptr), snapshots_(snapshots) {
     for (int i = 0; i < PQnfields(described.get()); ++i) {
       columns_.push_back(describe_column(described.get(), i));
       types_.push_back(PQftype(described.get(), i));
     }
   }
   int kind() const override { return kKindSelect; }
-  int placeholder_count() const override { return binds_.count(); }
-  const std::vector<int>& placeholders() const override { return binds_.numbers(); }
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
-  Error bind(int position, Cell value) override { return binds_.bind(position, std::move(value)); }
   Error execute() override {
     cancel();
     rows_ = 0;
     std::vector<const char*> params;
     if (Error e = binds_.texts(params)) return e;
-    const Cell& v = binds_.value(0);
-    const std::string* text = std::get_if<std::string>(&v);
-    std::optional<RowAddress> address = text ? parse_rowid(*text) : std::nullopt;
+    std::optional<RowAddress> address = bound_rowid(0);
     if (!address) return make_error(kInvalidRowid);
     open_ = true;
     auto found = snapshots_.views.find(address->file);
@@ -568,10 +556,7 @@ class ViewRowStatement final : public Statement {
   }
 
  private:
-  Session& s_;
   ViewSnapshots& snapshots_;
-  StatementText text_;
-  Binds binds_;
   std::vector<ColumnInfo> columns_;
   std::vector<Oid> types_;
   Result row_;
