@@ -19,25 +19,12 @@
 
 #include "engine/dialect/tokenizer.h"
 #include "engine/driver.h"
+#include "engine/statement_kinds.h"
 
 namespace kepla::engine::postgres {
 
-// Oracle's statement kinds (the parsed statement's function code).
-inline constexpr int kKindCreateTable = 1;
-inline constexpr int kKindInsert = 3;
-inline constexpr int kKindSelect = 4;
-inline constexpr int kKindUpdate = 5;
-inline constexpr int kKindDropView = 7;
-inline constexpr int kKindDropTable = 8;
-inline constexpr int kKindDelete = 9;
-inline constexpr int kKindCreateView = 10;
-inline constexpr int kKindCreateIndex = 20;
-inline constexpr int kKindDropIndex = 21;
-inline constexpr int kKindGrant = 28;
-inline constexpr int kKindRevoke = 29;
-inline constexpr int kKindCommit = 54;
-inline constexpr int kKindRollback = 55;
-// DDL without a code of its own (sequences, ALTER, ...).
+// DDL this driver gives no code of its own (sequences, ALTER, ...); the
+// other kinds are engine/statement_kinds.h's.
 inline constexpr int kKindOtherDdl = 0;
 
 enum class Shape {
