@@ -149,53 +149,15 @@ void BM_FetchN(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchN)->Unit(benchmark::kMillisecond);
 
-// The same query through the driver interface alone, below the client
-// library: what ora_fetch_n adds is the difference.
-void BM_DriverFetch(benchmark::State& state) {
+// Every row of query in every iteration through the driver interface
+// alone, logged on as SYSTEM; the rows fetched are the items processed.
+void fetch_through_driver(benchmark::State& state, const char* query) {
   BenchDatabase::instance();
   std::unique_ptr<kepla::engine::Connection> connection;
   if (kepla::engine::connect("SYSTEM", "MANAGER", connection)) {
     state.SkipWithError("logon failed");
     return;
   }
-  std::int64_t rows = 0;
-  for (auto _ : state) {
-    std::unique_ptr<kepla::engine::Statement> statement;
-    if (connection->prepare(kQuery, statement) || statement->execute()) {
-      state.SkipWithError("query failed");
-      break;
-    }
-    kepla::engine::Row row;
-    bool end = false;
-    while (!statement->fetch(row, end) && !end) {
-      benchmark::DoNotOptimize(row.cells.data());
-      ++rows;
-    }
-  }
-  state.SetItemsProcessed(rows);
-}
-BENCHMARK(BM_DriverFetch)->Unit(benchmark::kMillisecond);
-
-// The table's columns as they are; the same columns through NVL, DECODE,
-// GREATEST and arithmetic; and through the functions that make texts
-// (UPPER, concatenation): what each costs is the difference.
-constexpr const char* kSelectLists[] = {
-    "SELECT ID, NAME, AMOUNT, ID, AMOUNT FROM BENCH_ROWS",
-    "SELECT ID + 1, NVL(NAME, 'x'), NVL(AMOUNT, 0) * 2, DECODE(ID, 0, 'FIRST', 'OTHER'), GREATEST(AMOUNT, 100) "
-    "FROM BENCH_ROWS",
-    "SELECT ID, UPPER(NAME), AMOUNT, ID, NAME || ID FROM BENCH_ROWS"};
-constexpr const char* kSelectListLabels[] = {"plain columns", "NVL DECODE GREATEST arithmetic",
-                                             "UPPER and concatenation"};
-
-void BM_DriverFetchSelectList(benchmark::State& state) {
-  BenchDatabase::instance();
-  std::unique_ptr<kepla::engine::Connection> connection;
-  if (kepla::engine::connect("SYSTEM", "MANAGER", connection)) {
-    state.SkipWithError("logon failed");
-    return;
-  }
-  const char* query = kSelectLists[state.range(0)];
-  state.SetLabel(kSelectListLabels[state.range(0)]);
   std::int64_t rows = 0;
   for (auto _ : state) {
     std::unique_ptr<kepla::engine::Statement> statement;
@@ -211,6 +173,27 @@ void BM_DriverFetchSelectList(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(rows);
+}
+
+// The same query through the driver interface alone, below the client
+// library: what ora_fetch_n adds is the difference.
+void BM_DriverFetch(benchmark::State& state) { fetch_through_driver(state, kQuery); }
+BENCHMARK(BM_DriverFetch)->Unit(benchmark::kMillisecond);
+
+// The table's columns as they are; the same columns through NVL, DECODE,
+// GREATEST and arithmetic; and through the functions that make texts
+// (UPPER, concatenation): what each costs is the difference.
+constexpr const char* kSelectLists[] = {
+    "SELECT ID, NAME, AMOUNT, ID, AMOUNT FROM BENCH_ROWS",
+    "SELECT ID + 1, NVL(NAME, 'x'), NVL(AMOUNT, 0) * 2, DECODE(ID, 0, 'FIRST', 'OTHER'), GREATEST(AMOUNT, 100) "
+    "FROM BENCH_ROWS",
+    "SELECT ID, UPPER(NAME), AMOUNT, ID, NAME || ID FROM BENCH_ROWS"};
+constexpr const char* kSelectListLabels[] = {"plain columns", "NVL DECODE GREATEST arithmetic",
+                                             "UPPER and concatenation"};
+
+void BM_DriverFetchSelectList(benchmark::State& state) {
+  state.SetLabel(kSelectListLabels[state.range(0)]);
+  fetch_through_driver(state, kSelectLists[state.range(0)]);
 }
 BENCHMARK(BM_DriverFetchSelectList)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
