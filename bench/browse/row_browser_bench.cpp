@@ -39,6 +39,7 @@
 #include "access/logon.h"
 #include "browse/row_browser.h"
 #include "screen/keys.h"
+#include "support/key_times.h"
 #include "support/paced_backend.h"
 #include "support/process_memory.h"
 #include "support/program_start.h"
@@ -186,17 +187,7 @@ void BM_FirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Mean and worst time of one kind of key.
-struct KeyTimes {
-  long count = 0;
-  double total = 0;
-  double worst = 0;
-  void add(double seconds) {
-    ++count;
-    total += seconds;
-    worst = std::max(worst, seconds);
-  }
-};
+using kepla::bench::KeyTimes;
 
 void BM_KeysNear(benchmark::State& state) {
   BrowseDatabase& database = BrowseDatabase::instance();
@@ -241,10 +232,7 @@ void BM_KeysNear(benchmark::State& state) {
     return key;
   });
   browse();
-  for (const auto& [kind, t] : times) {
-    state.counters[kind + "_mean_us"] = t.total / static_cast<double>(t.count) * 1e6;
-    state.counters[kind + "_worst_us"] = t.worst * 1e6;
-  }
+  kepla::bench::add_key_time_counters(state, times);
   RawDatabase& raw = database.raw();
   state.counters["floor_row_us"] = raw.row_seconds(boundary) * 1e6;
   state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;

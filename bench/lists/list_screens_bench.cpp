@@ -32,6 +32,7 @@
 #include "access/logon.h"
 #include "catalog/catalog_table.h"
 #include "screen/keys.h"
+#include "support/key_times.h"
 #include "support/paced_backend.h"
 #include "support/program_start.h"
 #include "tables/tables_screen.h"
@@ -107,16 +108,7 @@ class ListDatabase {
   std::filesystem::path dir_;
 };
 
-struct KeyTimes {
-  long count = 0;
-  double total = 0;
-  double worst = 0;
-  void add(double seconds) {
-    ++count;
-    total += seconds;
-    worst = std::max(worst, seconds);
-  }
-};
+using kepla::bench::KeyTimes;
 
 enum Screen { kTables, kViews, kUsers, kOwnersTables };
 
@@ -168,10 +160,7 @@ void BM_ListKeys(benchmark::State& state) {
   } catch (const RunDone&) {
   }
   const kepla::bench::PacedReads after = kepla::bench::paced_reads();
-  for (const auto& [kind, t] : times) {
-    state.counters[kind + "_mean_us"] = t.total / static_cast<double>(t.count) * 1e6;
-    state.counters[kind + "_worst_us"] = t.worst * 1e6;
-  }
+  kepla::bench::add_key_time_counters(state, times);
   state.counters["open_ms"] = open_seconds * 1e3;
   state.counters["polls_us"] = (after.poll_seconds - before.poll_seconds) * 1e6;
   // Each key sent is followed by one wait (the last one ends the run).
