@@ -39,6 +39,9 @@ struct StatementText {
   bool ddl = false;
   std::string sql;                  // the PostgreSQL text
   std::vector<int> positions;       // positions[k - 1]: the bind position of $k
+  // Read through the dialect's tree: each result column's Oracle type
+  // (type 0 where the tree does not know it: the server's describe says).
+  std::vector<ColumnInfo> columns;
   bool uses_rowid = false;
   Shape shape = Shape::kOther;
   std::string object;               // kRowidList / kRowidLookup: the object, as PostgreSQL reads it

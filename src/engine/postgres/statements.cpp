@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 #include "engine/postgres/rights.h"
+#include "engine/postgres/render.h"
 #include "engine/postgres/statement_text.h"
 #include "engine/postgres/values.h"
 #include "engine/rowid.h"
@@ -112,6 +113,15 @@ class QueryStatement final : public BoundStatement {
       : BoundStatement(s, std::move(text), described.get()) {
     for (int i = 0; i < PQnfields(described.get()); ++i) {
       columns_.push_back(describe_column(described.get(), i));
+      // The tree's Oracle type, where it knows one, is what Oracle describes.
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (k < text_.columns.size() && text_.columns[k].type != 0) {
+        const ColumnInfo& oracle = text_.columns[k];
+        columns_.back().type = oracle.type;
+        columns_.back().size = oracle.size;
+        columns_.back().precision = oracle.precision;
+        columns_.back().scale = oracle.scale;
+      }
       types_.push_back(PQftype(described.get(), i));
       if (address_column_ < 0 && types_.back() == kTidOid) address_column_ = i;
     }
@@ -622,6 +632,29 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
     }
   }
   Result described;
+  // A query is read through the dialect's tree; where the tree does not
+  // carry it (ORA-00439), it goes as written.
+  if (text.kind == kKindSelect || text.kind == kKindInsert || text.kind == kKindUpdate ||
+      text.kind == kKindDelete) {
+    StatementText tree;
+    const Error e = render_query(s, tokens, tree);
+    const bool read = !e;
+    // A text with names the dialect does not know (pg_catalog's objects,
+    // columns and functions) is the server's to judge; when the server
+    // refuses it too, Oracle's error is the tree's.
+    const bool unknown = e.code == kInvalidColumnName || e.code == kTableNotFound;
+    if (read || unknown) {
+      StatementText& chosen = read ? tree : text;
+      if (Error d = describe(s, chosen.sql, described)) return read ? d : e;
+      if (chosen.kind == kKindSelect) {
+        statement = std::make_unique<QueryStatement>(s, std::move(chosen), std::move(described));
+      } else {
+        statement = std::make_unique<ChangeStatement>(s, std::move(chosen), std::move(described));
+      }
+      return {};
+    }
+    if (e.code != kFeatureNotEnabled) return e;
+  }
   if (Error e = describe(s, text.sql, described)) return e;
   if (text.kind == kKindSelect) {
     statement = std::make_unique<QueryStatement>(s, std::move(text), std::move(described));

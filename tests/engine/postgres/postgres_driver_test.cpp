@@ -187,8 +187,9 @@ TEST_F(PostgresDriver, RightsHoldBothWays) {
   ASSERT_EQ(psql.size(), 2u);
   EXPECT_EQ(text(psql[0].cells[0]), "made_in_psql:falsefalsetrue");
   EXPECT_EQ(text(psql[1].cells[0]), "newbie:truefalsetrue");
-  auto reader = rows(*system, "SELECT CASE WHEN rolsuper THEN 'Y' END FROM pg_roles WHERE rolname = 'reader'");
-  EXPECT_EQ(text(reader[0].cells[0]), "Y");
+  auto reader = rows(*system, "SELECT rolname FROM pg_roles WHERE rolname = 'reader' AND rolsuper = TRUE");
+  ASSERT_EQ(reader.size(), 1u);
+  EXPECT_EQ(text(reader[0].cells[0]), "reader");
   // The new role logs on with its password as typed and creates in its schema.
   auto newbie = logon("NEWBIE", "Pw1");
   ASSERT_TRUE(newbie);
@@ -293,7 +294,7 @@ TEST_F(PostgresDriver, QueriesAreReadFromAServerCursorInBatches) {
   ASSERT_TRUE(scott);
   // The server's cursors over MANY (the pattern does not match its own text).
   auto cursors = [&] {
-    return text(rows(*scott, "SELECT COUNT(*) FROM pg_cursors WHERE statement LIKE '%N FROM MAN' || 'Y%'")[0].cells[0]);
+    return text(rows(*scott, "SELECT COUNT(*) FROM pg_cursors WHERE strpos(statement, 'FROM \"scott\".\"man' || 'y\"') > 0")[0].cells[0]);
   };
   std::unique_ptr<Statement> st;
   ASSERT_FALSE(scott->prepare("SELECT N FROM MANY", st));

@@ -1,0 +1,27 @@
+// Reads a statement in the Oracle dialect through the dialect's parse tree
+// (parse, bind over pg_catalog, lower) and renders it as PostgreSQL SQL:
+// objects as schema.name, columns qualified by their reference's name,
+// DECODE as CASE with NULL-safe matching, (+) as LEFT JOIN, date
+// arithmetic as interval arithmetic, MINUS as EXCEPT, set operators left
+// to right as Oracle reads them, concatenation that skips NULL, division
+// that stays exact, the dictionary names as their pg_catalog sub-queries.
+//
+// It covers SELECT, and INSERT, UPDATE and DELETE of a table. What it does not carry (ROWNUM, CONNECT BY,
+// sequences, UID, ROWID other than a table row's in a select list, a
+// placeholder that must be a date) is refused with ORA-00439, and the
+// caller then writes the statement token by token (statement_text.h).
+#pragma once
+
+#include "engine/dialect/tokenizer.h"
+#include "engine/driver.h"
+#include "engine/postgres/session.h"
+#include "engine/postgres/statement_text.h"
+
+namespace kepla::engine::postgres {
+
+// Renders the statement tokens for s's user into out (kind, sql,
+// positions; a query's column types). The Oracle error of the parser,
+// binder or lowering, or ORA-00439 for a form this renderer does not carry.
+Error render_query(Session& s, const dialect::Tokens& tokens, StatementText& out);
+
+}  // namespace kepla::engine::postgres
