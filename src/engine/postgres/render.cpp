@@ -152,9 +152,14 @@ std::string Renderer::expr(const Expr& e) {
     }
     case ExprKind::kFunction: {
       const dialect::FunctionInfo* f = dialect::find_function(e.text);
-      static constexpr std::string_view kSame[] = {"ABS", "AVG", "COUNT", "GREATEST", "LEAST", "LOWER",
-                                                   "MAX", "MIN", "SUM", "UPPER"};
-      if (!f || (e.text != "NVL" && std::find(std::begin(kSame), std::end(kSame), e.text) == std::end(kSame))) {
+      // The functions whose PostgreSQL namesakes mean what Oracle's do;
+      // SUBSTR only from a position given as a positive number.
+      static constexpr std::string_view kSame[] = {"ABS",   "AVG", "COUNT", "GREATEST", "LEAST", "LENGTH",
+                                                   "LOWER", "MAX", "MIN",   "SUM",      "UPPER"};
+      const bool substr = e.text == "SUBSTR" && e.args.size() >= 2 && e.args[1]->kind == ExprKind::kNumber &&
+                          e.args[1]->text.find_first_not_of("0123456789") == std::string::npos &&
+                          e.args[1]->text.find_first_not_of('0') != std::string::npos;
+      if (!f || (e.text != "NVL" && !substr && std::find(std::begin(kSame), std::end(kSame), e.text) == std::end(kSame))) {
         refuse("this function");
         return "NULL";
       }
@@ -321,7 +326,10 @@ Error Renderer::run(StatementText& out) {
                                                           : kKindDelete;
   out.sql = std::move(sql);
   if (select)
-    for (const dialect::ColumnDef& c : st_.query->columns) out.columns.push_back(oracle_column(c.type));
+    for (const dialect::ColumnDef& c : st_.query->columns) {
+      out.columns.push_back(oracle_column(c.type));
+      out.columns.back().name = c.name;
+    }
   for (std::size_t k = 0; k < st_.placeholders.size(); ++k) {
     const int number = st_.numbered_placeholders ? placeholder_number(st_.placeholders[k]) : static_cast<int>(k + 1);
     if (number < 0) return make_error(kBadBindName);

@@ -9,6 +9,11 @@
 // USER and MINUS. Everything else goes over as written, and the server
 // judges it. A ";" is refused (ORA-00911), as the embedded engine does.
 //
+// Queries and row changes are read through the dialect's tree first
+// (render.h); this writer serves KEPLA's DDL, COMMIT and ROLLBACK, the row
+// browser's ROWID shapes, and what the tree does not carry (ORA-00439) or
+// names it does not know (pg_catalog's own).
+//
 // It reads statements, it does not parse them: a ROWID in a query over a
 // view is recognised only in the forms the row browser sends (the ROWIDs
 // of a chunk, and `SELECT * FROM v WHERE ROWID = :1`).
@@ -39,8 +44,9 @@ struct StatementText {
   bool ddl = false;
   std::string sql;                  // the PostgreSQL text
   std::vector<int> positions;       // positions[k - 1]: the bind position of $k
-  // Read through the dialect's tree: each result column's Oracle type
-  // (type 0 where the tree does not know it: the server's describe says).
+  // Read through the dialect's tree: each result column's name and Oracle
+  // type as Oracle describes them (type 0 where the tree does not know it:
+  // the server's describe says).
   std::vector<ColumnInfo> columns;
   bool uses_rowid = false;
   Shape shape = Shape::kOther;

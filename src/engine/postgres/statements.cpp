@@ -113,8 +113,10 @@ class QueryStatement final : public BoundStatement {
       : BoundStatement(s, std::move(text), described.get()) {
     for (int i = 0; i < PQnfields(described.get()); ++i) {
       columns_.push_back(describe_column(described.get(), i));
-      // The tree's Oracle type, where it knows one, is what Oracle describes.
+      // The tree's name and Oracle type, where it knows one, are what
+      // Oracle describes.
       const std::size_t k = static_cast<std::size_t>(i);
+      if (k < text_.columns.size() && !text_.columns[k].name.empty()) columns_.back().name = text_.columns[k].name;
       if (k < text_.columns.size() && text_.columns[k].type != 0) {
         const ColumnInfo& oracle = text_.columns[k];
         columns_.back().type = oracle.type;
