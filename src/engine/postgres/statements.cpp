@@ -636,8 +636,10 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
   Result described;
   // A query is read through the dialect's tree; where the tree does not
   // carry it (ORA-00439), it goes as written.
-  if (text.kind == kKindSelect || text.kind == kKindInsert || text.kind == kKindUpdate ||
-      text.kind == kKindDelete) {
+  // The row browser's ROWID shapes are the writer's: the tree does not
+  // carry ROWID comparisons, and they need no catalog round trips.
+  if (text.shape == Shape::kOther && (text.kind == kKindSelect || text.kind == kKindInsert ||
+                                      text.kind == kKindUpdate || text.kind == kKindDelete)) {
     StatementText tree;
     const Error e = render_query(s, tokens, tree);
     const bool read = !e;
