@@ -9,6 +9,7 @@
 #include "engine/dialect/parser.h"
 #include "engine/errors.h"
 #include "engine/postgres/dialect_catalog.h"
+#include "engine/postgres/render_functions.h"
 
 namespace kepla::engine::postgres {
 
@@ -152,32 +153,16 @@ std::string Renderer::expr(const Expr& e) {
     }
     case ExprKind::kFunction: {
       const dialect::FunctionInfo* f = dialect::find_function(e.text);
-      // The functions whose PostgreSQL namesakes mean what Oracle's do;
-      // SUBSTR only from a position given as a positive number.
-      static constexpr std::string_view kSame[] = {"ABS",   "AVG", "COUNT", "GREATEST", "LEAST", "LENGTH",
-                                                   "LOWER", "MAX", "MIN",   "SUM",      "UPPER"};
-      const bool substr = e.text == "SUBSTR" && e.args.size() >= 2 && e.args[1]->kind == ExprKind::kNumber &&
-                          e.args[1]->text.find_first_not_of("0123456789") == std::string::npos &&
-                          e.args[1]->text.find_first_not_of('0') != std::string::npos;
-      if (!f || (e.text != "NVL" && !substr && std::find(std::begin(kSame), std::end(kSame), e.text) == std::end(kSame))) {
+      if (!f) {
         refuse("this function");
         return "NULL";
       }
-      const std::string name = e.text == "NVL" ? "coalesce" : e.text;
-      if (e.star) return name + "(*)";
-      std::string sql = name + "(" + (e.distinct ? "DISTINCT " : "");
-      std::string any_null;
+      FunctionCall call{e, {}, error_};
       for (std::size_t i = 0; i < e.args.size(); ++i) {
         const char kind = f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)];
-        const std::string arg = kind == 'C' ? text(*e.args[i]) : kind == 'N' ? number(*e.args[i]) : expr(*e.args[i]);
-        sql += (i ? ", " : "") + arg;
-        any_null += (i ? " OR " : "") + ("(" + arg + ") IS NULL");
+        call.args.push_back(kind == 'C' ? text(*e.args[i]) : kind == 'N' ? number(*e.args[i]) : expr(*e.args[i]));
       }
-      sql += ")";
-      // Oracle's GREATEST and LEAST are NULL when an argument is, where
-      // PostgreSQL's pass over NULLs.
-      if (e.text == "GREATEST" || e.text == "LEAST") return "(CASE WHEN " + any_null + " THEN NULL ELSE " + sql + " END)";
-      return sql;
+      return render_function(call);
     }
     case ExprKind::kDecode:
     case ExprKind::kCase: {

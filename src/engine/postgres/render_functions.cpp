@@ -1,0 +1,23 @@
+#include "engine/postgres/render_functions.h"
+
+#include <algorithm>
+
+#include "engine/postgres/function_sql.h"
+
+namespace kepla::engine::postgres {
+
+std::string refuse(FunctionCall& f, const char* what) {
+  if (!f.error) f.error = make_error(kFeatureNotEnabled, what);
+  return "NULL";
+}
+
+std::string render_function(FunctionCall& f) {
+  for (const std::span<const FunctionSql> family : {character_number_functions(), date_conversion_functions()}) {
+    const auto at = std::find_if(family.begin(), family.end(),
+                                 [&](const FunctionSql& s) { return s.name == f.call.text; });
+    if (at != family.end()) return at->render(f);
+  }
+  return refuse(f, "this function");
+}
+
+}  // namespace kepla::engine::postgres

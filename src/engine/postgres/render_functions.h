@@ -1,0 +1,31 @@
+// Renders a call of one of the dialect's functions (engine/dialect/
+// functions.h) as a PostgreSQL expression that gives Oracle's result,
+// Oracle's NULL and Oracle's error for bad arguments.
+//
+// The statement renderer converts each argument first, as the function
+// table's argument letters ask ('C' a text in Oracle's default form, 'N' a
+// numeric; any other letter leaves it as written), and hands over the SQL
+// of each. A function the
+// renderer does not carry, or a form of it that PostgreSQL cannot give
+// Oracle's answer for (a format model that is not a literal, say), sets
+// `error` (ORA-00439 unless a better Oracle code fits) and renders NULL.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/dialect/ast.h"
+#include "engine/errors.h"
+
+namespace kepla::engine::postgres {
+
+struct FunctionCall {
+  const dialect::Expr& call;      // the call as bound: name, args, distinct, star
+  std::vector<std::string> args;  // each argument's SQL, converted as above
+  Error& error;                   // set on refusal; left alone otherwise
+};
+
+// The PostgreSQL SQL of the call.
+std::string render_function(FunctionCall& f);
+
+}  // namespace kepla::engine::postgres
