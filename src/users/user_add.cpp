@@ -30,6 +30,10 @@ namespace {
 
 constexpr int kNameWidth = 30;
 const std::string kUpperMask(kNameWidth, '!');
+// A password is taken as typed: a server that compares passwords by case
+// (PostgreSQL) must get the one its owner will type at logon, which the
+// logon dialog hands over as typed.
+const std::string kAsTypedMask(kNameWidth, 'X');
 
 // The variables of the form.
 struct AddForm {
@@ -164,7 +168,7 @@ Next add_one_user(AddForm& f) {
       11, 22, f.M_UID, kUpperMask, [&f] { return name_is_acceptable(f.M_UID); }, false,
       screen::FieldEnd::stay);
   screen::form_field(
-      12, 22, f.M_PWD, kUpperMask, [&f] { return password_is_acceptable(f.M_PWD); }, true,
+      12, 22, f.M_PWD, kAsTypedMask, [&f] { return password_is_acceptable(f.M_PWD); }, true,
       screen::FieldEnd::stay);
   screen::form_field(13, 22, f.M_TYPE, "!", code_is_valid);
   screen::read_form();

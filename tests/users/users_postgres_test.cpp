@@ -50,19 +50,21 @@ TEST_F(UsersOnPostgres, AddsAUserAndTakesItsRightsBack) {
   run_script();
   EXPECT_EQ(listed_names(), (std::vector<std::string>{"NEWBIE", "SCOTT", "SYSTEM"}));
   EXPECT_EQ(rights_marks(), "√√ ");
-  // The form takes the password in capitals; the server has it as sent.
-  EXPECT_EQ(rights_of("NEWBIE", "SECRET1"), (Rights{true, true, false}));
+  // The server has the password as it was typed, and no other.
+  EXPECT_EQ(rights_of("NEWBIE", "secret1"), (Rights{true, true, false}));
+  EXPECT_FALSE(rights_of("NEWBIE", "SECRET1").logs_on);
+  EXPECT_EQ(logon_error(), -1017);
   ASSERT_TRUE(server_.admin("DO $$ BEGIN IF NOT (SELECT rolcanlogin FROM pg_roles WHERE rolname = 'newbie') "
                             "THEN RAISE 'no login'; END IF; END $$"));
 
   keys({kDel, 'R', kEnter});
   run_screen_until_keys_used();
   EXPECT_EQ(rights_marks(), "√  ");
-  EXPECT_EQ(rights_of("NEWBIE", "SECRET1"), (Rights{true, false, false}));
+  EXPECT_EQ(rights_of("NEWBIE", "secret1"), (Rights{true, false, false}));
   keys({kDel, 'C', kEnter});
   run_screen_until_keys_used();
   EXPECT_EQ(listed_names(), (std::vector<std::string>{"SCOTT", "SYSTEM"}));
-  EXPECT_FALSE(rights_of("NEWBIE", "SECRET1").logs_on);
+  EXPECT_FALSE(rights_of("NEWBIE", "secret1").logs_on);
   EXPECT_EQ(logon_error(), -1045);
   // psql's view: the role stays, without LOGIN.
   ASSERT_TRUE(server_.admin("DO $$ BEGIN IF (SELECT rolcanlogin FROM pg_roles WHERE rolname = 'newbie') "
