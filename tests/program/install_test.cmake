@@ -1,5 +1,5 @@
 # cmake --install of the build into a scratch prefix puts bin/kepla and
-# share/man/man1/kepla.1 there, and the installed kepla runs.
+# share/man/man1/kepla.1.gz there, and the installed kepla runs.
 # -D BUILD_DIR=<the build> -D WORK_DIR=<scratch> -D VERSION=<X.Y.Z>
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
@@ -10,7 +10,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
 endif()
 
-foreach(file bin/kepla share/man/man1/kepla.1)
+foreach(file bin/kepla share/man/man1/kepla.1.gz)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "cmake --install did not put ${file} under the prefix:\n${output}")
   endif()

@@ -41,8 +41,8 @@ endforeach()
 
 set(root "${WORK_DIR}/root")
 execute_process(COMMAND dpkg-deb -x "${packages}" "${root}" RESULT_VARIABLE result ERROR_VARIABLE error)
-if(NOT result EQUAL 0 OR NOT EXISTS "${root}/usr/share/man/man1/kepla.1")
-  message(FATAL_ERROR "dpkg-deb -x gave no /usr/share/man/man1/kepla.1 (${result}): ${error}")
+if(NOT result EQUAL 0 OR NOT EXISTS "${root}/usr/share/man/man1/kepla.1.gz")
+  message(FATAL_ERROR "dpkg-deb -x gave no /usr/share/man/man1/kepla.1.gz (${result}): ${error}")
 endif()
 execute_process(COMMAND "${root}/usr/bin/kepla" --version
   RESULT_VARIABLE result OUTPUT_VARIABLE shown ERROR_VARIABLE error)
