@@ -58,11 +58,6 @@ class SqlWindowTest : public testing::ScenarioTest {
     return joined;
   }
 
-  static void run(std::string_view statement) {
-    access::O_INSTRU(std::string(statement));
-    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0) << statement;
-  }
-
   // A count of the engine, as a number.
   static double count_of(const std::string& query) {
     value::Value raw(value::blanks(lists::kCountWidth));

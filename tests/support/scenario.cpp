@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "access/control.h"
 #include "access/logon.h"
 #include "access/pool.h"
 #include "access/state.h"
@@ -91,6 +92,11 @@ void ScenarioTest::log_on(std::string_view user, std::string_view password) {
   ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0) << access::O_ERRMESS().text_or_empty();
   variable("M_USERID") = value::Value(screen::fit_text(value::upper(user), 20));
   open_catalog();
+}
+
+void ScenarioTest::run(std::string_view statement) {
+  access::O_INSTRU(std::string(statement));
+  ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0) << statement << ": " << access::O_ERRMESS().text_or_empty();
 }
 
 void ScenarioTest::open_catalog() { catalog::open_catalog(); }

@@ -44,6 +44,10 @@ class ScenarioTest : public ::testing::Test {
   // Runs the start-up's catalog steps alone (for a logon made otherwise).
   static void open_catalog();
 
+  // Runs a statement through O_INSTRU on the current logon; the test fails
+  // (with the server's message) when it is refused.
+  static void run(std::string_view statement);
+
   // Appends keys, or the character codes of a text, to the key script.
   static void keys(std::initializer_list<int> codes);
   static void type(std::string_view text);

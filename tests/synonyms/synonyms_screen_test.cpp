@@ -36,12 +36,6 @@ class SynonymsScreenTest : public testing::ScenarioTest {
     clear_status_messages();
   }
 
-  static void run(std::string_view statement) {
-    access::O_INSTRU(std::string(statement));
-    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0)
-        << statement << ": " << access::O_ERRMESS().text_or_empty();
-  }
-
   // Logs on as user and runs the statement there (SCOTT's logon ends).
   void run_as(std::string_view user, std::string_view password, std::string_view statement) {
     release_logons();

@@ -39,13 +39,6 @@ class TablesScreenTest : public kepla::testing::ScenarioTest {
     clear_status_messages();
   }
 
-  // Runs a statement through O_INSTRU; the test fails when it is refused.
-  static void run(std::string_view statement) {
-    access::O_INSTRU(std::string(statement));
-    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0)
-        << statement << ": " << access::O_ERRMESS().text_or_empty();
-  }
-
   // Runs the tables screen until the key script is used up.
   static void run_screen_until_keys_used() { EXPECT_THROW(O_DBU21(), screen::ScriptExhausted); }
 

@@ -43,13 +43,6 @@ class UsersScreenTest : public kepla::testing::ScenarioTest {
     clear_status_messages();
   }
 
-  // Runs a statement through O_INSTRU; the test fails when it is refused.
-  static void run(std::string_view statement) {
-    access::O_INSTRU(std::string(statement));
-    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0)
-        << statement << ": " << access::O_ERRMESS().text_or_empty();
-  }
-
   // Runs a statement as the given user on a logon of its own, then logs on
   // as SYSTEM again.
   void run_as(std::string_view user, std::string_view password, std::string_view statement) {

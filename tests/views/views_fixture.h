@@ -35,13 +35,6 @@ class ViewsScreenTest : public kepla::testing::ScenarioTest {
     clear_status_messages();
   }
 
-  // Runs a statement through O_INSTRU; the test fails when it is refused.
-  static void run(std::string_view statement) {
-    access::O_INSTRU(std::string(statement));
-    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0)
-        << statement << ": " << access::O_ERRMESS().text_or_empty();
-  }
-
   // Runs a statement as SYSTEM, then logs SCOTT on again.
   void run_as_system(std::string_view statement) {
     release_logons();
