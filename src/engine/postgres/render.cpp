@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "engine/dialect/binder.h"
 #include "engine/dialect/functions.h"
@@ -9,6 +10,7 @@
 #include "engine/dialect/parser.h"
 #include "engine/errors.h"
 #include "engine/postgres/dialect_catalog.h"
+#include "engine/postgres/pseudo_sql.h"
 #include "engine/postgres/render_functions.h"
 
 namespace kepla::engine::postgres {
@@ -65,20 +67,65 @@ class Renderer {
  private:
   std::string query(Query& q);
   std::string change();  // INSERT, UPDATE, DELETE
-  std::string block(Select& s);
+  // A select block; whole: the query it is the only block of (its ORDER BY
+  // is rendered here), or null for a block of a compound query.
+  std::string block(Select& s, Query* whole);
+  std::string order_by(Query& q);
   std::string from(Select& s);
+  std::string tree_from(Select& s, std::string& tree);
   std::string ref_sql(const TableRef& ref);
   std::string expr(const Expr& e);
+  std::string column(const Expr& e);
+  std::string rowid(const Expr& e);
+  std::string rowid_value(const Expr& e);  // an operand compared with a ROWID, as a tid
+  std::string rownum_test(const Expr& e);  // a lowered condition on ROWNUM
   std::string number(const Expr& e);
   std::string text(const Expr& e);
   std::string placeholder(const std::string& name) const;
   void refuse(const char* what) {
     if (!error_) error_ = make_error(kFeatureNotEnabled, what);
   }
+  std::string name(const char* stem) { return pg_identifier(stem + std::to_string(++names_)); }
 
   dialect::Statement& st_;
   Error error_;
+  int names_ = 0;  // for names of the renderer's own that nest
+  // What ROWNUM and LEVEL render as in the part being rendered; empty where
+  // the renderer does not carry them (ROWNUM in CONNECT BY, say).
+  std::string rownum_sql_, level_sql_;
+  // While CONNECT BY is rendered: its table, and the name of the parent
+  // row's columns, which PRIOR's columns of that table stand for.
+  const TableRef* tree_ref_ = nullptr;
+  std::string prior_;
+  bool in_prior_ = false;
+  // The references of a block whose rows are numbered in a sub-query (the
+  // block's ROWNUM conditions and groups read them there): the sub-query's
+  // name and the reference's place in the FROM clause.
+  struct Numbered {
+    std::string alias;
+    std::size_t index;
+  };
+  std::map<const TableRef*, Numbered> numbered_;
 };
+
+bool is_table(const TableRef& ref) { return !ref.subquery && ref.object.kind == dialect::ObjectKind::kTable; }
+
+// The numbered sub-query's names for a reference's column and ROWID.
+std::string numbered_column(std::size_t ref, std::size_t column) {
+  return pg_identifier("kepla:r" + std::to_string(ref) + "c" + std::to_string(column));
+}
+std::string numbered_rowid(std::size_t ref) { return pg_identifier("kepla:r" + std::to_string(ref) + "rowid"); }
+
+// A sub-query whose rows are ROWIDs of table rows (tids).
+bool rowid_query(const Query& q) {
+  return std::all_of(q.blocks.begin(), q.blocks.end(), [](const std::unique_ptr<Select>& b) {
+    return b->items.size() == 1 && b->items[0].expr && b->items[0].expr->kind == ExprKind::kRowid;
+  });
+}
+
+bool is_rowid_comparison(const std::string& op) {
+  return op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=";
+}
 
 std::string Renderer::placeholder(const std::string& name) const {
   const auto at = std::find(st_.placeholders.begin(), st_.placeholders.end(), name);
@@ -107,30 +154,74 @@ std::string Renderer::ref_sql(const TableRef& ref) {
   return static_cast<const PgObject&>(*ref.object.driver).sql + " AS " + alias;
 }
 
+std::string Renderer::column(const Expr& e) {
+  const TableRef& ref = *e.binding.ref;
+  const std::size_t c = static_cast<std::size_t>(e.binding.column);
+  if (in_prior_ && &ref == tree_ref_) return prior_ + "." + pg_identifier(ref.columns[c].name);
+  if (auto n = numbered_.find(&ref); n != numbered_.end()) return n->second.alias + "." + numbered_column(n->second.index, c);
+  return pg_identifier(ref.correlation) + "." + pg_identifier(ref.columns[c].name);
+}
+
+// A table row's ROWID is its ctid; a view's rows have none here.
+std::string Renderer::rowid(const Expr& e) {
+  const TableRef& ref = *e.binding.ref;
+  if (!is_table(ref)) {
+    refuse("ROWID of this object");
+    return "NULL";
+  }
+  if (in_prior_ && &ref == tree_ref_) return prior_ + ".ctid";
+  if (auto n = numbered_.find(&ref); n != numbered_.end()) return n->second.alias + "." + numbered_rowid(n->second.index);
+  return pg_identifier(ref.correlation) + ".ctid";
+}
+
+// Oracle reads a text compared with a ROWID as a ROWID (ORA-01410 when it
+// is none); a placeholder is bound as a tid (values.h).
+std::string Renderer::rowid_value(const Expr& e) {
+  switch (e.kind) {
+    case ExprKind::kRowid: return rowid(e);
+    case ExprKind::kNull: return "NULL::tid";
+    case ExprKind::kPlaceholder: return placeholder(e.text) + "::tid";
+    case ExprKind::kString: {
+      std::string sql;
+      if (tid_literal(e.text, sql)) return sql;
+      if (!error_) error_ = make_error(kInvalidRowid);
+      return "NULL";
+    }
+    case ExprKind::kFunction:
+      if (e.text == "CHARTOROWID" && e.args.size() == 1 &&
+          (e.args[0]->kind == ExprKind::kString || e.args[0]->kind == ExprKind::kPlaceholder ||
+           e.args[0]->kind == ExprKind::kNull))
+        return rowid_value(*e.args[0]);
+      break;
+    case ExprKind::kColumn:
+      if (e.type.is(TypeKind::kRowid)) return column(e);
+      break;
+    case ExprKind::kSubquery:
+      if (rowid_query(*e.query)) return "(" + query(*e.query) + ")";
+      break;
+    default: break;
+  }
+  refuse("ROWID compared with this value");
+  return "NULL";
+}
+
 std::string Renderer::expr(const Expr& e) {
   switch (e.kind) {
     case ExprKind::kNumber: return e.text;
     case ExprKind::kString: return pg_literal(e.text);
     case ExprKind::kNull: return "NULL";
     case ExprKind::kPlaceholder: return placeholder(e.text);
-    case ExprKind::kColumn: {
-      const TableRef& ref = *e.binding.ref;
-      return pg_identifier(ref.correlation) + "." +
-             pg_identifier(ref.columns[static_cast<std::size_t>(e.binding.column)].name);
-    }
-    case ExprKind::kRowid:
-      if (e.binding.ref->subquery || e.binding.ref->object.kind != dialect::ObjectKind::kTable) {
-        refuse("ROWID of this object");
-        return "NULL";
-      }
-      return pg_identifier(e.binding.ref->correlation) + ".ctid";
-    case ExprKind::kPseudo:
+    case ExprKind::kColumn: return column(e);
+    case ExprKind::kRowid: return rowid(e);
+    case ExprKind::kPseudo: {
       if (e.text == "USER") return "upper(current_user)";
       if (e.text == "SYSDATE") return "LOCALTIMESTAMP(0)";
       // A role's number, as the dictionary's USERID gives it.
       if (e.text == "UID") return "(SELECT r.oid::int8 FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)";
-      refuse("this pseudo-column");
-      return "NULL";
+      const std::string& sql = e.text == "LEVEL" ? level_sql_ : rownum_sql_;
+      if (sql.empty()) refuse(e.text == "LEVEL" ? "LEVEL here" : "ROWNUM here");
+      return sql.empty() ? "NULL" : sql;
+    }
     case ExprKind::kSequence: refuse("sequences"); return "NULL";
     case ExprKind::kUnary:
       if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
@@ -140,8 +231,13 @@ std::string Renderer::expr(const Expr& e) {
       const Expr& a = *e.args[0];
       const Expr& b = *e.args[1];
       if (a.kind == ExprKind::kRowid || b.kind == ExprKind::kRowid) {
-        refuse("ROWID comparisons");
-        return "NULL";
+        // A TID comparison, which the server answers with a TID look-up or
+        // range scan.
+        if (!is_rowid_comparison(op)) {
+          refuse("this operation on ROWID");
+          return "NULL";
+        }
+        return "(" + rowid_value(a) + " " + op + " " + rowid_value(b) + ")";
       }
       if (op == "AND" || op == "OR") return "(" + expr(a) + " " + op + " " + expr(b) + ")";
       // Oracle concatenates NULL as the empty text.
@@ -177,24 +273,36 @@ std::string Renderer::expr(const Expr& e) {
     case ExprKind::kSubquery: return "(" + query(*e.query) + ")";
     case ExprKind::kExists: return "(EXISTS (" + query(*e.query) + "))";
     case ExprKind::kIn: {
+      const bool rowids = e.args[0]->kind == ExprKind::kRowid;
+      if (rowids && e.query && !rowid_query(*e.query)) refuse("ROWID IN this sub-query");
       std::string sql = "(" + expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
       if (e.query) {
         sql += query(*e.query);
       } else {
-        for (std::size_t i = 1; i < e.args.size(); ++i) sql += (i > 1 ? ", " : "") + expr(*e.args[i]);
+        for (std::size_t i = 1; i < e.args.size(); ++i)
+          sql += (i > 1 ? ", " : "") + (rowids ? rowid_value(*e.args[i]) : expr(*e.args[i]));
       }
       return sql + "))";
     }
-    case ExprKind::kBetween:
-      return "(" + expr(*e.args[0]) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + expr(*e.args[1]) + " AND " +
-             expr(*e.args[2]) + ")";
+    case ExprKind::kBetween: {
+      const bool rowids = e.args[0]->kind == ExprKind::kRowid;
+      auto bound = [&](const Expr& x) { return rowids ? rowid_value(x) : expr(x); };
+      return "(" + expr(*e.args[0]) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + bound(*e.args[1]) + " AND " +
+             bound(*e.args[2]) + ")";
+    }
     case ExprKind::kLike: {
       std::string sql = "(" + text(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + text(*e.args[1]);
       if (e.args.size() == 3) sql += " ESCAPE " + expr(*e.args[2]);
       return sql + ")";
     }
     case ExprKind::kIsNull: return "(" + expr(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
-    case ExprKind::kPrior: refuse("CONNECT BY"); return "NULL";
+    case ExprKind::kPrior: {
+      const bool was = in_prior_;
+      in_prior_ = true;
+      std::string sql = expr(*e.args[0]);
+      in_prior_ = was;
+      return sql;
+    }
     case ExprKind::kOuterMark: return expr(*e.args[0]);
     case ExprKind::kDateAdd:
       return "((" + expr(*e.args[0]) + ") + (" + number(*e.args[1]) + ") * interval '1 day')::timestamp(0)";
@@ -234,29 +342,142 @@ std::string Renderer::from(Select& s) {
   return sql;
 }
 
-std::string Renderer::block(Select& s) {
-  if (s.connect_by || s.start_with) refuse("CONNECT BY");
-  if (s.uses_rownum || s.uses_level || !s.rownum_conditions.empty()) refuse("ROWNUM");
+// Oracle's hierarchical query over the block's one table (the binder
+// refuses a join): the table's rows in the tree, each with its level and
+// path (pseudo_sql.h). Sets tree to the name of the tree's columns.
+std::string Renderer::tree_from(Select& s, std::string& tree) {
+  const TableRef& ref = s.from.front();
+  tree = name("kepla:tree");
+  if (!is_table(ref)) {
+    refuse("CONNECT BY over this object");
+    return "NULL";
+  }
+  TreeParts parts;
+  parts.table = static_cast<const PgObject&>(*ref.object.driver).sql;
+  parts.alias = pg_identifier(ref.correlation);
+  parts.tree = tree;
+  parts.prior = name("kepla:prior");
+  // A root is at level 1; a child tested by CONNECT BY one below its parent.
+  rownum_sql_.clear();
+  level_sql_ = "1";
+  parts.roots = s.start_with ? expr(*s.start_with) : "TRUE";
+  level_sql_ = "(" + tree + ".lvl + 1)";
+  tree_ref_ = &ref;
+  prior_ = parts.prior;
+  parts.connect = expr(*s.connect_by);
+  tree_ref_ = nullptr;
+  level_sql_.clear();
+  return tree_from_sql(parts);
+}
+
+// The lowered conditions on ROWNUM compare numbers (ROWNUM, literals,
+// placeholders and the TRUNC of one): the values as numerics, so that a
+// bound 2.5 is read as Oracle reads it.
+std::string Renderer::rownum_test(const Expr& e) {
+  if (e.kind != ExprKind::kBinary) return expr(e);
+  if (e.text == "AND" || e.text == "OR") return "(" + rownum_test(*e.args[0]) + " " + e.text + " " + rownum_test(*e.args[1]) + ")";
+  auto operand = [&](const Expr& x) {
+    if (x.kind == ExprKind::kFunction && x.text == "TRUNC" && x.args.size() == 1) return "trunc(" + number(*x.args[0]) + ")";
+    return number(x);
+  };
+  return "(" + operand(*e.args[0]) + " " + e.text + " " + operand(*e.args[1]) + ")";
+}
+
+std::string Renderer::order_by(Query& q) {
+  std::string sql;
+  for (std::size_t i = 0; i < q.order_by.size(); ++i) {
+    const dialect::OrderItem& item = q.order_by[i];
+    sql += (i ? ", " : " ORDER BY ") + (item.position ? std::to_string(item.position) : expr(*item.expr)) +
+           (item.descending ? " DESC" : "");
+  }
+  return sql;
+}
+
+// ROWNUM numbers the rows that pass WHERE, in the table's row order (ctid)
+// for one table, the tree's order for CONNECT BY, else the order the rows
+// come in. A block with conditions on ROWNUM, or with ROWNUM and groups,
+// reads numbered rows from a sub-query of its FROM and WHERE: the
+// conditions then filter them and the groups gather them.
+std::string Renderer::block(Select& s, Query* whole) {
+  struct Saved {
+    Renderer& r;
+    std::string rownum = r.rownum_sql_, level = r.level_sql_, prior = r.prior_;
+    const TableRef* tree = r.tree_ref_;
+    bool in_prior = r.in_prior_;
+    ~Saved() {
+      r.rownum_sql_ = std::move(rownum);
+      r.level_sql_ = std::move(level);
+      r.prior_ = std::move(prior);
+      r.tree_ref_ = tree;
+      r.in_prior_ = in_prior;
+    }
+  } saved{*this};
+  tree_ref_ = nullptr;
+  in_prior_ = false;
+  rownum_sql_.clear();
+  level_sql_.clear();
+  const bool numbered = !s.rownum_conditions.empty() || (s.uses_rownum && s.aggregate);
+  if (numbered && s.aggregate && s.from.size() != 1) refuse("ROWNUM with group functions over a join");
+
+  std::string tree;
+  std::string from_sql = s.connect_by ? tree_from(s, tree) : from(s);
+  std::string window = "row_number() OVER ()";
+  if (s.connect_by) window = "row_number() OVER (ORDER BY " + tree + ".path)";
+  else if (s.from.size() == 1 && is_table(s.from.front()))
+    window = "row_number() OVER (ORDER BY " + pg_identifier(s.from.front().correlation) + ".ctid)";
+  if (s.connect_by) level_sql_ = tree + ".lvl";
+  std::string where = s.where ? " WHERE " + expr(*s.where) : "";
+  rownum_sql_ = window;
+  // The order Oracle returns the rows in when the query gives none.
+  std::string natural = s.connect_by ? tree + ".path" : "";
+
+  if (numbered) {
+    const std::string alias = name("kepla:numbered");
+    std::string columns;
+    for (std::size_t r = 0; r < s.from.size(); ++r) {
+      const TableRef& ref = s.from[r];
+      const std::string correlation = pg_identifier(ref.correlation);
+      for (std::size_t c = 0; c < ref.columns.size(); ++c)
+        columns += correlation + "." + pg_identifier(ref.columns[c].name) + " AS " + numbered_column(r, c) + ", ";
+      if (is_table(ref)) columns += correlation + ".ctid AS " + numbered_rowid(r) + ", ";
+    }
+    if (s.connect_by)
+      columns += tree + ".lvl AS " + pg_identifier("kepla:level") + ", " + tree + ".path AS " +
+                 pg_identifier("kepla:path") + ", ";
+    columns += window + " AS " + pg_identifier("kepla:rownum");
+    from_sql = "(SELECT " + columns + " FROM " + from_sql + where + ") AS " + alias;
+    for (std::size_t r = 0; r < s.from.size(); ++r) numbered_[&s.from[r]] = Numbered{alias, r};
+    rownum_sql_ = alias + "." + pg_identifier("kepla:rownum");
+    level_sql_ = s.connect_by ? alias + "." + pg_identifier("kepla:level") : "";
+    natural = s.connect_by ? alias + "." + pg_identifier("kepla:path") : rownum_sql_;
+    where.clear();
+    for (const dialect::ExprPtr& c : s.rownum_conditions) where += (where.empty() ? " WHERE " : " AND ") + rownum_test(*c);
+  }
+
   std::string sql = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
   for (std::size_t i = 0; i < s.items.size(); ++i) {
     sql += (i ? ", " : "") + expr(*s.items[i].expr);
     if (s.items[i].name.size() <= kMaxIdentifier) sql += " AS " + pg_identifier(s.items[i].name);
   }
-  sql += " FROM " + from(s);
-  if (s.where) sql += " WHERE " + expr(*s.where);
+  sql += " FROM " + from_sql + where;
   for (std::size_t i = 0; i < s.group_by.size(); ++i) {
     // GROUP BY 1 groups by the number in Oracle, by the first item here.
     const dialect::Expr& g = *s.group_by[i];
     sql += (i ? ", " : " GROUP BY ") + (g.kind == ExprKind::kNumber ? "(" + g.text + ")::numeric" : expr(g));
   }
   if (s.having) sql += " HAVING " + expr(*s.having);
+  if (whole && !whole->order_by.empty()) sql += order_by(*whole);
+  else if (!natural.empty() && !s.aggregate && !s.distinct) sql += " ORDER BY " + natural;
+  for (const TableRef& ref : s.from) numbered_.erase(&ref);
   return sql;
 }
 
 // Oracle's set operators bind alike, left to right, where PostgreSQL's
-// INTERSECT binds tighter: each step is parenthesised.
+// INTERSECT binds tighter: each step is parenthesised. The ORDER BY of a
+// compound query is by positions.
 std::string Renderer::query(Query& q) {
-  std::string sql = q.blocks.size() > 1 ? "(" + block(*q.blocks.front()) + ")" : block(*q.blocks.front());
+  if (q.blocks.size() == 1) return block(*q.blocks.front(), &q);
+  std::string sql = "(" + block(*q.blocks.front(), nullptr) + ")";
   for (std::size_t b = 1; b < q.blocks.size(); ++b) {
     const char* op = "";
     switch (q.operators[b - 1]) {
@@ -265,15 +486,9 @@ std::string Renderer::query(Query& q) {
       case dialect::SetOperator::kIntersect: op = " INTERSECT "; break;
       case dialect::SetOperator::kMinus: op = " EXCEPT "; break;
     }
-    sql = (b > 1 ? "(" + sql + ")" : sql) + op + "(" + block(*q.blocks[b]) + ")";
+    sql = (b > 1 ? "(" + sql + ")" : sql) + op + "(" + block(*q.blocks[b], nullptr) + ")";
   }
-  for (std::size_t i = 0; i < q.order_by.size(); ++i) {
-    const dialect::OrderItem& item = q.order_by[i];
-    if (!item.position && item.expr->kind == ExprKind::kRowid) refuse("ORDER BY ROWID");
-    sql += (i ? ", " : " ORDER BY ") + (item.position ? std::to_string(item.position) : expr(*item.expr)) +
-           (item.descending ? " DESC" : "");
-  }
-  return sql;
+  return sql + order_by(q);
 }
 
 std::string Renderer::change() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "engine/postgres/pseudo_sql.h"
 
 namespace kepla::engine::postgres {
 
@@ -27,6 +28,7 @@ constexpr StateCode kStates[] = {
     {"22001", kValueTooLarge},
     {"22003", kPrecision},
     {"22012", kDivisorIsZero},
+    {"22P02", kConnectByLoop, kConnectByLoopWords},
     {"22P02", kInvalidNumber},
     {"22007", kDateFormat},
     {"22008", kDateFormat},

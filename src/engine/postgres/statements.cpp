@@ -635,9 +635,11 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
   }
   Result described;
   // A query is read through the dialect's tree; where the tree does not
-  // carry it (ORA-00439), it goes as written.
-  // The row browser's ROWID shapes are the writer's: the tree does not
-  // carry ROWID comparisons, and they need no catalog round trips.
+  // carry it (ORA-00439), it goes as written, and when the server refuses
+  // that too, the answer is the tree's ORA-00439.
+  // The row browser's ROWID shapes are the writer's: they need no catalog
+  // round trips.
+  Error not_carried;
   if (text.shape == Shape::kOther && (text.kind == kKindSelect || text.kind == kKindInsert ||
                                       text.kind == kKindUpdate || text.kind == kKindDelete)) {
     StatementText tree;
@@ -658,8 +660,14 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
       return {};
     }
     if (e.code != kFeatureNotEnabled) return e;
+    not_carried = e;
   }
-  if (Error e = describe(s, text.sql, described)) return e;
+  if (Error e = describe(s, text.sql, described)) {
+    // The server does not read the Oracle form (ROWNUM as a column, say).
+    const bool unread = e.code == kInvalidColumnName || e.code == kInvalidSql || e.code == kInconsistentTypes ||
+                        e.code == kInternal;
+    return not_carried && unread ? not_carried : e;
+  }
   if (text.kind == kKindSelect) {
     statement = std::make_unique<QueryStatement>(s, std::move(text), std::move(described));
   } else {
