@@ -5,11 +5,19 @@
 // arithmetic as interval arithmetic, MINUS as EXCEPT, set operators left
 // to right as Oracle reads them, concatenation that skips NULL, division
 // that stays exact, the dictionary names as their pg_catalog sub-queries.
+// A table row's ROWID is its ctid: compared with another ROWID, a
+// placeholder, a literal or CHARTOROWID of one, it is a TID comparison
+// (a TID look-up or range scan), and ORDER BY ROWID is ctid order. ROWNUM
+// numbers the rows that pass WHERE (in ctid order for one table) before
+// groups, DISTINCT and ORDER BY; START WITH ... CONNECT BY PRIOR is a
+// recursive query (pseudo_sql.h) with LEVEL, in Oracle's order, whose
+// loops fail with ORA-01436.
 //
-// It covers SELECT, and INSERT, UPDATE and DELETE of a table. What it does not carry (ROWNUM, CONNECT BY,
-// sequences, UID, ROWID other than a table row's in a select list, a
-// placeholder that must be a date) is refused with ORA-00439, and the
-// caller then writes the statement token by token (statement_text.h).
+// It covers SELECT, and INSERT, UPDATE and DELETE of a table. What it does
+// not carry (sequences, ROWID of a view or DUAL, ROWNUM in CONNECT BY or in
+// a row change, ROWNUM with group functions over a join, CONNECT BY over a
+// view, a placeholder that must be a date) is refused with ORA-00439, and
+// the caller then writes the statement token by token (statement_text.h).
 #pragma once
 
 #include "engine/dialect/tokenizer.h"

@@ -4,6 +4,7 @@
 // reading and binding of values.
 #include <gtest/gtest.h>
 
+#include "engine/postgres/pseudo_sql.h"
 #include "engine/postgres/server_error.h"
 #include "engine/postgres/statement_text.h"
 #include "engine/postgres/values.h"
@@ -113,6 +114,8 @@ TEST(ServerError, OneTableFromSqlstateToOracle) {
       {"57014", "canceling statement due to user request", 1013},
       {"08006", "connection failure", 3113},
       {"57P01", "terminating connection due to administrator command", 3113},
+      {"22P02", "invalid input syntax for type numeric: \"abc\"", 1722},
+      {"22P02", "invalid input syntax for type integer: \"kepla: CONNECT BY loop (0,1)\"", 1436},
   };
   for (const auto& [state, message, code] : cases) {
     const Error e = error_for_state(state, message);
@@ -156,6 +159,15 @@ TEST(Values, TidsAndBoundTexts) {
   EXPECT_EQ(text, "1980-12-17 01:02:03");
   ASSERT_FALSE(bind_text(Cell{Decimal{"-12.50"}}, 1700, text, null));
   EXPECT_EQ(text, "-12.50");
+  // A ROWID literal of a condition, as bind_text binds one.
+  const std::pair<const char*, const char*> literals[] = {
+      {"0000000A.0003.0000", "'(10,3)'::tid"}, {" 0000000a.0003.0000 ", "'(10,3)'::tid"},
+      {"0000000A.0003.0002", "'(10,0)'::tid"}};
+  for (const auto& [rowid, sql] : literals) {
+    ASSERT_TRUE(tid_literal(rowid, text)) << rowid;
+    EXPECT_EQ(text, sql) << rowid;
+  }
+  EXPECT_FALSE(tid_literal("(10,3)", text));
 }
 
 TEST(Values, NumbersAndDatesAreRead) {
