@@ -10,6 +10,9 @@
 //                      page; the first page and PgDn; 530 PgDn (down to row
 //                      ~10,000) with and without then moving back 5 pages,
 //                      across a 200-row chunk of ROWIDs
+//   BM_PgRowidCondition  one row far down found by `WHERE ROWID = :1` read
+//                      through the dialect's tree (a TID look-up)
+//   BM_PgRownumFirstRows  `WHERE ROWNUM <= 10`, which reads 10 rows
 //
 // Every benchmark reports the growth of the process's resident memory
 // (rss_growth_kb, sampled while it runs); BM_PgFetchN also its time over
@@ -29,6 +32,7 @@
 #include "access/logon.h"
 #include "access/oracle.h"
 #include "browse/row_browser.h"
+#include "engine/driver.h"
 #include "engine/postgres/demo_schema.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
@@ -216,5 +220,47 @@ BENCHMARK(BM_PgBrowseFarDown)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PgBrowseFarDownAndBackAcrossAChunk(benchmark::State& state) { browse(state, far_down(5)); }
 BENCHMARK(BM_PgBrowseFarDownAndBackAcrossAChunk)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The rows of sql on connection c, with the binds.
+std::int64_t query_rows(kepla::engine::Connection& c, const char* sql, const std::vector<kepla::engine::Cell>& binds) {
+  std::unique_ptr<kepla::engine::Statement> st;
+  kepla::engine::Error e = c.prepare(sql, st);
+  for (std::size_t i = 0; !e && i < binds.size(); ++i) e = st->bind(static_cast<int>(i + 1), binds[i]);
+  if (!e) e = st->execute();
+  std::int64_t rows = 0;
+  for (bool end = false; !e;) {
+    kepla::engine::Row row;
+    e = st->fetch(row, end);
+    if (end) break;
+    ++rows;
+  }
+  if (e) throw std::runtime_error(std::string(sql) + ": " + e.text);
+  return rows;
+}
+
+void tree_query(benchmark::State& state, const char* sql, const std::vector<kepla::engine::Cell>& binds,
+                std::int64_t expected) {
+  setenv("KEPLA_DATABASE", database().c_str(), 1);
+  std::unique_ptr<kepla::engine::Connection> c;
+  if (kepla::engine::Error e = kepla::engine::connect("SCOTT", "TIGER", c)) {
+    state.SkipWithError(e.text.c_str());
+    return;
+  }
+  const long before = rss_kb();
+  std::int64_t rows = 0;
+  for (auto _ : state) rows += query_rows(*c, sql, binds);
+  if (rows != static_cast<std::int64_t>(state.iterations()) * expected) state.SkipWithError("wrong row count");
+  state.counters["rss_growth_kb"] = static_cast<double>(rss_kb() - before);
+}
+
+void BM_PgRowidCondition(benchmark::State& state) {
+  tree_query(state, "SELECT ID, NAME FROM BIG WHERE ROWID = :1", {std::string("00001000.0001.0000")}, 1);
+}
+BENCHMARK(BM_PgRowidCondition)->Unit(benchmark::kMicrosecond);
+
+void BM_PgRownumFirstRows(benchmark::State& state) {
+  tree_query(state, "SELECT ID FROM BIG WHERE ROWNUM <= 10", {}, 10);
+}
+BENCHMARK(BM_PgRownumFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -393,11 +393,14 @@ std::string Renderer::order_by(Query& q) {
   return sql;
 }
 
-// ROWNUM numbers the rows that pass WHERE, in the table's row order (ctid)
-// for one table, the tree's order for CONNECT BY, else the order the rows
-// come in. A block with conditions on ROWNUM, or with ROWNUM and groups,
-// reads numbered rows from a sub-query of its FROM and WHERE: the
-// conditions then filter them and the groups gather them.
+// ROWNUM numbers the rows that pass WHERE in the order the server reads
+// them, as Oracle does (a table's in its row order, unless the server
+// reads it in parallel), CONNECT BY's in the tree's order. Numbering in
+// ctid order instead would sort the whole table for every ROWNUM query,
+// where the server stops reading once ROWNUM <= n fails. A block with
+// conditions on ROWNUM, or with ROWNUM and groups, reads numbered rows from
+// a sub-query of its FROM and WHERE: the conditions then filter them and
+// the groups gather them.
 std::string Renderer::block(Select& s, Query* whole) {
   struct Saved {
     Renderer& r;
@@ -421,10 +424,7 @@ std::string Renderer::block(Select& s, Query* whole) {
 
   std::string tree;
   std::string from_sql = s.connect_by ? tree_from(s, tree) : from(s);
-  std::string window = "row_number() OVER ()";
-  if (s.connect_by) window = "row_number() OVER (ORDER BY " + tree + ".path)";
-  else if (s.from.size() == 1 && is_table(s.from.front()))
-    window = "row_number() OVER (ORDER BY " + pg_identifier(s.from.front().correlation) + ".ctid)";
+  const std::string window = s.connect_by ? "row_number() OVER (ORDER BY " + tree + ".path)" : "row_number() OVER ()";
   if (s.connect_by) level_sql_ = tree + ".lvl";
   std::string where = s.where ? " WHERE " + expr(*s.where) : "";
   rownum_sql_ = window;

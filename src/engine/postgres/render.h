@@ -8,8 +8,8 @@
 // A table row's ROWID is its ctid: compared with another ROWID, a
 // placeholder, a literal or CHARTOROWID of one, it is a TID comparison
 // (a TID look-up or range scan), and ORDER BY ROWID is ctid order. ROWNUM
-// numbers the rows that pass WHERE (in ctid order for one table) before
-// groups, DISTINCT and ORDER BY; START WITH ... CONNECT BY PRIOR is a
+// numbers the rows that pass WHERE, in the order the server reads them,
+// before groups, DISTINCT and ORDER BY; START WITH ... CONNECT BY PRIOR is a
 // recursive query (pseudo_sql.h) with LEVEL, in Oracle's order, whose
 // loops fail with ORA-01436.
 //
