@@ -162,9 +162,11 @@ std::string Renderer::column(const Expr& e) {
   return pg_identifier(ref.correlation) + "." + pg_identifier(ref.columns[c].name);
 }
 
-// A table row's ROWID is its ctid; a view's rows have none here.
+// A table row's ROWID is its ctid, DUAL's one row's the first address; a
+// view's rows have none here.
 std::string Renderer::rowid(const Expr& e) {
   const TableRef& ref = *e.binding.ref;
+  if (!ref.subquery && ref.object.kind == dialect::ObjectKind::kDual) return "'(0,1)'::tid";
   if (!is_table(ref)) {
     refuse("ROWID of this object");
     return "NULL";

@@ -14,7 +14,7 @@
 // loops fail with ORA-01436.
 //
 // It covers SELECT, and INSERT, UPDATE and DELETE of a table. What it does
-// not carry (sequences, ROWID of a view or DUAL, ROWNUM in CONNECT BY or in
+// not carry (sequences, ROWID of a view, ROWNUM in CONNECT BY or in
 // a row change, ROWNUM with group functions over a join, CONNECT BY over a
 // view, a placeholder that must be a date) is refused with ORA-00439, and
 // the caller then writes the statement token by token (statement_text.h).
