@@ -12,7 +12,7 @@
 //                      across a 200-row chunk of ROWIDs
 //   BM_PgRowidCondition  one row far down found by `WHERE ROWID = :1` read
 //                      through the dialect's tree (a TID look-up)
-//   BM_PgRownumFirstRows  `WHERE ROWNUM <= 10`, which reads 10 rows
+//   BM_PgRownumFirstRows  `WHERE ROWNUM <= :1` bound to 10, which reads 10 rows
 //
 // Every benchmark reports the growth of the process's resident memory
 // (rss_growth_kb, sampled while it runs); BM_PgFetchN also its time over
@@ -259,8 +259,8 @@ void BM_PgRowidCondition(benchmark::State& state) {
 BENCHMARK(BM_PgRowidCondition)->Unit(benchmark::kMicrosecond);
 
 void BM_PgRownumFirstRows(benchmark::State& state) {
-  tree_query(state, "SELECT ID FROM BIG WHERE ROWNUM <= 10", {}, 10);
+  tree_query(state, "SELECT ID FROM BIG WHERE ROWNUM <= :1", {std::int64_t{10}}, 10);
 }
-BENCHMARK(BM_PgRownumFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PgRownumFirstRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -374,10 +374,19 @@ std::string Renderer::tree_from(Select& s, std::string& tree) {
 
 // The lowered conditions on ROWNUM compare numbers (ROWNUM, literals,
 // placeholders and the TRUNC of one): the values as numerics, so that a
-// bound 2.5 is read as Oracle reads it.
+// bound 2.5 is read as Oracle reads it. ROWNUM < n and ROWNUM <= n compare
+// ROWNUM with a whole number (ROWNUM <= 2.5 is ROWNUM <= 2), so that the
+// server stops numbering rows once the condition fails.
 std::string Renderer::rownum_test(const Expr& e) {
   if (e.kind != ExprKind::kBinary) return expr(e);
   if (e.text == "AND" || e.text == "OR") return "(" + rownum_test(*e.args[0]) + " " + e.text + " " + rownum_test(*e.args[1]) + ")";
+  const bool below = e.text == "<" || e.text == "<=";
+  if (below && e.args[0]->kind == ExprKind::kPseudo && e.args[0]->text == "ROWNUM") {
+    // Between 0 and more rows than any table holds; NULL stays NULL.
+    const std::string n = number(*e.args[1]);
+    return "(" + expr(*e.args[0]) + " " + e.text + " (CASE WHEN " + n + " > 1e18 THEN 1e18 WHEN " + n +
+           " < 0 THEN 0 ELSE " + (e.text == "<" ? "ceil(" : "floor(") + n + ") END)::int8)";
+  }
   auto operand = [&](const Expr& x) {
     if (x.kind == ExprKind::kFunction && x.text == "TRUNC" && x.args.size() == 1) return "trunc(" + number(*x.args[0]) + ")";
     return number(x);
@@ -451,7 +460,9 @@ std::string Renderer::block(Select& s, Query* whole) {
     for (std::size_t r = 0; r < s.from.size(); ++r) numbered_[&s.from[r]] = Numbered{alias, r};
     rownum_sql_ = alias + "." + pg_identifier("kepla:rownum");
     level_sql_ = s.connect_by ? alias + "." + pg_identifier("kepla:level") : "";
-    natural = s.connect_by ? alias + "." + pg_identifier("kepla:path") : rownum_sql_;
+    // The numbered rows come out in their numbers' order; a sort by them
+    // would only make the server plan for sorting the whole table.
+    if (s.connect_by) natural = alias + "." + pg_identifier("kepla:path");
     where.clear();
     for (const dialect::ExprPtr& c : s.rownum_conditions) where += (where.empty() ? " WHERE " : " AND ") + rownum_test(*c);
   }

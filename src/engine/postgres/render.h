@@ -17,7 +17,8 @@
 // not carry (sequences, ROWID of a view, ROWNUM in CONNECT BY or in
 // a row change, ROWNUM with group functions over a join, CONNECT BY over a
 // view, a placeholder that must be a date) is refused with ORA-00439, and
-// the caller then writes the statement token by token (statement_text.h).
+// the caller then writes the statement token by token (statement_text.h);
+// when the server cannot read that either, the answer is ORA-00439.
 #pragma once
 
 #include "engine/dialect/tokenizer.h"
