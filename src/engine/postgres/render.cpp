@@ -426,8 +426,8 @@ std::string Renderer::block(Select& s, Query* whole) {
       r.in_prior_ = in_prior;
     }
   } saved{*this};
-  tree_ref_ = nullptr;
-  in_prior_ = false;
+  // PRIOR reaches into sub-queries: a column of the tree's table there is
+  // still the parent's.
   rownum_sql_.clear();
   level_sql_.clear();
   const bool numbered = !s.rownum_conditions.empty() || (s.uses_rownum && s.aggregate);
