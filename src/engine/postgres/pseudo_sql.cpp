@@ -1,5 +1,7 @@
 #include "engine/postgres/pseudo_sql.h"
 
+#include <optional>
+
 #include "engine/rowid.h"
 
 namespace kepla::engine::postgres {
