@@ -106,6 +106,7 @@ class Renderer {
     std::size_t index;
   };
   std::map<const TableRef*, Numbered> numbered_;
+  bool function_refused_ = false;  // error_ is a function's refusal
 };
 
 bool is_table(const TableRef& ref) { return !ref.subquery && ref.object.kind == dialect::ObjectKind::kTable; }
@@ -255,12 +256,16 @@ std::string Renderer::expr(const Expr& e) {
         refuse("this function");
         return "NULL";
       }
-      FunctionCall call{e, {}, error_};
-      for (std::size_t i = 0; i < e.args.size(); ++i) {
-        const char kind = f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)];
-        call.args.push_back(kind == 'C' ? text(*e.args[i]) : kind == 'N' ? number(*e.args[i]) : expr(*e.args[i]));
-      }
-      return render_function(call);
+      auto convert = [&](std::size_t i, char kind) {
+        return kind == 'C' ? text(*e.args[i]) : kind == 'N' ? number(*e.args[i]) : expr(*e.args[i]);
+      };
+      FunctionCall call{e, {}, error_, convert};
+      for (std::size_t i = 0; i < e.args.size(); ++i)
+        call.args.push_back(convert(i, f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)]));
+      const bool failed = static_cast<bool>(error_);
+      std::string sql = render_function(call);
+      if (!failed && error_) function_refused_ = true;
+      return sql;
     }
     case ExprKind::kDecode:
     case ExprKind::kCase: {
@@ -531,7 +536,10 @@ std::string Renderer::change() {
 Error Renderer::run(StatementText& out) {
   const bool select = st_.kind == dialect::StatementKind::kSelect;
   std::string sql = select ? query(*st_.query) : change();
-  if (error_) return error_;
+  if (error_) {
+    out.final_refusal = function_refused_;
+    return error_;
+  }
   out = StatementText{};
   out.kind = select ? kKindSelect
              : st_.kind == dialect::StatementKind::kInsert ? kKindInsert

@@ -18,7 +18,10 @@
 // a row change, ROWNUM with group functions over a join, CONNECT BY over a
 // view, a placeholder that must be a date) is refused with ORA-00439, and
 // the caller then writes the statement token by token (statement_text.h);
-// when the server cannot read that either, the answer is ORA-00439.
+// when the server cannot read that either, the answer is ORA-00439. A
+// function call whose form PostgreSQL cannot answer as Oracle does
+// (render_functions.h) is refused for good: out.final_refusal is set, and
+// the statement is refused, not sent as written.
 #pragma once
 
 #include "engine/dialect/tokenizer.h"

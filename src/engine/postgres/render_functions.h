@@ -8,9 +8,13 @@
 // of each. A function the
 // renderer does not carry, or a form of it that PostgreSQL cannot give
 // Oracle's answer for (a format model that is not a literal, say), sets
-// `error` (ORA-00439 unless a better Oracle code fits) and renders NULL.
+// `error` (ORA-00439 unless a better Oracle code fits) and renders NULL;
+// such a refusal is final: the statement must not go to the server as
+// written, where a namesake function with other rules would answer.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +27,14 @@ struct FunctionCall {
   const dialect::Expr& call;      // the call as bound: name, args, distinct, star
   std::vector<std::string> args;  // each argument's SQL, converted as above
   Error& error;                   // set on refusal; left alone otherwise
+  // The SQL of argument i converted as the letter kind asks ('C' or 'N',
+  // as above): for the functions whose 'A' arguments take the first one's
+  // type (NVL, GREATEST, LEAST) or serve several (ROUND, TRUNC).
+  std::function<std::string(std::size_t i, char kind)> convert;
 };
 
-// The PostgreSQL SQL of the call.
+// The PostgreSQL SQL of the call. ROUND and TRUNC of a DATE are the date
+// family's, of anything else the number family's.
 std::string render_function(FunctionCall& f);
 
 }  // namespace kepla::engine::postgres

@@ -48,6 +48,9 @@ struct StatementText {
   // type as Oracle describes them (type 0 where the tree does not know it:
   // the server's describe says).
   std::vector<ColumnInfo> columns;
+  // Set by the tree's renderer with its ORA-00439 when the statement must
+  // not go to the server as written either (render.h).
+  bool final_refusal = false;
   bool uses_rowid = false;
   Shape shape = Shape::kOther;
   std::string object;               // kRowidList / kRowidLookup: the object, as PostgreSQL reads it

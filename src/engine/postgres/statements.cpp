@@ -636,7 +636,8 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
   Result described;
   // A query is read through the dialect's tree; where the tree does not
   // carry it (ORA-00439), it goes as written, and when the server refuses
-  // that too, the answer is the tree's ORA-00439.
+  // that too, the answer is the tree's ORA-00439; a function's refusal
+  // is final, as the server's namesake would answer otherwise than Oracle.
   // The row browser's ROWID shapes are the writer's: they need no catalog
   // round trips.
   Error not_carried;
@@ -659,7 +660,7 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
       }
       return {};
     }
-    if (e.code != kFeatureNotEnabled) return e;
+    if (e.code != kFeatureNotEnabled || tree.final_refusal) return e;
     not_carried = e;
   }
   if (Error e = describe(s, text.sql, described)) {
