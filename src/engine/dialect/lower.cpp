@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/dialect/functions.h"
 #include "engine/errors.h"
 
 namespace kepla::engine::dialect {
@@ -72,6 +73,11 @@ Error lower_expr(ExprPtr& e) {
     case ExprKind::kBetween:
     case ExprKind::kIn:
       for (std::size_t i = 1; i < x.args.size(); ++i) date_literal(*x.args[0], x.args[i]);
+      break;
+    case ExprKind::kFunction:
+      // NVL, GREATEST and LEAST take the others in the first one's type.
+      if (const FunctionInfo* f = find_function(x.text); f && f->result == ResultRule::kArgument && !f->group)
+        for (std::size_t i = 1; i < x.args.size(); ++i) date_literal(*x.args[0], x.args[i]);
       break;
     default: break;
   }

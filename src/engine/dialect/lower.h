@@ -3,8 +3,9 @@
 // - DECODE becomes a CASE whose search values match NULL-safely;
 // - date arithmetic becomes typed nodes: date + n and date - n (kDateAdd,
 //   n days, fractions the time of day) and date - date (kDateDiff, days);
-// - a text literal or placeholder compared with a DATE becomes kToDate,
-//   which the driver checks as a date in the default format;
+// - a text literal or placeholder compared with a DATE, or given to NVL,
+//   GREATEST or LEAST after a DATE, becomes kToDate, which the driver
+//   checks as a date in the default format;
 // - columns marked (+) in WHERE make their table the right side of a left
 //   join: the conditions move into its ON, and the FROM clause's join
 //   order puts it after the table it depends on;
