@@ -112,16 +112,20 @@ std::string same(FunctionCall& f) { return call(f, std::string(f.call.text)); }
 
 std::string trimmed(FunctionCall& f, const char* name) { return "trim_scale(" + call(f, name) + ")"; }
 
-// SQRT and POWER in numeric, where PostgreSQL would take whole numbers
-// as doubles.
+// The call with its arguments in numeric, where PostgreSQL would take
+// whole numbers (literals, LENGTH, ...) as doubles and lose digits.
 std::string in_numeric(FunctionCall& f, const char* name) {
-  std::string sql = std::string("trim_scale(") + name + "(";
+  std::string sql = std::string(name) + "(";
   for (std::size_t i = 0; i < f.args.size(); ++i) sql += (i ? ", (" : "(") + f.args[i] + ")::numeric";
-  return sql + "))";
+  return sql + ")";
 }
 
-std::string sqrt_of(FunctionCall& f) { return in_numeric(f, "sqrt"); }
-std::string power(FunctionCall& f) { return in_numeric(f, "power"); }
+std::string abs(FunctionCall& f) { return in_numeric(f, "abs"); }
+std::string ceil(FunctionCall& f) { return in_numeric(f, "ceil"); }
+std::string floor(FunctionCall& f) { return in_numeric(f, "floor"); }
+std::string sign(FunctionCall& f) { return in_numeric(f, "sign"); }
+std::string sqrt_of(FunctionCall& f) { return "trim_scale(" + in_numeric(f, "sqrt") + ")"; }
+std::string power(FunctionCall& f) { return "trim_scale(" + in_numeric(f, "power") + ")"; }
 
 // MOD(m, n): PostgreSQL's remainder has the sign of m, as Oracle's; a zero
 // n gives m.
@@ -137,7 +141,7 @@ std::string mod(FunctionCall& f) {
 // when negative), half away from zero for ROUND.
 std::string to_places(FunctionCall& f, const char* name) {
   if (arg(f, 0).type.is(TypeKind::kDate)) return refuse(f, "ROUND and TRUNC of a date");
-  std::string sql = std::string(name) + "(" + f.convert(0, 'N');
+  std::string sql = std::string(name) + "((" + f.convert(0, 'N') + ")::numeric";
   if (f.args.size() == 2) {
     const std::optional<long long> places = literal_whole(arg(f, 1));
     sql += ", " + (places ? std::to_string(*places) : "trunc(" + f.convert(1, 'N') + ")::int");
@@ -299,7 +303,7 @@ std::string pad(FunctionCall& f, const char* name) {
     length = std::to_string(std::min<long long>(*n, dialect::kLongestChar));
   } else {
     // numeric_smaller is least() without its passing over NULL.
-    length = "numeric_smaller(trunc(" + f.args[1] + "), " + std::to_string(dialect::kLongestChar) + ")::int";
+    length = "numeric_smaller(trunc((" + f.args[1] + ")::numeric), " + std::to_string(dialect::kLongestChar) + ")::int";
   }
   return nonempty(std::string(name) + "(" + f.args[0] + ", " + length + (f.args.size() == 3 ? ", " + f.args[2] : "") + ")");
 }
@@ -335,12 +339,15 @@ std::string soundex(FunctionCall& f) {
 // ---- other functions -----------------------------------------------------
 
 // The arguments of NVL, GREATEST and LEAST in the type of the first: a
-// number or a text as the first one is; a date only from a date.
+// number or a text as the first one is; a date only from a date. After a
+// placeholder, whose type the server infers from the others, as given.
 bool in_first_type(FunctionCall& f, std::vector<std::string>& out) {
   const dialect::Type& first = arg(f, 0).type;
   for (std::size_t i = 0; i < f.args.size(); ++i) {
     const dialect::Type& t = arg(f, i).type;
-    if (first.is(TypeKind::kNumber)) {
+    if (first.is(TypeKind::kUnknown)) {
+      out.push_back(f.args[i]);
+    } else if (first.is(TypeKind::kNumber)) {
       out.push_back(f.convert(i, 'N'));
     } else if (first.is(TypeKind::kChar)) {
       out.push_back(f.convert(i, 'C'));
@@ -436,8 +443,8 @@ std::string rowidtochar(FunctionCall& f) {
          "[1]::int8), 4, '0')) || '.0000'";
 }
 
-// CHARTOROWID of a literal ROWID text: the tid it names (ORA-01410 when it
-// names none; a file other than 0 is no table row here).
+// CHARTOROWID of a literal ROWID text: the ROWID in its 18-character form
+// (ORA-01410 when the text is none).
 std::string chartorowid(FunctionCall& f) {
   const Expr& a = arg(f, 0);
   if (a.kind != ExprKind::kString) return refuse(f, "CHARTOROWID of a text not written out");
@@ -446,19 +453,18 @@ std::string chartorowid(FunctionCall& f) {
     if (!f.error) f.error = make_error(kInvalidRowid);
     return "NULL";
   }
-  if (address->file != 0) return "'(0,0)'::tid";
-  return "'(" + std::to_string(address->block) + "," + std::to_string(address->row) + ")'::tid";
+  return pg_literal(format_rowid(*address));
 }
 
 constexpr FunctionSql kFunctions[] = {
-    {"ABS", same},
+    {"ABS", abs},
     {"ASCII", ascii},
     {"AVG", avg},
-    {"CEIL", same},
+    {"CEIL", ceil},
     {"CHARTOROWID", chartorowid},
     {"CHR", chr},
     {"COUNT", same},
-    {"FLOOR", same},
+    {"FLOOR", floor},
     {"GREATEST", greatest_least},
     {"INITCAP", initcap},
     {"INSTR", instr},
@@ -477,7 +483,7 @@ constexpr FunctionSql kFunctions[] = {
     {"ROWIDTOCHAR", rowidtochar},
     {"RPAD", rpad},
     {"RTRIM", rtrim},
-    {"SIGN", same},
+    {"SIGN", sign},
     {"SOUNDEX", soundex},
     {"SQRT", sqrt_of},
     {"STDDEV", stddev},
