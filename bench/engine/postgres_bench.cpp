@@ -14,6 +14,13 @@
 //                      through the dialect's tree (a TID look-up)
 //   BM_PgRownumFirstRows  `WHERE ROWNUM <= :1` bound to 10, which reads 10 rows
 //
+//   BM_PgOracleFunctions  Oracle's character and number functions over
+//                      every row (SUBSTR and INSTR from the end, UPPER,
+//                      LPAD, MOD, ROUND to tens) read through the dialect's
+//                      tree, against the nearest query in PostgreSQL's own
+//                      functions read through a cursor as the driver
+//                      reads (ratio_to_native, both in the same run)
+//
 // Every benchmark reports the growth of the process's resident memory
 // (rss_growth_kb, sampled while it runs); BM_PgFetchN also its time over
 // the raw read's (ratio_to_raw, both measured in the same run).
@@ -177,6 +184,74 @@ void BM_PgRawLibpq(benchmark::State& state) {
   state.counters["rss_growth_kb"] = static_cast<double>(rss_kb() - before);
 }
 BENCHMARK(BM_PgRawLibpq)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr const char* kFunctionQuery =
+    "SELECT COUNT(*), SUM(LENGTH(LPAD(NAME, 25, '*'))), SUM(MOD(ID, 7)), SUM(ROUND(AMOUNT, -1)) FROM BIG "
+    "WHERE SUBSTR(NAME, -1) = '7' AND INSTR(UPPER(NAME), 'E', -1) > 0";
+constexpr const char* kNativeQuery =
+    "SELECT count(*), sum(length(lpad(name, 25, '*'))), sum(mod(id, 7)), sum(round(amount, -1)) FROM scott.big "
+    "WHERE right(name, 1) = '7' AND strpos(upper(name), 'E') > 0";
+
+// The native query's count, and its time in seconds, read through a
+// cursor as the driver reads (which keeps the server from parallel plans).
+long long native_functions(double& seconds) {
+  PGconn* conn = PQconnectdb((env("KEPLA_BENCH_POSTGRES_ADMIN") + "/kepla_bench").c_str());
+  const auto start = std::chrono::steady_clock::now();
+  exec(conn, "BEGIN");
+  exec(conn, std::string("DECLARE native NO SCROLL CURSOR FOR ") + kNativeQuery);
+  PGresult* res = PQexec(conn, "FETCH 1 FROM native");
+  const long long count = PQresultStatus(res) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(res, 0, 0)) : -1;
+  PQclear(res);
+  exec(conn, "COMMIT");
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  PQfinish(conn);
+  return count;
+}
+
+// The Oracle query's count through the ora_* calls on logon.
+long long oracle_functions(std::uint8_t* logon) {
+  std::array<char, 40> count{};
+  CursorArea cursor{};
+  ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
+  ora_parse(cursor.data(), kFunctionQuery, static_cast<int>(std::strlen(kFunctionQuery)));
+  check(cursor.data(), "parse");
+  ora_define(cursor.data(), 1, reinterpret_cast<std::uint8_t*>(count.data()), static_cast<int>(count.size() - 1),
+             kTypeCharacter, 2, nullptr, nullptr, nullptr);
+  ora_execute(cursor.data());
+  check(cursor.data(), "execute");
+  ora_fetch_n(cursor.data(), 1);
+  check(cursor.data(), "fetch");
+  ora_close_cursor(cursor.data());
+  return std::atoll(count.data());
+}
+
+void BM_PgOracleFunctions(benchmark::State& state) {
+  setenv("KEPLA_DATABASE", database().c_str(), 1);
+  std::array<std::uint8_t, kLogonAreaSize> logon{};
+  ora_log_on(logon.data(), "SCOTT", 5, "TIGER", 5, 0);
+  check(logon.data(), "logon");
+  const long before = rss_kb();
+  double seconds = 0, native_seconds = 0;
+  bool same = true;
+  // Each iteration runs both, so that both see the same load.
+  for (auto _ : state) {
+    state.PauseTiming();
+    double native = 0;
+    const long long expected = native_functions(native);
+    native_seconds += native;
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const long long count = oracle_functions(logon.data());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    same = same && count == expected && count > 0;
+  }
+  ora_log_off(logon.data());
+  if (!same) state.SkipWithError("the two queries counted different rows");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kRows);
+  state.counters["rss_growth_kb"] = static_cast<double>(rss_kb() - before);
+  state.counters["ratio_to_native"] = seconds / native_seconds;
+}
+BENCHMARK(BM_PgOracleFunctions)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // SCOTT logged on with the program's state declared, for the browser.
 void browser_logon() {

@@ -38,7 +38,6 @@ using dialect::ExprKind;
 using dialect::TypeKind;
 
 constexpr const char* kCapitals = "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'";
-constexpr const char* kSmall = "'abcdefghijklmnopqrstuvwxyz'";
 // A PostgreSQL int argument's bounds, for a literal count or position.
 constexpr double kIntLimit = 2147483647;
 
@@ -189,13 +188,9 @@ std::string chr(FunctionCall& f) {
   return "chr(trunc(" + f.args[0] + ")::int)";
 }
 
-std::string upper(FunctionCall& f) {
-  return nonempty("translate(" + f.args[0] + ", " + kSmall + ", " + kCapitals + ")");
-}
-
-std::string lower(FunctionCall& f) {
-  return nonempty("translate(" + f.args[0] + ", " + kCapitals + ", " + kSmall + ")");
-}
+// In the C collation PostgreSQL's upper and lower change A to Z only.
+std::string upper(FunctionCall& f) { return nonempty("upper((" + f.args[0] + ") COLLATE \"C\")"); }
+std::string lower(FunctionCall& f) { return nonempty("lower((" + f.args[0] + ") COLLATE \"C\")"); }
 
 // INITCAP: PostgreSQL's in the C locale changes A to Z only, but starts a
 // word after any character that is not an ASCII letter or digit, where the
@@ -241,21 +236,39 @@ std::string instr(FunctionCall& f) {
   // A negative position searches leftwards from the character at L + 1 +
   // position (of a text of L characters) for occurrences that start there
   // or before: rightwards in the reversed text for the reversed wanted (of
-  // m characters), from 1 - position, where an occurrence ends at
-  // L + 2 - s for one that starts at s; L + 2 (modulo L + 2: 0) for none.
-  const std::string reversed_wanted =
-      w.kind == ExprKind::kString ? std::string() : "reverse(" + wanted + ")";
-  Expr reversed_literal;
-  reversed_literal.kind = w.kind;
-  if (w.kind == ExprKind::kString) reversed_literal.text = reversed_characters(w.text);
-  const std::string size =
-      w.kind == ExprKind::kString ? std::to_string(characters_in(w.text)) : "length(" + wanted + ")";
-  const std::string from = position ? "greatest(1 + " + size + ", " + std::to_string(1 - *position) + ")"
-                                    : "greatest(1 + " + size + ", 1 - " + start + ")";
-  const std::string span = "(length(" + text + ") + 2)";
-  const std::string backward = "mod(" + span + " - regexp_instr(reverse(" + text + "), " +
-                               occurrences_of(reversed_literal, reversed_wanted, true) + ", " + from + ", " +
-                               occurrence + "), " + span + ")";
+  // m characters), for an occurrence at r >= -position - m + 1, which
+  // starts at L + 2 - m - r in the text.
+  const bool literal = w.kind == ExprKind::kString;
+  const long long m = literal ? static_cast<long long>(characters_in(w.text)) : 0;
+  const std::string size = literal ? std::to_string(m) : "length(" + wanted + ")";
+  const std::string reversed_wanted = literal ? pg_literal(reversed_characters(w.text)) : "reverse(" + wanted + ")";
+  const std::string length = "length(" + text + ")";
+  std::string backward;
+  if (occurrence == "1") {
+    // The first one, found by strpos from F = max(1, 1 - position - m) as
+    // K (0 for none): with D = L + 3 - m - F, it starts at D - K, and
+    // (D - K) mod D is 0 for none.
+    const std::optional<long long> first =
+        position && literal ? std::optional<long long>(std::max(1LL, 1 - *position - m)) : std::nullopt;
+    const std::string from = first ? std::to_string(*first) : "greatest(1, 1 - " + start + " - " + size + ")";
+    const std::string reversed = first && *first == 1 ? "reverse(" + text + ")"
+                                                      : "substr(reverse(" + text + "), " + from + ")";
+    const std::string d = "(" + length + " + 3 - " + size + " - " + from + ")";
+    backward = "mod(" + d + " - strpos(" + reversed + ", " + reversed_wanted + "), greatest(" + d + ", 1))";
+  } else {
+    // Overlapping occurrences: the pattern just after each, from
+    // max(1 + m, 1 - position), at L + 2 - s for one that starts at s;
+    // L + 2 (modulo L + 2: 0) for none.
+    Expr reversed_literal;
+    reversed_literal.kind = w.kind;
+    if (literal) reversed_literal.text = reversed_characters(w.text);
+    const std::string from = position && literal ? std::to_string(std::max(1 + m, 1 - *position))
+                                                 : "greatest(1 + " + size + ", 1 - " + start + ")";
+    const std::string span = "(" + length + " + 2)";
+    backward = "mod(" + span + " - regexp_instr(reverse(" + text + "), " +
+               occurrences_of(reversed_literal, literal ? std::string() : "reverse(" + wanted + ")", true) + ", " +
+               from + ", " + occurrence + "), " + span + ")";
+  }
   if (position) {
     if (*position > 0) return forward;
     if (*position < 0) return backward;
@@ -330,7 +343,7 @@ std::string replace(FunctionCall& f) {
 // vowels dropped, padded with zeros to four; NULL without letters.
 std::string soundex(FunctionCall& f) {
   const std::string letters =
-      "regexp_replace(translate(" + f.args[0] + ", " + kSmall + ", " + kCapitals + "), '[^A-Z]', '', 'g')";
+      "regexp_replace(upper((" + f.args[0] + ") COLLATE \"C\"), '[^A-Z]', '', 'g')";
   const std::string codes = "translate(" + letters + ", " + kCapitals + ", '0123012-02245501262301-202')";
   const std::string runs = "regexp_replace(replace(regexp_replace(" + codes + ", '^-', '0'), '-', ''), '(.)\\1+', '\\1', 'g')";
   return "left(nullif(left(" + letters + ", 1), '') || replace(substr(" + runs + ", 2), '0', '') || '000', 4)";
