@@ -141,11 +141,13 @@ std::string Renderer::number(const Expr& e) {
 }
 
 // A value where Oracle wants a text: a date in the default format, a
-// number without the trailing zeros of its column's scale.
+// number as Oracle writes it, without the trailing zeros of its column's
+// scale nor the 0 before the point of a fraction (.5, -.5).
 std::string Renderer::text(const Expr& e) {
   const std::string sql = expr(e);
   if (e.type.is(TypeKind::kDate)) return "to_char(" + sql + ", 'DD-MON-YY')";
-  if (e.type.is(TypeKind::kNumber)) return "trim_scale((" + sql + ")::numeric)::text";
+  if (e.type.is(TypeKind::kNumber))
+    return "regexp_replace(trim_scale((" + sql + ")::numeric)::text, '^(-?)0\\.', '\\1.')";
   return sql;
 }
 
@@ -243,8 +245,8 @@ std::string Renderer::expr(const Expr& e) {
         return "(" + rowid_value(a) + " " + op + " " + rowid_value(b) + ")";
       }
       if (op == "AND" || op == "OR") return "(" + expr(a) + " " + op + " " + expr(b) + ")";
-      // Oracle concatenates NULL as the empty text.
-      if (op == "||") return "concat(" + text(a) + ", " + text(b) + ")";
+      // Oracle concatenates NULL as the empty text; nothing is NULL.
+      if (op == "||") return "nullif(concat(" + text(a) + ", " + text(b) + "), '')";
       // Numeric division is exact where integer division truncates.
       if (op == "/") return "(" + number(a) + "::numeric / " + number(b) + ")";
       if (op == "+" || op == "-" || op == "*") return "(" + number(a) + " " + op + " " + number(b) + ")";
