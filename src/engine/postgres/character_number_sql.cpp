@@ -27,7 +27,6 @@
 #include "engine/errors.h"
 #include "engine/postgres/function_sql.h"
 #include "engine/postgres/statement_text.h"
-#include "engine/rowid.h"
 
 namespace kepla::engine::postgres {
 
@@ -448,33 +447,11 @@ std::string userenv(FunctionCall& f) {
   return "NULL";
 }
 
-// ROWIDTOCHAR of a row's ctid in the 18-character form (file 0).
-std::string rowidtochar(FunctionCall& f) {
-  if (arg(f, 0).kind != ExprKind::kRowid) return refuse(f, "ROWIDTOCHAR of anything but ROWID");
-  const std::string point = "(" + f.args[0] + "::text::point)";
-  return "upper(lpad(to_hex(" + point + "[0]::int8), 8, '0') || '.' || lpad(to_hex(" + point +
-         "[1]::int8), 4, '0')) || '.0000'";
-}
-
-// CHARTOROWID of a literal ROWID text: the ROWID in its 18-character form
-// (ORA-01410 when the text is none).
-std::string chartorowid(FunctionCall& f) {
-  const Expr& a = arg(f, 0);
-  if (a.kind != ExprKind::kString) return refuse(f, "CHARTOROWID of a text not written out");
-  const std::optional<RowAddress> address = parse_rowid(a.text);
-  if (!address) {
-    if (!f.error) f.error = make_error(kInvalidRowid);
-    return "NULL";
-  }
-  return pg_literal(format_rowid(*address));
-}
-
 constexpr FunctionSql kFunctions[] = {
     {"ABS", abs},
     {"ASCII", ascii},
     {"AVG", avg},
     {"CEIL", ceil},
-    {"CHARTOROWID", chartorowid},
     {"CHR", chr},
     {"COUNT", same},
     {"FLOOR", floor},
@@ -493,7 +470,6 @@ constexpr FunctionSql kFunctions[] = {
     {"POWER", power},
     {"REPLACE", replace},
     {"ROUND", round},
-    {"ROWIDTOCHAR", rowidtochar},
     {"RPAD", rpad},
     {"RTRIM", rtrim},
     {"SIGN", sign},

@@ -19,8 +19,9 @@ struct FunctionSql {
 // Character, number, group and the other functions (NVL, GREATEST, ...).
 std::span<const FunctionSql> character_number_functions();
 
-// Date functions and the conversions with their format models (TO_CHAR,
-// TO_DATE, TO_NUMBER, ADD_MONTHS, ...).
+// Date functions and the conversions, as the embedded engine's date and
+// conversion families hold them (TO_CHAR, TO_DATE, TO_NUMBER, ROWIDTOCHAR,
+// CHARTOROWID, ADD_MONTHS, ...; ROUND and TRUNC of a DATE).
 std::span<const FunctionSql> date_conversion_functions();
 
 // Sets f.error to ORA-00439 naming what is refused, when it is not set yet,
