@@ -116,6 +116,12 @@ TEST(ServerError, OneTableFromSqlstateToOracle) {
       {"57P01", "terminating connection due to administrator command", 3113},
       {"22P02", "invalid input syntax for type numeric: \"abc\"", 1722},
       {"22P02", "invalid input syntax for type integer: \"kepla: CONNECT BY loop (0,1)\"", 1436},
+      {"2201F", "cannot take square root of a negative number", 1428},
+      {"2201F", "zero raised to a negative power is undefined", 1476},
+      {"22023", "invalid value for parameter \"n\": 0", 1428},
+      {"22023", "character number must be positive", 1428},
+      {"54000", "requested character too large for encoding: 1114112", 1428},
+      {"54000", "null character not permitted", 439},
   };
   for (const auto& [state, message, code] : cases) {
     const Error e = error_for_state(state, message);
