@@ -19,9 +19,16 @@
 //   here), and the resident memory (MB) when the moves began and at the
 //   end, in all, of files and the program's own, as above.
 //
+// - BM_ViewFirstPage/V and BM_ViewKeysNear/V/B: the same over a view of
+//   BIG's 1,000,000 rows: V 0 is BIGV, all of BIG's columns (a view over
+//   one table, whose rows carry BIG's rowids), V 1 is BIGJ, BIG joined
+//   with the one row of ONE (a view whose rows have no rowid of a table).
+//   The keys near B are those of BM_KeysNear: its "up" and "pgup" cross
+//   chunk boundaries backwards far down the view.
+//
 // The database is built once per run in a temporary directory: a seed
-// table of 1000 numbers put in by raw SQLite, and BIG filled from it by
-// one INSERT..SELECT through the engine.
+// table of 1000 numbers put in by raw SQLite, BIG filled from it by one
+// INSERT..SELECT through the engine, ONE with one row, and the views.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -53,6 +60,7 @@ namespace screen = kepla::screen;
 
 constexpr std::int64_t kRows = 1'000'000;
 constexpr const char* kTable = "SCOTT.BIG";
+constexpr const char* kViews[] = {"SCOTT.BIGV", "SCOTT.BIGJ"};
 constexpr const char* kStorage = "\"SCOTT.BIG\"";
 constexpr int kPageRows = 17;  // data lines of the browser's frame
 
@@ -144,6 +152,14 @@ class BrowseDatabase {
         "INSERT INTO BIG SELECT A.N * 1000 + B.N - 1000, 'NAME', A.N * 1.25, SYSDATE, 'NOTE' FROM SEED A, SEED B");
     kepla::access::O_COMMIT();
     if (kepla::access::O_ERRNO().number_or_zero() != 0) throw std::runtime_error("BIG not filled");
+    for (const char* statement :
+         {"CREATE TABLE ONE(K NUMBER)", "INSERT INTO ONE VALUES (1)",
+          "CREATE VIEW BIGV AS SELECT ID, NAME, AMOUNT, HIRED, NOTE FROM BIG",
+          "CREATE VIEW BIGJ AS SELECT B.ID, B.NAME, B.AMOUNT, O.K FROM BIG B, ONE O"}) {
+      kepla::access::O_INSTRU(statement);
+      if (kepla::access::O_ERRNO().number_or_zero() != 0) throw std::runtime_error(statement);
+    }
+    kepla::access::O_COMMIT();
     raw_ = std::make_unique<RawDatabase>(path);
     build_seconds_ = Seconds(Clock::now() - start).count();
   }
@@ -159,15 +175,15 @@ class BrowseDatabase {
   double build_seconds_ = 0;
 };
 
-void browse() {
+void browse(const char* object = kTable) {
   try {
-    kepla::browse::TV_BROWSE(kTable, 1, 1, 21, 79);
+    kepla::browse::TV_BROWSE(object, 1, 1, 21, 79);
   } catch (const RunDone&) {
   }
 }
 
-void BM_FirstPage(benchmark::State& state) {
-  BrowseDatabase& database = BrowseDatabase::instance();
+// The time to the first complete page of object, per iteration.
+void first_pages(benchmark::State& state, const char* object) {
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     double seconds = 0;
@@ -175,9 +191,14 @@ void BM_FirstPage(benchmark::State& state) {
       if (seconds == 0) seconds = Seconds(Clock::now() - start).count();
       return screen::kEsc;
     });
-    browse();
+    browse(object);
     state.SetIterationTime(seconds);
   }
+}
+
+void BM_FirstPage(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  first_pages(state, kTable);
   RawDatabase& raw = database.raw();
   double page = raw.count_seconds() + raw.chunk_seconds(1);
   for (int r = 1; r <= kPageRows; ++r) page += raw.row_seconds(r);
@@ -187,11 +208,19 @@ void BM_FirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+void BM_ViewFirstPage(benchmark::State& state) {
+  BrowseDatabase::instance();
+  first_pages(state, kViews[state.range(0)]);
+  add_resident_memory(state);
+}
+BENCHMARK(BM_ViewFirstPage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 using kepla::bench::KeyTimes;
 
-void BM_KeysNear(benchmark::State& state) {
-  BrowseDatabase& database = BrowseDatabase::instance();
-  const std::int64_t boundary = state.range(0);
+// Moves to near row boundary of object, then runs the cycle of keys until
+// the state's iterations are done; the key times and the memory as
+// counters.
+void keys_near(benchmark::State& state, const char* object, std::int64_t boundary) {
   // To row boundary - 9, on the top line: PgDn moves a page of rows.
   const std::int64_t start_row = std::max<std::int64_t>(boundary - 9, 1);
   std::vector<int> moves(static_cast<std::size_t>((start_row - 1) / kPageRows), screen::kPgDn);
@@ -231,15 +260,32 @@ void BM_KeysNear(benchmark::State& state) {
     measured = kind;
     return key;
   });
-  browse();
+  browse(object);
   kepla::bench::add_key_time_counters(state, times);
-  RawDatabase& raw = database.raw();
-  state.counters["floor_row_us"] = raw.row_seconds(boundary) * 1e6;
-  state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;
   state.counters["polls_us"] = (kepla::bench::paced_reads().poll_seconds - polls_before) * 1e6;
   state.counters["rss_start_mb"] = rss_at_start;
   add_resident_memory(state);
 }
+
+void BM_KeysNear(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  const std::int64_t boundary = state.range(0);
+  keys_near(state, kTable, boundary);
+  RawDatabase& raw = database.raw();
+  state.counters["floor_row_us"] = raw.row_seconds(boundary) * 1e6;
+  state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;
+}
 BENCHMARK(BM_KeysNear)->Arg(200)->Arg(500'000)->Arg(999'400)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ViewKeysNear(benchmark::State& state) {
+  BrowseDatabase::instance();
+  keys_near(state, kViews[state.range(0)], state.range(1));
+}
+BENCHMARK(BM_ViewKeysNear)
+    ->Args({0, 500'000})
+    ->Args({0, 999'400})
+    ->Args({1, 500'000})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,23 +81,6 @@ std::vector<BrowsedColumn> describe_columns(const std::string& statement, std::s
   return columns;
 }
 
-// Whether the qualified name OWNER.NAME is a view, by the audit table the
-// catalog names (its third column gives TABLE or VIEW). A name without an
-// owner, or an audit table that cannot be read, counts as a table.
-bool is_view(const std::string& qualified) {
-  const std::size_t dot = qualified.find('.');
-  if (dot == std::string::npos) return false;
-  Value raw(blanks(kCountWidth)), views(0);
-  count_rows("SELECT  COUNT(*) FROM " + variable_text("AUDIT_TABL") + " WHERE " +
-                 value::substitute("&Audit_col1 = ") + value::quoted_literal(qualified.substr(0, dot)) +
-                 " AND " + value::substitute("&Audit_col2 = ") + value::quoted_literal(qualified.substr(dot + 1)) +
-                 " AND " + value::substitute("&Audit_col3 = ") + value::quoted_literal("VIEW") + " ",
-             raw, views);
-  const bool view = views.number_or_zero() > 0;
-  access::O_ERRCLEAR();
-  return view;
-}
-
 }  // namespace
 
 bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right) {
@@ -129,8 +112,7 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   }
 
   const int long_width = static_cast<int>(O_SETLONG().number_or_zero());
-  RowBrowserSource rows(name, std::move(columns), total, long_width,
-                        is_view(name) ? RowOrder::kServer : RowOrder::kRowid);
+  RowBrowserSource rows(name, std::move(columns), total, long_width);
   screen::SourceGrid S_BRWSE(rows, top + 1, left + 1, bottom - 1, right - 1, variable_text("P_COLAWIND"));
 
   const std::string BR_COL = screen::set_colour();

@@ -21,7 +21,6 @@ using access::O_CUEXEC;
 using access::O_ERRNO;
 using access::O_FTCURS;
 using access::O_FTCURSA;
-using access::O_READCNT;
 using access::O_READTOT;
 using screen::RowRead;
 using value::blanks;
@@ -52,12 +51,11 @@ bool fetch_succeeded() { return O_ERRNO().number_or_zero() >= 0; }
 }  // namespace
 
 RowBrowserSource::RowBrowserSource(std::string table, std::vector<BrowsedColumn> columns, std::int64_t total,
-                                   int long_width, RowOrder order)
+                                   int long_width)
     : table_(std::move(table)),
       columns_(std::move(columns)),
       total_(total),
       long_width_(long_width),
-      order_(order),
       A_ROWLOC(make_array(kChunk, Value(blanks(kRowidWidth)))),
       A_ROWID(make_array(1, Value(blanks(kRowidWidth)))),
       A_ROWTO(make_array(1, Value(blanks(kRowidWidth)))),
@@ -74,10 +72,7 @@ RowBrowserSource::RowBrowserSource(std::string table, std::vector<BrowsedColumn>
   O_CUBNDN(kSelCursor, A_ROWID, Value(make_array({Value("R")})));
 }
 
-RowBrowserSource::~RowBrowserSource() {
-  if (server_cursor_open_) O_CLCURS(kLocCursor);
-  O_CLCURS(kSelCursor);
-}
+RowBrowserSource::~RowBrowserSource() { O_CLCURS(kSelCursor); }
 
 screen::SourceColumn RowBrowserSource::column(std::size_t c) const {
   const BrowsedColumn& column = columns_[c];
@@ -154,7 +149,6 @@ RowRead RowBrowserSource::read_next_chunk() {
 // look for Esc between two reads.
 RowRead RowBrowserSource::load_chunk(std::int64_t chunk) {
   if (chunk == loaded_chunk_) return RowRead::row;
-  if (order_ == RowOrder::kServer) return load_chunk_in_server_order(chunk);
   const std::int64_t known = static_cast<std::int64_t>(chunk_starts_.size());
   if (chunk <= known) {
     const std::string base = "SELECT ROWID FROM " + table_ + " WHERE ROWID >= :1";
@@ -181,42 +175,6 @@ RowRead RowBrowserSource::load_chunk(std::int64_t chunk) {
     if (reads > 0 && screen::escape_pressed()) return RowRead::stopped;
     if (RowRead got = read_next_chunk(); got != RowRead::row) return got;
     if (static_cast<std::int64_t>(chunk_starts_.size()) < chunk && loaded_rows_ < kChunk) return RowRead::past_end;
-  }
-  return RowRead::row;
-}
-
-// Puts chunk `chunk` into A_ROWLOC in the server's order: on from the
-// chunk held while the cursor is open, else from the first row of a new
-// run of the query; with a look for Esc between two reads.
-RowRead RowBrowserSource::load_chunk_in_server_order(std::int64_t chunk) {
-  if (!server_cursor_open_ || chunk < loaded_chunk_) {
-    if (server_cursor_open_) O_CLCURS(kLocCursor);
-    loaded_chunk_ = 0;
-    O_CRCURS(kLocCursor, "SELECT ROWID FROM " + table_, kChunk);
-    server_cursor_open_ = O_ERRNO().number_or_zero() == 0;
-    if (!server_cursor_open_) {
-      O_CLCURS(kLocCursor);
-      return RowRead::past_end;
-    }
-  }
-  for (std::int64_t reads = 0; loaded_chunk_ < chunk; ++reads) {
-    if (reads > 0 && screen::escape_pressed()) {
-      // Where the walk stopped is held, so the next move goes on from it.
-      return RowRead::stopped;
-    }
-    // A chunk after the last row: the rows ended in the chunk before.
-    if (loaded_chunk_ > 0 && loaded_rows_ < kChunk) return RowRead::past_end;
-    O_FTCURS(kLocCursor, A_ROWLOC);
-    const bool read = fetch_succeeded();
-    const std::int64_t rows = read ? static_cast<std::int64_t>(O_READCNT(kLocCursor).number_or_zero()) : 0;
-    if (rows == 0) {
-      // The list holds the chunk before, as it was; the rows end there.
-      total_ = std::min(total_, kChunk * (loaded_chunk_ - 1) + loaded_rows_);
-      return RowRead::past_end;
-    }
-    ++loaded_chunk_;
-    loaded_rows_ = rows;
-    if (rows < kChunk) total_ = std::min(total_, kChunk * (loaded_chunk_ - 1) + rows);
   }
   return RowRead::row;
 }

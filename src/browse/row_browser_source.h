@@ -17,10 +17,14 @@
 // the total becomes the rows there are; rows that exist stay reachable by
 // their numbers. Rows added by others are not noticed.
 //
-// A view keeps the order its query gives, which its ROWIDs (those of its
-// table's rows) need not follow: its ROWIDs are read in the server's order
-// on one "LOC_CURS" kept open while moving on, and moving back into an
-// earlier chunk runs that query again from its first row.
+// A view is read the same way: its ROWIDs in ROWID order are the
+// positions of its rows in the order its query gives, in a snapshot the
+// server takes at the first chunk's read (engine/driver.h, "A view's
+// ROWIDs"), so a move in a view, back into an earlier chunk too, costs
+// what it costs in a table. Where the server can tell (the embedded
+// engine, for a view over one table's rows), a row deleted or changed out
+// of the view is gone as a table's is; otherwise the rows show as the
+// snapshot took them.
 //
 // Errors of the row and chunk reads are not shown: a failed read reports
 // the row past the end and changes nothing.
@@ -44,19 +48,13 @@ struct BrowsedColumn {
   std::string letter;
 };
 
-// How the ROWIDs are read: by ROWID ranges (a table), or in the server's
-// order (a view).
-enum class RowOrder { kRowid, kServer };
-
 class RowBrowserSource final : public screen::RowSource {
  public:
   // Over table (a qualified name the server accepts) with its described
   // columns and its counted rows (at least 1); LONG columns are
-  // long_width wide, its ROWIDs read in order. Requires a logon; opens
-  // "SEL_CURS" (closed by the destructor, with "LOC_CURS" when a view's is
-  // open). No chunk is read before the first read_row.
-  RowBrowserSource(std::string table, std::vector<BrowsedColumn> columns, std::int64_t total, int long_width,
-                   RowOrder order = RowOrder::kRowid);
+  // long_width wide. Requires a logon; opens "SEL_CURS" (closed by the
+  // destructor). No chunk is read before the first read_row.
+  RowBrowserSource(std::string table, std::vector<BrowsedColumn> columns, std::int64_t total, int long_width);
   ~RowBrowserSource() override;
   RowBrowserSource(const RowBrowserSource&) = delete;
   RowBrowserSource& operator=(const RowBrowserSource&) = delete;
@@ -74,7 +72,6 @@ class RowBrowserSource final : public screen::RowSource {
 
  private:
   screen::RowRead load_chunk(std::int64_t chunk);
-  screen::RowRead load_chunk_in_server_order(std::int64_t chunk);
   screen::RowRead read_next_chunk();
   bool read_chunk(const std::string& statement, const std::string* from, const std::string* to);
   void chunk_ends_at(std::int64_t chunk, std::int64_t rows);
@@ -84,8 +81,6 @@ class RowBrowserSource final : public screen::RowSource {
   const std::vector<BrowsedColumn> columns_;
   std::int64_t total_;
   const int long_width_;
-  const RowOrder order_;
-  bool server_cursor_open_ = false;  // a view's "LOC_CURS", after loaded_chunk_
   // Chunk number held in A_ROWLOC (0: none) and how many ROWIDs it holds.
   std::int64_t loaded_chunk_ = 0;
   std::int64_t loaded_rows_ = 0;

@@ -78,6 +78,26 @@ struct Row {
   RowAddress address;       // its ROWID
 };
 
+// A view's ROWIDs, as the row browser reads a table or view (every driver):
+//   SELECT ROWID FROM o ORDER BY ROWID
+//   SELECT ROWID FROM o WHERE ROWID > :1 ORDER BY ROWID
+//   SELECT ROWID FROM o WHERE ROWID >= :1 [AND ROWID < :2] ORDER BY ROWID
+//   SELECT * FROM o WHERE ROWID = :1
+// On a table these are what they say. On a view, the first form takes a
+// snapshot of the view's rows in the order its query gives them (the
+// logon's snapshot of that view from then on, in place of any earlier
+// one) and gives their positions there as ROWIDs, ascending, each once;
+// the bounded forms give the positions of the view's current snapshot
+// from the bound on (a ROWID of no position of it bounds no row; with no
+// snapshot of the view held, they take one first); the last gives the row
+// at such a position, or no row past the snapshot's end. A position's row
+// is read again where the driver can tell it from the view's base table (a
+// row deleted, or changed out of the view, is then no row, as a deleted
+// table row is); otherwise it is the row as the snapshot took it. So a
+// view read by ROWID ranges costs about what a table does. Such a ROWID
+// means nothing to any other statement; other ROWIDs of a view (in other
+// queries) are the driver's own.
+//
 // A parsed statement of one connection. Must not outlive its connection.
 class Statement {
  public:

@@ -440,6 +440,7 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
       address = key;
       out_.has_address = true;
       out_.address_file = file;
+      if (!stored(ref).dual) out_.object = stored(ref).info;
     } else {
       const StoredObject& o = stored(ref);
       if (!o.dual && (o.info.type == ObjectType::kTable || o.info.hidden_rowid)) {

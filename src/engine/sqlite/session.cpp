@@ -15,6 +15,7 @@
 #include "engine/sqlite/number_precision.h"
 #include "engine/dialect/tokenizer.h"
 #include "engine/sqlite/translator.h"
+#include "engine/sqlite/view_statements.h"
 
 namespace kepla::engine::sqlite {
 
@@ -536,8 +537,14 @@ Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<
   int rc = sqlite3_prepare_v3(session.db.handle(), t.sql.c_str(), static_cast<int>(t.sql.size()),
                               SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   if (rc != SQLITE_OK) return oracle_error(session.db.handle(), rc);
+  const ViewRead read = view_read(tokens.tokens, t);
   statement = std::make_unique<SqlStatement>(session, st, std::move(t), kind);
+  if (read.form != ViewRead::Form::kNone) statement = make_view_statement(session, read, std::move(statement));
   return {};
+}
+
+std::unique_ptr<Statement> make_query(Session& session, sqlite3_stmt* st, Translation t) {
+  return std::make_unique<SqlStatement>(session, st, std::move(t), kKindSelect);
 }
 
 std::unique_ptr<Connection> make_connection(std::unique_ptr<Session> session) {

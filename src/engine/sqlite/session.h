@@ -16,6 +16,8 @@
 #include "engine/sqlite/catalog.h"
 #include "engine/sqlite/database.h"
 #include "engine/sqlite/sequence_use.h"
+#include "engine/sqlite/translator.h"
+#include "engine/sqlite/view_snapshot.h"
 #include "engine/statement_kinds.h"
 
 namespace kepla::engine::sqlite {
@@ -29,6 +31,9 @@ class Session {
   SequenceValues sequences{catalog};
   std::string user;
   UserInfo rights;
+  // The snapshot of a view that the reads of views in ROWID order use
+  // (view_statements.h).
+  ViewSnapshot views;
   bool autocommit = false;
   bool in_transaction = false;
   // While the database is being set up, everything runs in one enclosing
@@ -82,6 +87,11 @@ class Session {
 // session). The Oracle error when it cannot be parsed or names objects the
 // user may not reach.
 Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<Statement>& statement);
+
+// A query of session over st, prepared from t.sql (on session's database,
+// or on the view snapshot's connection for its stored rows); it finalizes
+// st.
+std::unique_ptr<Statement> make_query(Session& session, sqlite3_stmt* st, Translation t);
 
 // A connection over a session whose user is logged on.
 std::unique_ptr<Connection> make_connection(std::unique_ptr<Session> session);

@@ -35,6 +35,9 @@ struct Translation {
   // the ROWID file number, appended as the hidden column by CREATE VIEW.
   bool single_table = false;
   int rowid_file = 0;
+  // A query of one table or view alone (no join, DISTINCT, group or set
+  // operator): that object (id 0 for any other statement).
+  ObjectInfo object;
   // The sequences used through NEXTVAL and CURRVAL (kepla_sequence(k)).
   std::vector<SequenceRef> sequences;
 };
