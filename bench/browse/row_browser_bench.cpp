@@ -45,12 +45,14 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "browse/row_browser.h"
+#include "catalog/catalog_table.h"
 #include "screen/keys.h"
 #include "support/key_times.h"
 #include "support/paced_backend.h"
 #include "support/process_memory.h"
 #include "support/program_start.h"
 #include "value/value.h"
+#include "value/variables.h"
 
 namespace {
 
@@ -133,6 +135,10 @@ class BrowseDatabase {
     dir_ = kepla::bench::make_scratch_directory("kepla-browse-bench-");
     const std::string path = (dir_ / "kepla.db").string();
     kepla::bench::start_program(path, "SCOTT", "TIGER");
+    // The catalog names, as the program sets them at start-up.
+    kepla::value::program_variables().at("M_USERID") = kepla::value::Value("SCOTT");
+    kepla::bench::use_paced_backend([](Seconds) -> int { return screen::kEsc; });
+    kepla::catalog::use_default_catalog();
     kepla::access::O_INSTRU(
         "CREATE TABLE BIG(ID NUMBER, NAME CHAR(20), AMOUNT NUMBER(10,2), HIRED DATE, NOTE CHAR(30))");
     if (kepla::access::O_ERRNO().number_or_zero() != 0) throw std::runtime_error("BIG not created");

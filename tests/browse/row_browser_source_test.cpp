@@ -1,6 +1,7 @@
 // The table data browser's row source against the engine database: rows
 // reached by number through ROWID chunks, and rows deleted by another
-// connection to the same database file while a table is browsed.
+// connection to the same database file while a table or view is browsed;
+// views in their query's order, over one table, a join and DISTINCT.
 #include "browse/row_browser_source.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/driver.h"
+#include "lists/list_query.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "tables/tables_fixture.h"
@@ -44,6 +46,17 @@ class RowBrowserSourceTest : public TablesScreenTest {
   void TearDown() override {
     source_.reset();
     TablesScreenTest::TearDown();
+  }
+
+  // Browses object (a view whose first column is N) instead, counting its
+  // rows.
+  void browse_view(const std::string& object) {
+    source_.reset();
+    value::Value raw(value::blanks(lists::kCountWidth)), total(0);
+    lists::count_rows("SELECT  COUNT(*) FROM " + object + " ", raw, total);
+    ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0);
+    const auto rows = static_cast<std::int64_t>(total.number_or_zero());
+    source_ = std::make_unique<RowBrowserSource>(object, std::vector<BrowsedColumn>{{"N", 22, "N"}}, rows, 1024);
   }
 
   // Row `row`: its N, 0 when it is gone, -1 past the end, -2 when stopped.
@@ -119,6 +132,60 @@ TEST_F(RowBrowserSourceTest, EscStopsALongReadAndKeepsOtherKeys) {
   screen::unread_key(screen::kDown);
   EXPECT_EQ(n_of(1000), 1000);
   EXPECT_EQ(screen::poll_key(), screen::kDown);
+}
+
+// A view is read in its query's order by ROWID ranges: the fault was that
+// a move back into an earlier chunk read the view again from its first
+// row, and a view with no rowid read the whole view for every row. Each
+// view here gives row r the N of MANY's row 1001 - r; PAIRS has two rows
+// for each (more than one piece of the snapshot).
+TEST_F(RowBrowserSourceTest, AViewIsReadInItsOrderForwardAndFarBack) {
+  run("CREATE TABLE TWO(K NUMBER)");
+  run("INSERT INTO TWO VALUES (1)");
+  run("INSERT INTO TWO VALUES (2)");
+  run("CREATE VIEW BACKWARDS AS SELECT N, NAME FROM MANY ORDER BY N DESC");
+  run("CREATE VIEW DISTINCT_N AS SELECT DISTINCT N FROM MANY ORDER BY N DESC");
+  run("CREATE VIEW PAIRS AS SELECT M.N, T.K FROM MANY M, TWO T ORDER BY M.N DESC, T.K");
+  const struct {
+    const char* view;
+    int per_row;  // rows of the view for each N
+  } views[] = {{"SCOTT.BACKWARDS", 1}, {"SCOTT.DISTINCT_N", 1}, {"SCOTT.PAIRS", 2}};
+  for (const auto& v : views) {
+    browse_view(v.view);
+    const std::int64_t rows = kRows * v.per_row;
+    EXPECT_EQ(source_->row_count(), rows) << v.view;
+    for (std::int64_t row : {std::int64_t{1}, rows - 1, rows, std::int64_t{201}, std::int64_t{200}, std::int64_t{2},
+                             rows / 2 + 1, std::int64_t{401}, std::int64_t{400}}) {
+      EXPECT_EQ(n_of(row), kRows + 1 - (row + v.per_row - 1) / v.per_row) << v.view << " row " << row;
+    }
+    EXPECT_EQ(n_of(rows + 1), -1) << v.view;
+  }
+}
+
+// A row of a view over one table deleted meanwhile is gone, as a table's
+// is, and the rows around it keep their numbers; a view over a join shows
+// its rows as the snapshot took them.
+TEST_F(RowBrowserSourceTest, ARowDeletedUnderAViewIsGoneInAViewOverOneTable) {
+  run("CREATE TABLE ONE(K NUMBER)");
+  run("INSERT INTO ONE VALUES (7)");
+  run("CREATE VIEW BACKWARDS AS SELECT N, NAME FROM MANY ORDER BY N DESC");
+  run("CREATE VIEW JOINED AS SELECT M.N, O.K FROM MANY M, ONE O ORDER BY M.N DESC");
+  browse_view("SCOTT.BACKWARDS");
+  EXPECT_EQ(n_of(5), 996);
+  EXPECT_EQ(n_of(700), 301);
+  delete_elsewhere("N = 996 OR N = 301 OR N BETWEEN 2 AND 10");
+  EXPECT_EQ(n_of(5), 0);
+  EXPECT_EQ(n_of(4), 997);
+  EXPECT_EQ(n_of(6), 995);
+  EXPECT_EQ(n_of(700), 0);
+  EXPECT_EQ(n_of(995), 0);
+  EXPECT_EQ(n_of(1000), 1);
+  EXPECT_EQ(n_of(1), 1000);
+  browse_view("SCOTT.JOINED");
+  EXPECT_EQ(n_of(3), 998);
+  delete_elsewhere("N = 998");
+  EXPECT_EQ(n_of(3), 998);
+  EXPECT_EQ(n_of(989), 1);
 }
 
 }  // namespace
