@@ -1,0 +1,32 @@
+// The table data browser's row source against PostgreSQL: a view is read
+// by ROWID ranges in its query's order, forward and far back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/row_browser_source.h"
+#include "support/postgres_scenario.h"
+#include "tables/tables_fixture.h"
+
+namespace kepla::browse {
+namespace {
+
+using RowBrowserSourceOnPostgres = kepla::testing::OnPostgres<tables::testing::TablesScreenTest>;
+
+TEST_F(RowBrowserSourceOnPostgres, AViewIsReadInItsOrderForwardAndFarBack) {
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.many AS SELECT g AS n FROM generate_series(1, 1000) g; "
+                            "CREATE VIEW scott.backwards AS SELECT n FROM scott.many ORDER BY n DESC"));
+  RowBrowserSource source("SCOTT.BACKWARDS", {{"N", 22, "N"}}, 1000, 1024);
+  for (std::int64_t row : {1, 999, 1000, 201, 200, 2, 501, 401, 400}) {
+    std::vector<value::Value> cells;
+    ASSERT_EQ(source.read_row(row, cells), screen::RowRead::row) << row;
+    EXPECT_EQ(cells.at(0).number(), 1001 - row) << row;
+  }
+  std::vector<value::Value> cells;
+  EXPECT_EQ(source.read_row(1001, cells), screen::RowRead::past_end);
+}
+
+}  // namespace
+}  // namespace kepla::browse
