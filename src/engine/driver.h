@@ -86,7 +86,9 @@ struct Row {
 // On a table these are what they say. On a view, the first form takes a
 // snapshot of the view's rows in the order its query gives them (the
 // logon's snapshot of that view from then on, in place of any earlier
-// one) and gives their positions there as ROWIDs, ascending, each once;
+// one; a driver may keep one snapshot a logon, so that taking one drops
+// another view's) and gives their positions there as ROWIDs, ascending,
+// each once;
 // the bounded forms give the positions of the view's current snapshot
 // from the bound on (a ROWID of no position of it bounds no row; with no
 // snapshot of the view held, they take one first); the last gives the row
