@@ -87,8 +87,9 @@ struct Row {
 // snapshot of the view's rows in the order its query gives them (the
 // logon's snapshot of that view from then on, in place of any earlier
 // one; a driver may keep one snapshot a logon, so that taking one drops
-// another view's) and gives their positions there as ROWIDs, ascending,
-// each once;
+// another view's, and may end a snapshot at the rows read so far once no
+// statement of these forms is open) and gives their positions there as
+// ROWIDs, ascending, each once;
 // the bounded forms give the positions of the view's current snapshot
 // from the bound on (a ROWID of no position of it bounds no row; with no
 // snapshot of the view held, they take one first); the last gives the row

@@ -34,6 +34,12 @@ Error ViewSnapshot::open(const std::string& path) {
   return {};
 }
 
+void ViewSnapshot::close_statement() {
+  if (--statements_ > 0) return;
+  finish_reader();
+  complete_ = true;
+}
+
 void ViewSnapshot::finish_reader() {
   sqlite3_finalize(reader_);
   reader_ = nullptr;

@@ -13,6 +13,11 @@
 // holds its read of the file open: the rows stored later come from the
 // same moment as the first ones (others' changes go on meanwhile).
 //
+// The read is given up, and the snapshot ends at the rows stored so far,
+// once no statement that reads it remains (open_statement and
+// close_statement count them): a browser that is left holds nothing of
+// the file.
+//
 // One snapshot per logon: taking one drops the one before, of whatever
 // view. Not for use by two threads at once.
 #pragma once
@@ -42,6 +47,10 @@ class ViewSnapshot {
   // view's query). Stores its first piece. On failure no snapshot is held.
   Error take(const std::string& path, const std::string& user, const ObjectInfo& view,
              const std::vector<Catalog::StoredColumn>& columns);
+
+  // A statement that reads snapshots is made, and one is finished with.
+  void open_statement() { ++statements_; }
+  void close_statement();
 
   // The view whose snapshot is held (object id), 0 when none.
   int view() const { return view_; }
@@ -80,7 +89,8 @@ class ViewSnapshot {
   std::size_t columns_ = 0;
   unsigned generation_ = 0;
   std::int64_t stored_ = 0;
-  bool complete_ = false;
+  bool complete_ = false;  // no more rows are stored
+  int statements_ = 0;
   sqlite3_stmt* reader_ = nullptr;  // the view's query, until its last row
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* find_ = nullptr;    // a stored rowid by position

@@ -58,7 +58,10 @@ class ViewStatement : public Statement {
 
  protected:
   ViewStatement(Session& session, ViewRead read, std::unique_ptr<Statement> as_written)
-      : session_(session), read_(std::move(read)), as_written_(std::move(as_written)) {}
+      : session_(session), read_(std::move(read)), as_written_(std::move(as_written)) {
+    session_.views.open_statement();
+  }
+  ~ViewStatement() override { session_.views.close_statement(); }
 
   Session& session_;
   const ViewRead read_;
