@@ -5,6 +5,7 @@
 #include "browse/row_browser_source.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <set>
@@ -186,6 +187,31 @@ TEST_F(RowBrowserSourceTest, ARowDeletedUnderAViewIsGoneInAViewOverOneTable) {
   delete_elsewhere("N = 998");
   EXPECT_EQ(n_of(3), 998);
   EXPECT_EQ(n_of(989), 1);
+}
+
+// While a view is browsed its snapshot may hold a read of the file (the
+// rows not yet stored); once the browser is left nothing holds it, so
+// another process can checkpoint the whole journal.
+TEST_F(RowBrowserSourceTest, LeavingAViewLeavesNoReadOfTheFileHeld) {
+  run("CREATE VIEW BACKWARDS AS SELECT N, NAME FROM MANY ORDER BY N DESC");
+  browse_view("SCOTT.BACKWARDS");
+  EXPECT_EQ(n_of(1), 1000);
+  delete_elsewhere("N = 5");
+  // The journal's last frames cannot be checkpointed past the read.
+  auto checkpoint_busy = [&] {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(database().c_str(), &db), SQLITE_OK);
+    int busy = -1;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) busy = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return busy;
+  };
+  EXPECT_EQ(checkpoint_busy(), 1);
+  source_.reset();
+  EXPECT_EQ(checkpoint_busy(), 0);
 }
 
 }  // namespace
