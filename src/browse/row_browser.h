@@ -7,11 +7,12 @@
 // (browse/row_browser_source.h), which reads the table's ROWIDs 200 at a
 // time and each row it shows by its ROWID; a move costs the same at any row
 // number. A view is read alike, by the positions of its rows in a snapshot
-// of its query's order that the server takes when browsing begins. The row count is taken once at the start and follows rows
-// deleted by others when the ROWIDs end before it; a row deleted by others
-// shows as "(deleted)"; rows added by others are not noticed. Errors of the
-// row and chunk reads while browsing are not shown. The browser does not
-// change any row.
+// of its query's order that the server takes when browsing begins. The
+// row count is taken once at the start and follows rows deleted by others
+// when the ROWIDs end before it; a row deleted by others shows as
+// "(deleted)" (in a view, where the server can tell); rows added by others
+// are not noticed. Errors of the row and chunk reads while browsing are
+// not shown. The browser does not change any row.
 //
 // Columns: numbers in 10 places (a NULL number blank), dates in 8 in the
 // program's date format, LONG columns as wide as the long-column setting
