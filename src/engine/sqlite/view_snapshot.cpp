@@ -94,19 +94,19 @@ Error ViewSnapshot::take(const std::string& path, const std::string& user, const
                              quote_name(kPositionColumn) + " = ?1";
     e = failed(db, sqlite3_prepare_v3(db, find.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &find_, nullptr));
   }
-  if (!e) e = store_piece();
+  if (!e) e = store_piece(kFirstPiece);
   if (e) drop();
   return e;
 }
 
-// Stores the view's next kPiece rows (fewer at its end) in one transaction
-// of the snapshot's connection.
-Error ViewSnapshot::store_piece() {
+// Stores the view's next rows (fewer at its end) in one transaction of the
+// snapshot's connection.
+Error ViewSnapshot::store_piece(std::int64_t rows) {
   sqlite3* db = db_->handle();
   if (Error e = db_->exec("BEGIN")) return e;
   Error e;
   std::int64_t stored = stored_;
-  for (std::int64_t n = 0; n < kPiece && !e; ++n) {
+  for (std::int64_t n = 0; n < rows && !e; ++n) {
     const int rc = sqlite3_step(reader_);
     if (rc == SQLITE_DONE) {
       complete_ = true;
@@ -143,7 +143,7 @@ Error ViewSnapshot::reach(std::int64_t position, bool& there) {
   there = false;
   if (view_ == 0 || position < 1) return {};
   while (stored_ < position && !complete_) {
-    if (Error e = store_piece()) {
+    if (Error e = store_piece(kPiece)) {
       drop();
       return e;
     }

@@ -75,10 +75,13 @@ class ViewSnapshot {
   std::string rows_table() const;
 
  private:
+  // The rows stored at once: the first piece holds the browser's first
+  // chunk of 200, the later ones more, so that few reads store them.
+  static constexpr std::int64_t kFirstPiece = 200;
   static constexpr std::int64_t kPiece = 1000;
 
   Error open(const std::string& path);
-  Error store_piece();
+  Error store_piece(std::int64_t rows);
   void drop();
   void finish_reader();
 
