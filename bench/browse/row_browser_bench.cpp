@@ -18,7 +18,6 @@
 //   between redraw steps took in all (µs; a poll that slept would show
 //   here), and the resident memory (MB) when the moves began and at the
 //   end, in all, of files and the program's own, as above.
-//
 // - BM_ViewFirstPage/V and BM_ViewKeysNear/V/B: the same over a view of
 //   BIG's 1,000,000 rows: V 0 is BIGV, all of BIG's columns (a view over
 //   one table, whose rows carry BIG's rowids), V 1 is BIGJ, BIG joined
@@ -28,7 +27,8 @@
 //
 // The database is built once per run in a temporary directory: a seed
 // table of 1000 numbers put in by raw SQLite, BIG filled from it by one
-// INSERT..SELECT through the engine, ONE with one row, and the views.
+// INSERT..SELECT through the engine, ONE with one row, and the views; the
+// catalog names are set as at the program's start (the default catalog).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
