@@ -44,6 +44,28 @@ Error describe_columns(Session& s, const std::string& sql, std::vector<dialect::
   return {};
 }
 
+// The relation owner.name (owner empty: on the search path) resolves to:
+// one row of its schema, name and kind, or none.
+Error find_relation(Session& s, const std::string& owner, const std::string& name, Result& res) {
+  const std::string qualified = (owner.empty() ? "" : pg_identifier(owner) + ".") + pg_identifier(name);
+  return s.run("SELECT n.nspname, c.relname, c.relkind FROM pg_catalog.pg_class c "
+               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = to_regclass($1)",
+               {qualified.c_str()}, &res);
+}
+
+// "schema"."name" of find_relation's row.
+std::string relation_sql(const Result& res) {
+  auto quote = [](const std::string& n) {
+    std::string out = "\"";
+    for (char c : n) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    return out + "\"";
+  };
+  return quote(PQgetvalue(res.get(), 0, 0)) + "." + quote(PQgetvalue(res.get(), 0, 1));
+}
+
 }  // namespace
 
 Error PgCatalog::find_object(const std::string& owner, const std::string& name, dialect::Access access,
@@ -69,34 +91,32 @@ Error PgCatalog::find_object(const std::string& owner, const std::string& name, 
     object.driver = std::move(driver);
     return {};
   }
-  const std::string qualified = (owner.empty() ? "" : pg_identifier(owner) + ".") + pg_identifier(name);
   Result res;
-  if (Error e = s_.run("SELECT n.nspname, c.relname, c.relkind FROM pg_catalog.pg_class c "
-                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                       "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p', 'v', 'm', 'f')",
-                       {qualified.c_str()}, &res))
-    return e;
+  if (Error e = find_relation(s_, owner, name, res)) return e;
   if (PQntuples(res.get()) != 1) return make_error(kTableNotFound);
-  const std::string schema = PQgetvalue(res.get(), 0, 0), relation = PQgetvalue(res.get(), 0, 1);
-  auto quote = [](const std::string& n) {
-    std::string out = "\"";
-    for (char c : n) {
-      if (c == '"') out += '"';
-      out += c;
-    }
-    return out + "\"";
-  };
-  driver->sql = quote(schema) + "." + quote(relation);
+  const char kind = PQgetvalue(res.get(), 0, 2)[0];
+  if (kind == 'S') return make_error(kSequenceNotHere);
+  if (kind != 'r' && kind != 'p' && kind != 'v' && kind != 'm' && kind != 'f') return make_error(kTableNotFound);
+  driver->sql = relation_sql(res);
   object.owner = owner.empty() ? s_.user() : owner;
   object.name = name;
-  object.kind = PQgetvalue(res.get(), 0, 2)[0] == 'v' ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
+  object.kind = kind == 'v' ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
   if (Error e = describe_columns(s_, driver->sql, columns)) return e;
   object.driver = std::move(driver);
   return {};
 }
 
-Error PgCatalog::find_sequence(const std::string&, const std::string&, dialect::SequenceInfo&) {
-  return make_error(kFeatureNotEnabled, "sequences in the dialect's tree");
+Error PgCatalog::find_sequence(const std::string& owner, const std::string& name, dialect::SequenceInfo& sequence) {
+  Result res;
+  if (Error e = find_relation(s_, owner, name, res)) return e;
+  if (PQntuples(res.get()) != 1 || PQgetvalue(res.get(), 0, 2)[0] != 'S') return make_error(kSequenceNotFound);
+  auto driver = std::make_shared<PgSequence>();
+  driver->sql = relation_sql(res);
+  sequence = dialect::SequenceInfo{};
+  sequence.owner = owner.empty() ? s_.user() : owner;
+  sequence.name = name;
+  sequence.driver = std::move(driver);
+  return {};
 }
 
 }  // namespace kepla::engine::postgres

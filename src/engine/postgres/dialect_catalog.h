@@ -3,9 +3,10 @@
 // view as the server resolves it (OWNER.NAME is schema.name, a bare name
 // follows the search path), its columns with the Oracle types that the
 // driver's describe gives them; the dictionary names (dictionary.h) and
-// DUAL. Rights are the server's to check when the statement runs: this
-// catalog refuses nothing but names that do not resolve (ORA-00942).
-// Sequences are not offered (ORA-02289).
+// DUAL; and a sequence name is one of the server's sequences. Rights are
+// the server's to check when the statement runs: this catalog refuses
+// nothing but names that do not resolve (ORA-00942, ORA-02289) and a
+// sequence where a table must stand (ORA-02201).
 #pragma once
 
 #include <string>
@@ -20,6 +21,11 @@ namespace kepla::engine::postgres {
 struct PgObject final : dialect::DriverObject {
   std::string sql;  // "schema"."name", or the dictionary's sub-query
   bool dual = false;
+};
+
+// What rendering needs of a sequence: how PostgreSQL names it.
+struct PgSequence final : dialect::DriverObject {
+  std::string sql;  // "schema"."name"
 };
 
 class PgCatalog final : public dialect::Catalog {

@@ -12,6 +12,36 @@ namespace {
   n ".nspname NOT IN ('pg_catalog', 'information_schema') AND " n ".nspname !~ '^pg_toast' " \
   "AND " n ".nspname !~ '^pg_temp_'"
 
+// The columns of Oracle's USER_SEQUENCES over the sequences of pg_class c
+// (pg_sequence q, pg_namespace n): the server's bounds, step and CYCLE;
+// CACHE and ORDER as sequences.h records them in the comment (a sequence
+// made elsewhere: the server's cache, NOORDER); LAST_NUMBER the next number
+// NEXTVAL gives (NULL where the user may not read the sequence).
+#define KEPLA_SEQUENCE_COLUMNS                                                                          \
+  KEPLA_NAME("c.relname") " AS sequence_name, q.seqmin::numeric AS min_value, "                        \
+  "q.seqmax::numeric AS max_value, q.seqincrement::numeric AS increment_by, "                           \
+  "(CASE WHEN q.seqcycle THEN 'Y' ELSE 'N' END)::varchar(1) AS cycle_flag, "                           \
+  "(CASE WHEN o.words[2] = 'ORDER' THEN 'Y' ELSE 'N' END)::varchar(1) AS order_flag, "                 \
+  "(CASE WHEN o.words IS NULL THEN (CASE WHEN q.seqcache > 1 THEN q.seqcache ELSE 0 END) "             \
+  "WHEN o.words[1] = 'NOCACHE' THEN 0 ELSE substr(o.words[1], 7)::int8 END)::numeric AS cache_size, "  \
+  "(CASE WHEN NOT r.readable THEN NULL WHEN v.last IS NULL THEN q.seqstart::numeric "                  \
+  "WHEN v.last + q.seqincrement BETWEEN q.seqmin AND q.seqmax THEN v.last + q.seqincrement "          \
+  "WHEN q.seqcycle THEN (CASE WHEN q.seqincrement > 0 THEN q.seqmin ELSE q.seqmax END)::numeric "       \
+  "ELSE v.last END) AS last_number "
+
+// The sequences with what USER_SEQUENCES reads of them. The privilege
+// functions refuse a relation that is no sequence, and the server may call
+// them before the join has left only sequences: each is guarded.
+#define KEPLA_SEQUENCE_FROM                                                                             \
+  "FROM pg_catalog.pg_sequence q JOIN pg_catalog.pg_class c ON c.oid = q.seqrelid "                     \
+  "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "                                           \
+  "LEFT JOIN LATERAL (SELECT regexp_match(pg_catalog.obj_description(c.oid, 'pg_class'), "              \
+  "'^Oracle: (NOCACHE|CACHE [0-9]+) (NOORDER|ORDER)$') AS words) o ON true "                           \
+  "CROSS JOIN LATERAL (SELECT (CASE WHEN c.relkind = 'S' "                                               \
+  "THEN has_sequence_privilege(c.oid, 'SELECT, USAGE') END) AS readable) r "                              \
+  "CROSS JOIN LATERAL (SELECT (CASE WHEN r.readable "                                                     \
+  "THEN pg_catalog.pg_sequence_last_value(c.oid) END)::numeric AS last) v "
+
 struct Entry {
   std::string_view name;
   const char* query;
@@ -61,6 +91,17 @@ constexpr Entry kDictionary[] = {
      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
      "WHERE c.relkind IN ('v', 'm') AND " KEPLA_USER_SCHEMA("n") " "
      "ORDER BY n.nspname <> current_user, n.nspname, c.relname)"},
+    // The user's sequences are those of the schema of the user's name;
+    // SEQ is Oracle's short name of USER_SEQUENCES.
+    {"USER_SEQUENCES",
+     "(SELECT " KEPLA_SEQUENCE_COLUMNS KEPLA_SEQUENCE_FROM "WHERE n.nspname = current_user ORDER BY 1)"},
+    {"SEQ", "(SELECT " KEPLA_SEQUENCE_COLUMNS KEPLA_SEQUENCE_FROM "WHERE n.nspname = current_user ORDER BY 1)"},
+    // Every sequence the user may use, of any schema the user may reach.
+    {"ALL_SEQUENCES",
+     "(SELECT " KEPLA_NAME("n.nspname") " AS sequence_owner, " KEPLA_SEQUENCE_COLUMNS KEPLA_SEQUENCE_FROM
+     "WHERE " KEPLA_USER_SCHEMA("n") " AND has_schema_privilege(n.oid, 'USAGE') "
+     "AND (CASE WHEN c.relkind = 'S' THEN has_sequence_privilege(c.oid, 'SELECT, USAGE, UPDATE') END) "
+     "ORDER BY 1, 2)"},
     // PostgreSQL has no synonyms: the view the Synonyms screen reads is
     // empty, with the columns the embedded engine's has.
     {"ALL_SYNONYMS",
@@ -69,6 +110,8 @@ constexpr Entry kDictionary[] = {
      "NULL::varchar(128) AS db_link WHERE false)"},
 };
 
+#undef KEPLA_SEQUENCE_COLUMNS
+#undef KEPLA_SEQUENCE_FROM
 #undef KEPLA_NAME
 #undef KEPLA_USER_SCHEMA
 

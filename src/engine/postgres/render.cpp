@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 
 #include "engine/dialect/binder.h"
 #include "engine/dialect/functions.h"
@@ -12,6 +13,7 @@
 #include "engine/postgres/dialect_catalog.h"
 #include "engine/postgres/pseudo_sql.h"
 #include "engine/postgres/render_functions.h"
+#include "engine/postgres/sequence_sql.h"
 
 namespace kepla::engine::postgres {
 
@@ -88,6 +90,7 @@ class Renderer {
   std::string name(const char* stem) { return pg_identifier(stem + std::to_string(++names_)); }
 
   dialect::Statement& st_;
+  std::unique_ptr<SequenceSql> sequences_;  // made at the first sequence reference
   Error error_;
   int names_ = 0;  // for names of the renderer's own that nest
   // What ROWNUM and LEVEL render as in the part being rendered; empty where
@@ -227,7 +230,9 @@ std::string Renderer::expr(const Expr& e) {
       if (sql.empty()) refuse(e.text == "LEVEL" ? "LEVEL here" : "ROWNUM here");
       return sql.empty() ? "NULL" : sql;
     }
-    case ExprKind::kSequence: refuse("sequences"); return "NULL";
+    case ExprKind::kSequence:
+      if (!sequences_) sequences_ = std::make_unique<SequenceSql>(st_);
+      return sequences_->sql(e);
     case ExprKind::kUnary:
       if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
       return "(" + e.text + number(*e.args[0]) + ")";

@@ -13,12 +13,13 @@
 // recursive query (pseudo_sql.h) with LEVEL, in Oracle's order, whose
 // loops fail with ORA-01436.
 //
-// It covers SELECT, and INSERT, UPDATE and DELETE of a table. What it does
-// not carry (sequences, ROWID of a view, ROWNUM in CONNECT BY or in
-// a row change, ROWNUM with group functions over a join, CONNECT BY over a
-// view, a placeholder that must be a date) is refused with ORA-00439, and
-// the caller then writes the statement token by token (statement_text.h);
-// when the server cannot read that either, the answer is ORA-00439. A
+// It covers SELECT, and INSERT, UPDATE and DELETE of a table, sequences as
+// sequence_sql.h renders them. What it does not carry (ROWID of a view,
+// ROWNUM in CONNECT BY or in a row change, ROWNUM with group functions over
+// a join, CONNECT BY over a view, a placeholder that must be a date) is
+// refused with ORA-00439, and the caller then writes the statement token by
+// token (statement_text.h); when the server cannot read that either, the
+// answer is ORA-00439. A
 // function call whose form PostgreSQL cannot answer as Oracle does
 // (render_functions.h) is refused for good: out.final_refusal is set, and
 // the statement is refused, not sent as written.

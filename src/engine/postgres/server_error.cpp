@@ -1,5 +1,6 @@
 #include "engine/postgres/server_error.h"
 
+#include <cctype>
 #include <string>
 
 #include "engine/errors.h"
@@ -13,6 +14,12 @@ struct StateCode {
   std::string_view state;  // a full SQLSTATE, or its first characters ("08")
   int code;
   std::string_view about = {};  // when given: only for messages with these words
+  // The object the server names in double quotes fills the Oracle message's
+  // %s (in capitals, as Oracle shows a name PostgreSQL keeps in lower case).
+  bool names_object = false;
+  // Oracle's own words for this case where they are not the code's usual
+  // message (%s: the object).
+  std::string_view wording = {};
 };
 
 // SQLSTATE -> Oracle error number. Entries are tried in order: full codes
@@ -22,6 +29,12 @@ constexpr StateCode kStates[] = {
     {"42704", kIndexNotFound, "index"},
     {"42704", kInvalidDatatype, "type"},
     {"42704", kUserNotFound, "role"},
+    {"55000", kCurrvalNotDefined, "currval of sequence", true},
+    {"2200H", kSequenceExhausted, "minimum value of sequence", true,
+     "sequence %s.NEXTVAL goes below MINVALUE and cannot be instantiated"},
+    {"2200H", kSequenceExhausted, "maximum value of sequence", true},
+    {"42P01", kSequenceNotFound, "sequence \""},
+    {"42809", kSequenceNotFound, "is not a sequence"},
     {"23505", kDuplicateKeys, "could not create unique index"},
     {"23505", kUniqueViolated},
     {"23502", kNotNull},
@@ -72,14 +85,33 @@ constexpr StateCode kStates[] = {
     {"57P", kConnectionLost},
 };
 
+const StateCode* find_state(std::string_view state, std::string_view message) {
+  for (const StateCode& s : kStates)
+    if (s.state == state && !s.about.empty() && message.find(s.about) != std::string_view::npos) return &s;
+  for (const StateCode& s : kStates)
+    if (s.state == state && s.about.empty()) return &s;
+  for (const StateCode& s : kStates)
+    if (s.state.size() < 5 && state.substr(0, s.state.size()) == s.state) return &s;
+  return nullptr;
+}
+
 int oracle_code(std::string_view state, std::string_view message) {
-  for (const StateCode& s : kStates)
-    if (s.state == state && !s.about.empty() && message.find(s.about) != std::string_view::npos) return s.code;
-  for (const StateCode& s : kStates)
-    if (s.state == state && s.about.empty()) return s.code;
-  for (const StateCode& s : kStates)
-    if (s.state.size() < 5 && state.substr(0, s.state.size()) == s.state) return s.code;
-  return 0;
+  const StateCode* s = find_state(state, message);
+  return s ? s->code : 0;
+}
+
+// The first name message quotes ("s1"), as Oracle shows it; empty when
+// there is none.
+std::string quoted_object(std::string_view message) {
+  const std::size_t open = message.find('"');
+  const std::size_t close = open == std::string_view::npos ? open : message.find('"', open + 1);
+  if (close == std::string_view::npos) return {};
+  std::string name(message.substr(open + 1, close - open - 1));
+  bool lower = true;
+  for (char c : name) lower = lower && !std::isupper(static_cast<unsigned char>(c));
+  if (lower)
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
 }
 
 // libpq's message without its "ERROR:  " prefix and trailing new lines.
@@ -96,9 +128,16 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 }  // namespace
 
 Error error_for_state(std::string_view sqlstate, std::string_view message) {
-  const int code = oracle_code(sqlstate, message);
-  if (code == 0) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
-  return make_error(code);
+  const StateCode* s = find_state(sqlstate, message);
+  if (!s) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
+  if (!s->names_object) return make_error(s->code);
+  const std::string name = quoted_object(message);
+  if (s->wording.empty()) return make_error(s->code, name);
+  // "ORA-08004: " and the case's own words.
+  const std::string prefix = oracle_message(s->code).substr(0, std::string_view("ORA-00000: ").size());
+  const std::size_t slot = s->wording.find("%s");
+  return Error{s->code,
+               prefix + std::string(s->wording.substr(0, slot)) + name + std::string(s->wording.substr(slot + 2))};
 }
 
 Error server_error(PGconn* conn, const PGresult* res) {

@@ -287,6 +287,12 @@ std::string pg_literal(const std::string& text) {
   return out + "'";
 }
 
+bool uses_sequence(const std::vector<Token>& t) {
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if ((t[i].is_word("NEXTVAL") || t[i].is_word("CURRVAL")) && t[i - 1].is_punct(".")) return true;
+  return false;
+}
+
 namespace {
 
 // Oracle's longest name.
@@ -301,6 +307,8 @@ Error check(const std::vector<Token>& t, int kind) {
   };
   // Version 6 grants rights and object privileges (GRANT SELECT ON t).
   if ((kind == kKindGrant || kind == kKindRevoke) && !has_word("ON")) return make_error(kInvalidPrivilege);
+  // A view's rows never advance a sequence.
+  if (kind == kKindCreateView && uses_sequence(t)) return make_error(kSequenceNumberNotHere);
   if (kind == kKindCreateView) {
     std::size_t as = 0;
     while (as + 1 < t.size() && !t[as].is_word("AS")) ++as;

@@ -73,4 +73,8 @@ std::string pg_name(const dialect::Token& token);
 // A text as a literal: 'it''s'.
 std::string pg_literal(const std::string& text);
 
+// True when tokens use a sequence's number (seq.NEXTVAL, seq.CURRVAL),
+// which only the dialect's tree carries (render.h).
+bool uses_sequence(const std::vector<dialect::Token>& tokens);
+
 }  // namespace kepla::engine::postgres

@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/postgres/rights.h"
 #include "engine/postgres/render.h"
+#include "engine/postgres/sequences.h"
 #include "engine/postgres/statement_text.h"
 #include "engine/postgres/values.h"
 #include "engine/rowid.h"
@@ -252,12 +253,15 @@ class ChangeStatement final : public BoundStatement {
   std::int64_t rows_ = 0;
 };
 
-// DDL, rights and transaction statements: nothing to bind or fetch.
+// DDL, rights, sequence and transaction statements: nothing to bind or
+// fetch.
 class CommandStatement final : public Statement {
  public:
-  enum class What { kDdl, kRights, kCommit, kRollback };
-  CommandStatement(Session& s, int kind, What what, std::string sql, RightsCommand rights = {})
-      : s_(s), kind_(kind), what_(what), sql_(std::move(sql)), rights_(std::move(rights)) {}
+  enum class What { kDdl, kRights, kSequence, kCommit, kRollback };
+  CommandStatement(Session& s, int kind, What what, std::string sql, RightsCommand rights = {},
+                   SequenceCommand sequence = {})
+      : s_(s), kind_(kind), what_(what), sql_(std::move(sql)), rights_(std::move(rights)),
+        sequence_(std::move(sequence)) {}
   int kind() const override { return kind_; }
   int placeholder_count() const override { return 0; }
   const std::vector<int>& placeholders() const override { return kNoPlaceholders; }
@@ -267,6 +271,7 @@ class CommandStatement final : public Statement {
     switch (what_) {
       case What::kDdl: return s_.run_ddl({{Step::kRun, sql_, {}}});
       case What::kRights: return run_rights(s_, rights_);
+      case What::kSequence: return run_sequence_command(s_, sequence_);
       case What::kCommit: return s_.commit();
       case What::kRollback: return s_.rollback();
     }
@@ -285,6 +290,7 @@ class CommandStatement final : public Statement {
   What what_;
   std::string sql_;
   RightsCommand rights_;
+  SequenceCommand sequence_;
 };
 
 // The ROWIDs of a view (SELECT ROWID FROM v, with the browser's bounds):
@@ -601,6 +607,14 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
     statement = std::make_unique<CommandStatement>(s, kind, CommandStatement::What::kRights, std::string(), rights);
     return {};
   }
+  if (is_sequence_command(tokens)) {
+    SequenceCommand sequence;
+    if (Error e = parse_sequence_command(tokens, sequence)) return e;
+    const int kind = sequence.create ? kKindCreateSequence : kKindDropSequence;
+    statement = std::make_unique<CommandStatement>(s, kind, CommandStatement::What::kSequence, std::string(),
+                                                   RightsCommand{}, std::move(sequence));
+    return {};
+  }
   StatementText text;
   if (Error e = write_statement(tokens, text)) return e;
   if (text.kind == kKindCommit || text.kind == kKindRollback) {
@@ -660,7 +674,9 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
       }
       return {};
     }
-    if (e.code != kFeatureNotEnabled || tree.final_refusal) return e;
+    // The writer has no reading of sequences: a statement that uses one
+    // keeps the tree's refusal.
+    if (e.code != kFeatureNotEnabled || tree.final_refusal || uses_sequence(tokens.tokens)) return e;
     not_carried = e;
   }
   if (Error e = describe(s, text.sql, described)) {

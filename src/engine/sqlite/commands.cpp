@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/dialect/sequence_options.h"
 #include "engine/errors.h"
 #include "engine/sqlite/native_error.h"
 #include "engine/sqlite/password.h"
@@ -38,6 +39,9 @@ class Reader {
   bool at_end() const { return peek().kind == dialect::TokenKind::kEnd; }
   std::size_t position() const { return i_; }
   void skip() { ++i_; }
+  Error sequence_options(dialect::SequenceOptions& options) {
+    return dialect::read_sequence_options(t_, i_, options);
+  }
 
   // An identifier; err_code when the token is not one.
   Error identifier(std::string& name, int err_code) {
@@ -119,103 +123,20 @@ Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
   return {};
 }
 
-// A signed whole number of a sequence option; what names the option in
-// ORA-04003 when it does not fit.
-Error sequence_number(Reader& r, std::int64_t& value, const char* option) {
-  const bool negative = r.punct("-");
-  const dialect::Token& k = r.peek();
-  if (k.kind != dialect::TokenKind::kNumber ||
-      k.text.find_first_not_of("0123456789") != std::string::npos)
-    return make_error(kInvalidNumber);
-  // Oracle takes 28 digits; the engine counts in 64 bits.
-  const std::size_t digits = k.text.size() - std::min(k.text.find_first_not_of('0'), k.text.size());
-  std::uint64_t magnitude = 0;
-  for (char d : k.text) {
-    if (digits > 19 || __builtin_mul_overflow(magnitude, 10u, &magnitude) ||
-        __builtin_add_overflow(magnitude, static_cast<unsigned>(d - '0'), &magnitude))
-      return make_error(kSequenceParameterTooBig, option);
-  }
-  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-  if (magnitude > limit) return make_error(kSequenceParameterTooBig, option);
-  value =
-      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-  r.skip();
-  return {};
-}
-
-// The options of CREATE SEQUENCE, checked as Oracle checks them, into
-// sequence (whose owner and name are set).
+// The options of CREATE SEQUENCE, as the dialect reads and checks them,
+// into sequence (whose owner and name are set).
 Error parse_sequence(Reader& r, SequenceInfo& q) {
-  bool increment = false, start = false, max = false, min = false, cycle = false, cache = false,
-       order = false;
-  std::int64_t start_with = 0;
-  while (!r.at_end() && !r.peek().is_punct(";")) {
-    if (r.word("INCREMENT")) {
-      if (!r.word("BY")) return make_error(kMissingKeyword);
-      if (increment) return make_error(kDuplicateIncrement);
-      increment = true;
-      if (Error e = sequence_number(r, q.increment, "INCREMENT")) return e;
-    } else if (r.word("START")) {
-      if (!r.word("WITH")) return make_error(kMissingKeyword);
-      if (start) return make_error(kDuplicateStart);
-      start = true;
-      if (Error e = sequence_number(r, start_with, "START")) return e;
-    } else if (r.peek().is_word("MAXVALUE") || r.peek().is_word("NOMAXVALUE")) {
-      if (max) return make_error(kDuplicateMaxValue);
-      max = true;
-      q.no_max = r.word("NOMAXVALUE");
-      if (!q.no_max) {
-        r.skip();
-        if (Error e = sequence_number(r, q.max_value, "MAXVALUE")) return e;
-      }
-    } else if (r.peek().is_word("MINVALUE") || r.peek().is_word("NOMINVALUE")) {
-      if (min) return make_error(kDuplicateMinValue);
-      min = true;
-      q.no_min = r.word("NOMINVALUE");
-      if (!q.no_min) {
-        r.skip();
-        if (Error e = sequence_number(r, q.min_value, "MINVALUE")) return e;
-      }
-    } else if (r.peek().is_word("CYCLE") || r.peek().is_word("NOCYCLE")) {
-      if (cycle) return make_error(kDuplicateCycle);
-      cycle = true;
-      q.cycle = r.word("CYCLE");
-      if (!q.cycle) r.skip();
-    } else if (r.word("NOCACHE")) {
-      if (cache) return make_error(kDuplicateCache);
-      cache = true;
-      q.cache = 0;
-    } else if (r.word("CACHE")) {
-      if (cache) return make_error(kDuplicateCache);
-      cache = true;
-      if (Error e = sequence_number(r, q.cache, "CACHE")) return e;
-      if (q.cache <= 1) return make_error(kCacheTooSmall);
-    } else if (r.peek().is_word("ORDER") || r.peek().is_word("NOORDER")) {
-      if (order) return make_error(kDuplicateOrder);
-      order = true;
-      q.order = r.word("ORDER");
-      if (!q.order) r.skip();
-    } else {
-      return make_error(kMissingOption);
-    }
-  }
-  if (q.increment == 0) return make_error(kIncrementZero);
-  // Defaults: ascending from 1 without end, descending from -1 without end.
-  if (!max && q.increment < 0) q.max_value = -1;
-  if (!max && q.increment > 0) q.no_max = true;
-  if (!min && q.increment > 0) q.min_value = 1;
-  if (!min && q.increment < 0) q.no_min = true;
-  if (q.no_max) q.max_value = INT64_MAX;
-  if (q.no_min) q.min_value = INT64_MIN;
-  if (q.min_value >= q.max_value) return make_error(kMinNotBelowMax);
-  const __int128 span = static_cast<__int128>(q.max_value) - q.min_value;
-  const __int128 step = q.increment < 0 ? -static_cast<__int128>(q.increment) : q.increment;
-  if (step >= span) return make_error(kIncrementTooBig);
-  if (!start) start_with = q.increment > 0 ? q.min_value : q.max_value;
-  if (start_with < q.min_value) return make_error(kStartBelowMin);
-  if (start_with > q.max_value) return make_error(kStartAboveMax);
-  if (q.cycle && q.cache > 0 && q.cache > (span + step - 1) / step) return make_error(kCacheTooBig);
-  q.next_value = start_with;
+  dialect::SequenceOptions o;
+  if (Error e = r.sequence_options(o)) return e;
+  q.increment = o.increment;
+  q.min_value = o.min_value;
+  q.max_value = o.max_value;
+  q.no_max = o.no_max;
+  q.no_min = o.no_min;
+  q.cycle = o.cycle;
+  q.order = o.order;
+  q.cache = o.cache;
+  q.next_value = o.start;
   return {};
 }
 
