@@ -1,7 +1,7 @@
 // The PostgreSQL driver through driver.h and the client library, on the
 // throw-away cluster: logon failures, types, exact numbers, ROWIDs, rights
 // both ways (as psql sees them), the password never in clear, Oracle's
-// transaction rules, cancel, and a server that goes away.
+// transaction rules, cancel, a server that goes away, and sequences.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -363,6 +363,79 @@ TEST_F(PostgresDriver, TheSynonymsViewIsEmptyWithTheEmbeddedEnginesColumns) {
   EXPECT_TRUE(rows(*scott, "SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME FROM ALL_SYNONYMS "
                            "ORDER BY SYNONYM_NAME, OWNER")
                   .empty());
+}
+
+// Oracle's sequences are the server's own: psql sees what KEPLA creates (no
+// server cache, Oracle's CACHE and ORDER in the comment, the schema's user
+// as owner), KEPLA shows what psql creates, the server's rights decide, and
+// its refusals read as Oracle's.
+TEST_F(PostgresDriver, SequencesAreTheServersOwnBothWays) {
+  auto scott = logon("SCOTT", "TIGER");
+  auto system = logon("SYSTEM", "MANAGER");
+  ASSERT_TRUE(scott && system);
+  ASSERT_FALSE(run(*scott, "CREATE SEQUENCE UP MAXVALUE 3"));
+  ASSERT_FALSE(run(*scott, "CREATE SEQUENCE DOWN INCREMENT BY -1 MINVALUE -3 NOCACHE ORDER"));
+  ASSERT_FALSE(run(*system, "CREATE SEQUENCE SCOTT.GIVEN START WITH 7"));
+  auto psql = rows(*system, "SELECT s.sequencename || ':' || s.sequenceowner || ':' || s.cache_size || ':' || "
+                            "s.max_value || ':' || obj_description(c.oid, 'pg_class') FROM pg_sequences s, "
+                            "pg_namespace n, pg_class c WHERE n.nspname = s.schemaname AND c.relnamespace = n.oid "
+                            "AND c.relname = s.sequencename AND s.schemaname = 'scott' ORDER BY 1");
+  ASSERT_EQ(psql.size(), 3u);
+  EXPECT_EQ(text(psql[0].cells[0]), "down:scott:1:-1:Oracle: NOCACHE ORDER");
+  EXPECT_EQ(text(psql[1].cells[0]), "given:scott:1:9223372036854775807:Oracle: CACHE 20 NOORDER");
+  EXPECT_EQ(text(psql[2].cells[0]), "up:scott:1:3:Oracle: CACHE 20 NOORDER");
+
+  ASSERT_TRUE(server_.admin("CREATE SEQUENCE public.system_only; SET ROLE scott; "
+                            "CREATE SEQUENCE scott.from_psql INCREMENT 3 CACHE 5"));
+  auto shown = rows(*scott, "SELECT SEQUENCE_NAME, INCREMENT_BY, CACHE_SIZE, ORDER_FLAG, LAST_NUMBER "
+                            "FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'FROM_PSQL'");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(text(shown[0].cells[0]) + text(shown[0].cells[1]) + text(shown[0].cells[2]) + text(shown[0].cells[3]) +
+                text(shown[0].cells[4]),
+            "FROM_PSQL35N1");
+
+  struct Case {
+    const char* sql;
+    const char* message;
+  };
+  const Case refusals[] = {
+      {"SELECT UP.CURRVAL FROM DUAL", "ORA-08002: sequence UP.CURRVAL is not yet defined in this session"},
+      {"SELECT PUBLIC.SYSTEM_ONLY.NEXTVAL FROM DUAL", "ORA-01031: insufficient privileges"},
+      {"DROP SEQUENCE NOSUCH", "ORA-02289: sequence does not exist"},
+      {"DROP SEQUENCE EMP", "ORA-02289: sequence does not exist"},
+      {"CREATE SEQUENCE UP", "ORA-00955: name is already used by an existing object"},
+  };
+  for (const Case& c : refusals) {
+    Error e;
+    rows(*scott, c.sql, {}, &e);
+    EXPECT_EQ(e.text, c.message) << c.sql;
+  }
+  // Up to each end: one number a row, however often the row names it.
+  auto pairs = rows(*scott, "SELECT UP.NEXTVAL, UP.NEXTVAL FROM EMP WHERE EMPNO IN (7369, 7499)");
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(text(pairs[0].cells[0]) + text(pairs[0].cells[1]) + text(pairs[1].cells[0]) + text(pairs[1].cells[1]),
+            "1122");
+  EXPECT_EQ(rows(*scott, "SELECT UP.NEXTVAL FROM DUAL").size(), 1u);
+  EXPECT_EQ(rows(*scott, "SELECT DOWN.NEXTVAL FROM SCOTT.EMP WHERE EMPNO IN (7369, 7499, 7521)").size(), 3u);
+  const Case ends[] = {
+      {"SELECT UP.NEXTVAL FROM DUAL", "ORA-08004: sequence UP.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
+      {"SELECT DOWN.NEXTVAL FROM DUAL",
+       "ORA-08004: sequence DOWN.NEXTVAL goes below MINVALUE and cannot be instantiated"},
+  };
+  for (const Case& c : ends) {
+    Error e;
+    rows(*scott, c.sql, {}, &e);
+    EXPECT_EQ(e.text, c.message) << c.sql;
+  }
+  // A right the server gives is one KEPLA uses.
+  ASSERT_TRUE(server_.admin("GRANT USAGE ON SEQUENCE public.system_only TO scott"));
+  auto granted = rows(*scott, "SELECT PUBLIC.SYSTEM_ONLY.NEXTVAL FROM DUAL");
+  ASSERT_EQ(granted.size(), 1u);
+  EXPECT_EQ(text(granted[0].cells[0]), "1");
+  auto all = rows(*scott, "SELECT SEQUENCE_OWNER, SEQUENCE_NAME FROM ALL_SEQUENCES ORDER BY 1, 2");
+  std::string listed;
+  for (const Row& r : all) listed += text(r.cells[0]) + "." + text(r.cells[1]) + " ";
+  EXPECT_EQ(listed, "PUBLIC.SYSTEM_ONLY SCOTT.DOWN SCOTT.FROM_PSQL SCOTT.GIVEN SCOTT.UP ");
 }
 
 }  // namespace
