@@ -28,7 +28,7 @@
 
 namespace kepla::engine::postgres {
 
-// DDL this driver gives no code of its own (sequences, ALTER, ...); the
+// DDL this driver gives no code of its own (ALTER, COMMENT, ...); the
 // other kinds are engine/statement_kinds.h's.
 inline constexpr int kKindOtherDdl = 0;
 
