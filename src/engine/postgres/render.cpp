@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <memory>
 
 #include "engine/dialect/binder.h"
 #include "engine/dialect/functions.h"
@@ -62,7 +61,7 @@ ColumnInfo oracle_column(const dialect::Type& t) {
 
 class Renderer {
  public:
-  explicit Renderer(dialect::Statement& st) : st_(st) {}
+  explicit Renderer(dialect::Statement& st) : st_(st), sequences_(st), row_start_(sequences_.row_start()) {}
 
   Error run(StatementText& out);
 
@@ -90,7 +89,8 @@ class Renderer {
   std::string name(const char* stem) { return pg_identifier(stem + std::to_string(++names_)); }
 
   dialect::Statement& st_;
-  std::unique_ptr<SequenceSql> sequences_;  // made at the first sequence reference
+  SequenceSql sequences_;
+  const Expr* row_start_;  // the row's first value, until it is rendered
   Error error_;
   int names_ = 0;  // for names of the renderer's own that nest
   // What ROWNUM and LEVEL render as in the part being rendered; empty where
@@ -214,6 +214,11 @@ std::string Renderer::rowid_value(const Expr& e) {
 }
 
 std::string Renderer::expr(const Expr& e) {
+  // The row's first value advances its sequences first (sequence_sql.h).
+  if (&e == row_start_) {
+    row_start_ = nullptr;
+    return sequences_.advance_then(expr(e));
+  }
   switch (e.kind) {
     case ExprKind::kNumber: return e.text;
     case ExprKind::kString: return pg_literal(e.text);
@@ -230,9 +235,7 @@ std::string Renderer::expr(const Expr& e) {
       if (sql.empty()) refuse(e.text == "LEVEL" ? "LEVEL here" : "ROWNUM here");
       return sql.empty() ? "NULL" : sql;
     }
-    case ExprKind::kSequence:
-      if (!sequences_) sequences_ = std::make_unique<SequenceSql>(st_);
-      return sequences_->sql(e);
+    case ExprKind::kSequence: return sequences_.sql(e);
     case ExprKind::kUnary:
       if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
       return "(" + e.text + number(*e.args[0]) + ")";

@@ -2,21 +2,26 @@
 // tree, as PostgreSQL's nextval and currval with Oracle's meaning: a
 // statement advances each sequence it names with NEXTVAL once a row, and
 // every reference to that sequence in the row (NEXTVAL or CURRVAL,
-// wherever it stands) gives the new value; a sequence named only with
-// CURRVAL gives the session's last value (ORA-08002 from the server's
-// error when the session has none).
+// wherever it stands, however often) gives the new value; a sequence named
+// only with CURRVAL gives the session's last value (ORA-08002 from the
+// server's error when the session has none).
 //
-// PostgreSQL computes a row's values in a fixed order: a select list
-// (also INSERT ... SELECT's) from left to right, the values of INSERT ...
-// VALUES and UPDATE ... SET in the order of the table's columns. The first
-// reference to a sequence in that order calls nextval, the others currval,
-// so they read the value it gave. The binder lets sequences stand only in
-// those places (ORA-02287 elsewhere). A reference inside a branch that
-// PostgreSQL may skip (DECODE, NVL) is counted as if it were computed.
+// How: every reference is currval, and the value PostgreSQL computes first
+// in each row calls nextval of each advanced sequence before its own value:
+// CASE WHEN num_nulls(nextval(s), ...) > 0 THEN <a NULL> ELSE <value> END.
+// PostgreSQL computes a row's values in a fixed order: a select list (also
+// INSERT ... SELECT's) from left to right, the values of INSERT ... VALUES
+// and UPDATE ... SET in the order of the table's columns; the binder lets
+// sequences stand only there (ORA-02287 elsewhere). So the advance comes
+// first in the row whatever the other values hold, and a reference that
+// the server computes only under a condition (DECODE, NVL) or twice (a
+// function written with its argument twice) still reads the row's one
+// number. The NULL has the type of the column the value goes to, so that a
+// literal or placeholder there is read as that column's type.
 #pragma once
 
-#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/dialect/ast.h"
 
@@ -24,18 +29,26 @@ namespace kepla::engine::postgres {
 
 class SequenceSql {
  public:
-  // statement: bound, its sequences found by PgCatalog (dialect_catalog.h).
-  // It must outlive this object.
+  // statement: bound, its sequences and objects found by PgCatalog
+  // (dialect_catalog.h). It must outlive this object.
   explicit SequenceSql(const dialect::Statement& statement);
+
+  // The value PostgreSQL computes first in each row when the statement
+  // advances a sequence; null when it advances none.
+  const dialect::Expr* row_start() const { return row_start_; }
+
+  // sql, the rendering of row_start(), preceded by the advance of every
+  // sequence the statement names with NEXTVAL.
+  std::string advance_then(const std::string& sql) const;
 
   // The PostgreSQL expression of reference e, a kSequence node of the
   // statement.
   std::string sql(const dialect::Expr& e) const;
 
  private:
-  // Each sequence the statement names with NEXTVAL ("schema"."name"): its
-  // first reference in PostgreSQL's order, which calls nextval.
-  std::map<std::string, const dialect::Expr*> advancing_;
+  std::vector<std::string> advanced_;  // each sequence named with NEXTVAL, "schema"."name"
+  const dialect::Expr* row_start_ = nullptr;
+  std::string row_start_null_;  // a NULL of the type of row_start()'s column
 };
 
 }  // namespace kepla::engine::postgres
