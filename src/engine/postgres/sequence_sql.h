@@ -1,23 +1,12 @@
 // seq.NEXTVAL and seq.CURRVAL of a statement read through the dialect's
-// tree, as PostgreSQL's nextval and currval with Oracle's meaning: a
-// statement advances each sequence it names with NEXTVAL once a row, and
-// every reference to that sequence in the row (NEXTVAL or CURRVAL,
-// wherever it stands, however often) gives the new value; a sequence named
-// only with CURRVAL gives the session's last value (ORA-08002 from the
-// server's error when the session has none).
-//
-// How: every reference is currval, and the value PostgreSQL computes first
-// in each row calls nextval of each advanced sequence before its own value:
-// CASE WHEN num_nulls(nextval(s), ...) > 0 THEN <a NULL> ELSE <value> END.
-// PostgreSQL computes a row's values in a fixed order: a select list (also
-// INSERT ... SELECT's) from left to right, the values of INSERT ... VALUES
-// and UPDATE ... SET in the order of the table's columns; the binder lets
-// sequences stand only there (ORA-02287 elsewhere). So the advance comes
-// first in the row whatever the other values hold, and a reference that
-// the server computes only under a condition (DECODE, NVL) or twice (a
-// function written with its argument twice) still reads the row's one
-// number. The NULL has the type of the column the value goes to, so that a
-// literal or placeholder there is read as that column's type.
+// tree, as PostgreSQL's nextval and currval with Oracle's meaning
+// (dialect/sequence_rows.h): every reference is currval, and the value the
+// row computes first calls nextval of each advanced sequence before its
+// own value: CASE WHEN num_nulls(nextval(s), ...) > 0 THEN <a NULL> ELSE
+// <value> END. The NULL has the type of the column the value goes to, so
+// that a literal or placeholder there is read as that column's type. A
+// sequence named only with CURRVAL gives the session's last value
+// (ORA-08002 from the server's error when the session has none).
 #pragma once
 
 #include <string>
