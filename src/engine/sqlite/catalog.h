@@ -84,15 +84,15 @@ struct Resolved {
 };
 
 // A sequence a statement uses through seq.NEXTVAL or seq.CURRVAL: the SQL
-// calls kepla_sequence(k) once for each of its references, k being its
-// index in the statement's list. In every row each reference is evaluated
-// once; the row's first evaluation advances the sequence when any of its
-// references is NEXTVAL, and all of them give that value (as in Oracle,
-// NEXTVAL advances once a row however often it is named).
+// calls kepla_sequence(k) for each of its references, k being its index in
+// the statement's list, which gives the sequence's current value. When any
+// reference is NEXTVAL, the value each row computes first calls
+// kepla_sequence_row() before it, which advances the sequence, so that all
+// references in the row give that value (as in Oracle, NEXTVAL advances
+// once a row however often it is named; dialect/sequence_rows.h).
 struct SequenceRef {
   std::string owner, name;
-  int references = 0;
-  bool next = false;  // some reference is NEXTVAL
+  bool next = false;  // some reference is NEXTVAL: each row advances it
 };
 
 struct UserInfo {

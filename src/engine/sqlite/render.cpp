@@ -8,6 +8,7 @@
 #include "engine/sqlite/database.h"
 #include "engine/sqlite/date_text.h"
 #include "engine/dialect/functions.h"
+#include "engine/dialect/sequence_rows.h"
 #include "engine/sqlite/dialect_catalog.h"
 #include "engine/sqlite/oracle_functions.h"
 
@@ -24,10 +25,27 @@ using dialect::TypeKind;
 
 const StoredObject& stored(const TableRef& ref) { return static_cast<const StoredObject&>(*ref.object.driver); }
 
+// The index of sequence in out's sequences, added when new.
+std::size_t sequence_index(const dialect::SequenceInfo& sequence, Translation& out) {
+  std::vector<SequenceRef>& refs = out.sequences;
+  auto it = std::find_if(refs.begin(), refs.end(),
+                         [&](const SequenceRef& r) { return r.owner == sequence.owner && r.name == sequence.name; });
+  if (it == refs.end()) it = refs.insert(refs.end(), SequenceRef{sequence.owner, sequence.name});
+  return static_cast<std::size_t>(it - refs.begin());
+}
+
+// The sequences statement advances, into out (dialect/sequence_rows.h);
+// the value each row computes first, where they advance, or null.
+const Expr* plan_sequences(const dialect::Statement& st, Translation& out) {
+  const dialect::RowStart start = dialect::row_start(st);
+  for (const Expr* r : start.advancing) out.sequences[sequence_index(r->sequence, out)].next = true;
+  return start.value;
+}
+
 class Renderer {
  public:
   Renderer(dialect::Statement& st, TranslateMode mode, int user_id, Translation& out)
-      : st_(st), mode_(mode), user_id_(user_id), out_(out) {}
+      : st_(st), mode_(mode), user_id_(user_id), out_(out), row_start_(plan_sequences(st, out)) {}
 
   Error run();
 
@@ -56,6 +74,7 @@ class Renderer {
   TranslateMode mode_;
   int user_id_;
   Translation& out_;
+  const Expr* row_start_;  // the row's first value, until it is rendered
   Error error_;
   std::set<const TableRef*> positional_;
   // While a CONNECT BY is rendered: its table, and whether columns of it
@@ -169,6 +188,11 @@ std::string Renderer::rowid_compare(const Expr& rowid, const std::string& op, co
 }
 
 std::string Renderer::expr(const Expr& e) {
+  // The row's first value advances its sequences first.
+  if (&e == row_start_) {
+    row_start_ = nullptr;
+    return "(CASE WHEN kepla_sequence_row() IS NULL THEN NULL ELSE " + expr(e) + " END)";
+  }
   switch (e.kind) {
     case ExprKind::kNumber: return e.text;
     case ExprKind::kString: return quote_text(e.text);
@@ -187,18 +211,10 @@ std::string Renderer::expr(const Expr& e) {
       if (e.text == "SYSDATE") return "datetime('now', 'localtime')";
       if (e.text == "LEVEL") return level_sql_.empty() ? "1" : level_sql_;
       return rownum_column_ ? quote_name(kRownumColumn) : rownum_window_;
-    case ExprKind::kSequence: {
-      // Each reference is one call; the calls of one sequence share the
-      // row's value (sequence_use.h).
-      std::vector<SequenceRef>& refs = out_.sequences;
-      auto it = std::find_if(refs.begin(), refs.end(), [&](const SequenceRef& r) {
-        return r.owner == e.sequence.owner && r.name == e.sequence.name;
-      });
-      if (it == refs.end()) it = refs.insert(refs.end(), SequenceRef{e.sequence.owner, e.sequence.name});
-      ++it->references;
-      it->next = it->next || e.text == "NEXTVAL";
-      return "kepla_sequence(" + std::to_string(it - refs.begin()) + ")";
-    }
+    case ExprKind::kSequence:
+      // The sequence's current value, which the row's start has advanced
+      // when the statement names it with NEXTVAL (sequence_use.h).
+      return "kepla_sequence(" + std::to_string(sequence_index(e.sequence, out_)) + ")";
     case ExprKind::kUnary:
       if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
       return "(" + e.text + number(*e.args[0]) + ")";

@@ -9,7 +9,7 @@ namespace kepla::engine::sqlite {
 
 namespace {
 
-// The message SQLite is given when the function fails; the statement
+// The message SQLite is given when a function fails; the statement
 // reports the failure it took instead.
 constexpr const char* kFailed = "kepla_sequence failed";
 
@@ -23,6 +23,15 @@ void sequence_value(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_int64(context, value);
 }
 
+void sequence_row(sqlite3_context* context, int, sqlite3_value**) {
+  auto* values = static_cast<SequenceValues*>(sqlite3_user_data(context));
+  if (!values->advance_row()) {
+    sqlite3_result_error(context, kFailed, -1);
+    return;
+  }
+  sqlite3_result_int(context, 1);
+}
+
 }  // namespace
 
 bool SequenceUse::advances() const {
@@ -31,11 +40,31 @@ bool SequenceUse::advances() const {
 
 int SequenceValues::register_function(sqlite3* db) {
   // Not deterministic: each call may give another value.
-  return sqlite3_create_function(db, "kepla_sequence", 1, SQLITE_UTF8, this, sequence_value,
-                                 nullptr, nullptr);
+  const int rc = sqlite3_create_function(db, "kepla_sequence", 1, SQLITE_UTF8, this, sequence_value, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  return sqlite3_create_function(db, "kepla_sequence_row", 0, SQLITE_UTF8, this, sequence_row, nullptr, nullptr);
 }
 
 Error SequenceValues::take_failure() { return std::exchange(failure_, Error{}); }
+
+bool SequenceValues::advance_row() {
+  if (running == nullptr) {
+    failure_ = make_error(kInternal, "sequence reference");
+    return false;
+  }
+  for (const SequenceRef& ref : running->refs_) {
+    if (!ref.next) continue;
+    std::int64_t value = 0;
+    if (Error e = catalog_.advance_sequence(ref.owner, ref.name, value)) {
+      failure_ = e;
+      return false;
+    }
+    current_[ref.owner + "." + ref.name] = value;
+    const std::pair<std::string, std::string> which{ref.owner, ref.name};
+    if (std::find(advanced_.begin(), advanced_.end(), which) == advanced_.end()) advanced_.push_back(which);
+  }
+  return true;
+}
 
 bool SequenceValues::value_of(int k, std::int64_t& value) {
   if (running == nullptr || k < 0 || static_cast<std::size_t>(k) >= running->refs_.size()) {
@@ -43,21 +72,7 @@ bool SequenceValues::value_of(int k, std::int64_t& value) {
     return false;
   }
   const SequenceRef& ref = running->refs_[static_cast<std::size_t>(k)];
-  int& evaluated = running->evaluated_[static_cast<std::size_t>(k)];
-  const bool row_starts = evaluated % std::max(ref.references, 1) == 0;
-  ++evaluated;
   const std::string key = ref.owner + "." + ref.name;
-  if (ref.next && row_starts) {
-    if (Error e = catalog_.advance_sequence(ref.owner, ref.name, value)) {
-      failure_ = e;
-      return false;
-    }
-    current_[key] = value;
-    const std::pair<std::string, std::string> which{ref.owner, ref.name};
-    if (std::find(advanced_.begin(), advanced_.end(), which) == advanced_.end())
-      advanced_.push_back(which);
-    return true;
-  }
   auto it = current_.find(key);
   if (it == current_.end()) {
     failure_ = make_error(kCurrvalNotDefined, key);

@@ -1,10 +1,11 @@
-// seq.NEXTVAL and seq.CURRVAL at run time: the SQL function
-// kepla_sequence(k) that the translation of a statement calls (see
-// SequenceRef in catalog.h), the session's CURRVAL of each sequence, and
-// the running statement's count of evaluations.
+// seq.NEXTVAL and seq.CURRVAL at run time: the SQL functions that the
+// translation of a statement calls (see SequenceRef in catalog.h) —
+// kepla_sequence_row(), which advances the statement's NEXTVAL sequences
+// at the start of a row, and kepla_sequence(k), the current value of
+// reference k — and the session's CURRVAL of each sequence.
 //
 // A statement sets itself running (SequenceValues::running) before each
-// step of its SQLite statement; the function fails when none is. A value
+// step of its SQLite statement; the functions fail when none is. A value
 // is advanced in the session's transaction, through the catalog.
 #pragma once
 
@@ -20,14 +21,10 @@
 
 namespace kepla::engine::sqlite {
 
-// The sequences of one statement, with the evaluations of its current
-// execution.
+// The sequences of one statement.
 class SequenceUse {
  public:
-  explicit SequenceUse(std::vector<SequenceRef> refs)
-      : refs_(std::move(refs)), evaluated_(refs_.size(), 0) {}
-  // A new execution: the next evaluation of each sequence starts a row.
-  void restart() { evaluated_.assign(refs_.size(), 0); }
+  explicit SequenceUse(std::vector<SequenceRef> refs) : refs_(std::move(refs)) {}
   // True when the statement advances some sequence (it then writes).
   bool advances() const;
   bool empty() const { return refs_.empty(); }
@@ -35,7 +32,6 @@ class SequenceUse {
  private:
   friend class SequenceValues;
   std::vector<SequenceRef> refs_;
-  std::vector<int> evaluated_;
 };
 
 // One session's sequence state.
@@ -43,18 +39,22 @@ class SequenceValues {
  public:
   explicit SequenceValues(Catalog& catalog) : catalog_(catalog) {}
 
-  // Registers kepla_sequence on db (the session's handle). Returns SQLite's
-  // result code.
+  // Registers kepla_sequence and kepla_sequence_row on db (the session's
+  // handle). Returns SQLite's result code.
   int register_function(sqlite3* db);
 
   // The statement whose step runs next, or null.
   SequenceUse* running = nullptr;
 
-  // The Oracle error with which the function last failed (cleared by
-  // taking it); SQLite reports the failure only as a step's error.
+  // The Oracle error with which a function last failed (cleared by taking
+  // it); SQLite reports the failure only as a step's error.
   Error take_failure();
 
-  // The value of reference k of the running statement; the failure set.
+  // Advances the running statement's NEXTVAL sequences for a new row; the
+  // failure set.
+  bool advance_row();
+  // The current value of reference k of the running statement; the
+  // failure set (ORA-08002 when the session has none).
   bool value_of(int k, std::int64_t& value);
 
   // The sequences advanced since the last end of a transaction, as

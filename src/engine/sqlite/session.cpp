@@ -213,7 +213,6 @@ class SqlStatement final : public Statement {
     cancel();
     rows_ = 0;
     failure_ = Error{};
-    sequences_.restart();
     bool all_bound = std::all_of(bound_.begin(), bound_.end(), [](bool b) { return b; });
     if (kind_ != kKindSelect || !all_bound) {
       if (Error e = session_.refresh_rights()) return e;
