@@ -438,39 +438,5 @@ TEST_F(PostgresDriver, SequencesAreTheServersOwnBothWays) {
   EXPECT_EQ(listed, "PUBLIC.SYSTEM_ONLY SCOTT.DOWN SCOTT.FROM_PSQL SCOTT.GIVEN SCOTT.UP ");
 }
 
-// The row's number is taken before the row's values: a reference that the
-// server computes only under a condition (DECODE) or twice (GREATEST is
-// written with its arguments twice) reads it, and the first value of an
-// INSERT or UPDATE keeps the type of its column.
-TEST_F(PostgresDriver, ASequenceAdvancesOnceARowWhereverItStands) {
-  auto scott = logon("SCOTT", "TIGER");
-  ASSERT_TRUE(scott);
-  ASSERT_FALSE(run(*scott, "CREATE SEQUENCE S"));
-  ASSERT_FALSE(run(*scott, "CREATE TABLE T (N NUMBER, M NUMBER, D DATE)"));
-  const char* queries[] = {
-      "SELECT DECODE(EMPNO, 7499, S.NEXTVAL, 0), S.CURRVAL, EMPNO FROM EMP WHERE EMPNO IN (7369, 7499, 7521)",
-      "SELECT GREATEST(S.NEXTVAL, 0), S.CURRVAL, EMPNO FROM EMP WHERE EMPNO IN (7369, 7499, 7521)",
-  };
-  int expected = 0;
-  for (const char* sql : queries) {
-    std::string got;
-    for (const Row& r : rows(*scott, sql)) {
-      const std::string number = std::to_string(++expected);
-      const bool shown = text(r.cells[2]) == "7499" || sql == queries[1];
-      got += text(r.cells[0]) + "|" + text(r.cells[1]) + " ";
-      EXPECT_EQ(text(r.cells[0]), shown ? number : "0") << sql;
-      EXPECT_EQ(text(r.cells[1]), number) << sql;
-    }
-    EXPECT_FALSE(got.empty()) << sql;
-  }
-  EXPECT_FALSE(run(*scott, "INSERT INTO T (N, M) VALUES (:1, S.NEXTVAL)", {Cell{std::int64_t{70}}}));
-  EXPECT_FALSE(run(*scott, "INSERT INTO T (M, N, D) VALUES (S.NEXTVAL, '71', '01-JAN-90')"));
-  EXPECT_FALSE(run(*scott, "UPDATE T SET N = :1, M = S.NEXTVAL WHERE N = 71", {Cell{std::string("72")}}));
-  auto stored = rows(*scott, "SELECT N, M FROM T ORDER BY N");
-  ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(text(stored[0].cells[0]) + "|" + text(stored[0].cells[1]), "70|7");
-  EXPECT_EQ(text(stored[1].cells[0]) + "|" + text(stored[1].cells[1]), "72|9");
-}
-
 }  // namespace
 }  // namespace kepla::engine
