@@ -13,6 +13,7 @@ struct StateCode {
   std::string_view state;  // a full SQLSTATE, or its first characters ("08")
   int code;
   std::string_view about = {};  // when given: only for messages with these words
+  std::string_view feature = {};  // ORA-00439: the feature it names
 };
 
 // SQLSTATE -> Oracle error number. Entries are tried in order: full codes
@@ -40,6 +41,13 @@ constexpr StateCode kStates[] = {
     {"22008", kDateFormat},
     {"21000", kSingleRowSubquery},
     {"42501", kInsufficientPrivileges},
+    // A view that PostgreSQL cannot change through (a join, a group, an
+    // expression column).
+    {"55000", kViewNotUpdatable, "view"},
+    {"0A000", kViewNotUpdatable, "of view"},
+    // Oracle drops a table under its views, which then have errors until it
+    // is back; PostgreSQL keeps the views' tables.
+    {"2BP01", kFeatureNotEnabled, {}, "dropping what views depend on (drop the views first)"},
     {"42P01", kTableNotFound},
     {"3F000", kTableNotFound},
     {"42809", kTableNotFound},
@@ -72,14 +80,19 @@ constexpr StateCode kStates[] = {
     {"57P", kConnectionLost},
 };
 
+const StateCode* find_state(std::string_view state, std::string_view message) {
+  for (const StateCode& s : kStates)
+    if (s.state == state && !s.about.empty() && message.find(s.about) != std::string_view::npos) return &s;
+  for (const StateCode& s : kStates)
+    if (s.state == state && s.about.empty()) return &s;
+  for (const StateCode& s : kStates)
+    if (s.state.size() < 5 && state.substr(0, s.state.size()) == s.state) return &s;
+  return nullptr;
+}
+
 int oracle_code(std::string_view state, std::string_view message) {
-  for (const StateCode& s : kStates)
-    if (s.state == state && !s.about.empty() && message.find(s.about) != std::string_view::npos) return s.code;
-  for (const StateCode& s : kStates)
-    if (s.state == state && s.about.empty()) return s.code;
-  for (const StateCode& s : kStates)
-    if (s.state.size() < 5 && state.substr(0, s.state.size()) == s.state) return s.code;
-  return 0;
+  const StateCode* s = find_state(state, message);
+  return s ? s->code : 0;
 }
 
 // libpq's message without its "ERROR:  " prefix and trailing new lines.
@@ -96,9 +109,10 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 }  // namespace
 
 Error error_for_state(std::string_view sqlstate, std::string_view message) {
-  const int code = oracle_code(sqlstate, message);
-  if (code == 0) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
-  return make_error(code);
+  const StateCode* s = find_state(sqlstate, message);
+  if (!s) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
+  if (s->code == kFeatureNotEnabled) return make_error(s->code, std::string(s->feature));
+  return make_error(s->code);
 }
 
 Error server_error(PGconn* conn, const PGresult* res) {

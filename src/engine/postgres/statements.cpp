@@ -8,6 +8,7 @@
 #include "engine/postgres/render.h"
 #include "engine/postgres/statement_text.h"
 #include "engine/postgres/values.h"
+#include "engine/postgres/view_ddl.h"
 #include "engine/rowid.h"
 
 namespace kepla::engine::postgres {
@@ -256,8 +257,8 @@ class ChangeStatement final : public BoundStatement {
 class CommandStatement final : public Statement {
  public:
   enum class What { kDdl, kRights, kCommit, kRollback };
-  CommandStatement(Session& s, int kind, What what, std::string sql, RightsCommand rights = {})
-      : s_(s), kind_(kind), what_(what), sql_(std::move(sql)), rights_(std::move(rights)) {}
+  CommandStatement(Session& s, int kind, What what, std::vector<Step> ddl = {}, RightsCommand rights = {})
+      : s_(s), kind_(kind), what_(what), ddl_(std::move(ddl)), rights_(std::move(rights)) {}
   int kind() const override { return kind_; }
   int placeholder_count() const override { return 0; }
   const std::vector<int>& placeholders() const override { return kNoPlaceholders; }
@@ -265,7 +266,7 @@ class CommandStatement final : public Statement {
   Error bind(int, Cell) override { return make_error(kBadBindPosition); }
   Error execute() override {
     switch (what_) {
-      case What::kDdl: return s_.run_ddl({{Step::kRun, sql_, {}}});
+      case What::kDdl: return s_.run_ddl(ddl_);
       case What::kRights: return run_rights(s_, rights_);
       case What::kCommit: return s_.commit();
       case What::kRollback: return s_.rollback();
@@ -283,7 +284,7 @@ class CommandStatement final : public Statement {
   Session& s_;
   int kind_;
   What what_;
-  std::string sql_;
+  std::vector<Step> ddl_;  // DDL: its statements, run as one
   RightsCommand rights_;
 };
 
@@ -598,19 +599,25 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
     RightsCommand rights;
     if (Error e = parse_rights(tokens, rights)) return e;
     const int kind = rights.grant ? kKindGrant : kKindRevoke;
-    statement = std::make_unique<CommandStatement>(s, kind, CommandStatement::What::kRights, std::string(), rights);
+    statement = std::make_unique<CommandStatement>(s, kind, CommandStatement::What::kRights, std::vector<Step>(), rights);
     return {};
   }
   StatementText text;
   if (Error e = write_statement(tokens, text)) return e;
   if (text.kind == kKindCommit || text.kind == kKindRollback) {
     statement = std::make_unique<CommandStatement>(
-        s, text.kind, text.kind == kKindCommit ? CommandStatement::What::kCommit : CommandStatement::What::kRollback,
-        std::string());
+        s, text.kind, text.kind == kKindCommit ? CommandStatement::What::kCommit : CommandStatement::What::kRollback);
+    return {};
+  }
+  if (text.kind == kKindCreateView) {
+    std::vector<Step> steps;
+    if (Error e = write_create_view(s, tokens, sql, steps)) return e;
+    statement = std::make_unique<CommandStatement>(s, text.kind, CommandStatement::What::kDdl, std::move(steps));
     return {};
   }
   if (text.ddl || text.kind == kKindGrant || text.kind == kKindRevoke) {
-    statement = std::make_unique<CommandStatement>(s, text.kind, CommandStatement::What::kDdl, text.sql);
+    statement = std::make_unique<CommandStatement>(s, text.kind, CommandStatement::What::kDdl,
+                                                   std::vector<Step>{{Step::kRun, text.sql, {}}});
     return {};
   }
   if (text.shape != Shape::kOther) {

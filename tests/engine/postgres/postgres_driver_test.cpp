@@ -13,6 +13,7 @@
 #include "engine/client/cursor.h"
 #include "engine/client/number_form.h"
 #include "engine/driver.h"
+#include "engine/errors.h"
 #include "support/driver_calls.h"
 #include "support/scratch_server.h"
 
@@ -363,6 +364,42 @@ TEST_F(PostgresDriver, TheSynonymsViewIsEmptyWithTheEmbeddedEnginesColumns) {
   EXPECT_TRUE(rows(*scott, "SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME FROM ALL_SYNONYMS "
                            "ORDER BY SYNONYM_NAME, OWNER")
                   .empty());
+  for (const char* view : {"USER_SYNONYMS", "SYN"}) {
+    Error e;
+    EXPECT_TRUE(rows(*scott, std::string("SELECT SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ") + view, {}, &e)
+                    .empty());
+    EXPECT_FALSE(e) << view << ": " << e.text;
+  }
+}
+
+TEST_F(PostgresDriver, SynonymsAreRefusedAsAFeatureThatIsNotThere) {
+  auto system = logon("SYSTEM", "MANAGER");
+  ASSERT_TRUE(system);
+  for (const char* sql : {"CREATE SYNONYM WORKERS FOR SCOTT.EMP", "CREATE PUBLIC SYNONYM WORKERS FOR SCOTT.EMP",
+                          "DROP SYNONYM WORKERS", "DROP PUBLIC SYNONYM WORKERS"}) {
+    const Error e = run(*system, sql);
+    EXPECT_EQ(e.code, kFeatureNotEnabled) << sql;
+    EXPECT_EQ(e.text, "ORA-00439: feature not enabled: synonyms") << sql;
+  }
+}
+
+// VIEWS shows a view's text as typed while the view is the one KEPLA made,
+// and the server's text once it is replaced elsewhere.
+TEST_F(PostgresDriver, AViewsTextIsTheTypedOneUntilReplacedElsewhere) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  const std::string typed = "SELECT ENAME, DECODE(DEPTNO, 10, 'TEN', 'OTHER')  GRP\n  FROM EMP -- it's mine";
+  const Error e = run(*scott, "CREATE VIEW TYPED AS " + typed + "\n ");
+  ASSERT_FALSE(e) << e.text;
+  const std::string query = "SELECT Viewtext FROM VIEWS WHERE Viewname = 'TYPED'";
+  auto shown = rows(*scott, query);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(text(shown[0].cells[0]), typed);
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE OR REPLACE VIEW scott.typed AS SELECT ename, 'X'::text AS grp "
+                            "FROM scott.emp"));
+  shown = rows(*scott, query);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(text(shown[0].cells[0]).find("'X'::text AS grp"), std::string::npos) << text(shown[0].cells[0]);
 }
 
 }  // namespace
