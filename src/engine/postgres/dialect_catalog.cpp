@@ -6,6 +6,7 @@
 
 #include "engine/errors.h"
 #include "engine/postgres/dictionary.h"
+#include "engine/postgres/statement_text.h"
 #include "engine/postgres/values.h"
 
 namespace kepla::engine::postgres {
@@ -46,11 +47,35 @@ Error describe_columns(Session& s, const std::string& sql, std::vector<dialect::
 
 }  // namespace
 
+const CachedObject* CatalogCache::find(const std::string& key) const {
+  auto it = objects_.find(key);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+void CatalogCache::keep(const std::string& key, CachedObject entry) { objects_[key] = std::move(entry); }
+
 Error PgCatalog::find_object(const std::string& owner, const std::string& name, dialect::Access access,
                              dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) {
-  columns.clear();
+  if (access == dialect::Access::kWrite && dictionary_query(name)) return make_error(kInsufficientPrivileges);
+  const std::string key = owner + "." + name;
+  const CachedObject* cached = cache_ ? cache_->find(key) : nullptr;
+  CachedObject found;
+  if (cached) {
+    found = *cached;
+    if (!found.regclass.empty()) reused_.push_back(found);
+  } else {
+    if (Error e = look_up(owner, name, found)) return e;
+    if (cache_) cache_->keep(key, found);
+  }
+  object = std::move(found.object);
+  columns = std::move(found.columns);
+  return {};
+}
+
+Error PgCatalog::look_up(const std::string& owner, const std::string& name, CachedObject& found) {
+  std::vector<dialect::ColumnDef>& columns = found.columns;
+  dialect::ObjectInfo& object = found.object;
   auto driver = std::make_shared<PgObject>();
-  object = dialect::ObjectInfo{};
   if (owner.empty() && name == "DUAL") {
     driver->dual = true;
     driver->sql = "(SELECT 'X'::varchar(1) AS dummy)";
@@ -61,7 +86,6 @@ Error PgCatalog::find_object(const std::string& owner, const std::string& name, 
     return {};
   }
   if (const char* query = dictionary_query(name)) {
-    if (access == dialect::Access::kWrite) return make_error(kInsufficientPrivileges);
     driver->sql = query;
     object.name = name;
     object.kind = dialect::ObjectKind::kDictionary;
@@ -71,7 +95,7 @@ Error PgCatalog::find_object(const std::string& owner, const std::string& name, 
   }
   const std::string qualified = (owner.empty() ? "" : pg_identifier(owner) + ".") + pg_identifier(name);
   Result res;
-  if (Error e = s_.run("SELECT n.nspname, c.relname, c.relkind FROM pg_catalog.pg_class c "
+  if (Error e = s_.run("SELECT n.nspname, c.relname, c.relkind, c.oid, c.xmin FROM pg_catalog.pg_class c "
                        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                        "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p', 'v', 'm', 'f')",
                        {qualified.c_str()}, &res))
@@ -90,9 +114,23 @@ Error PgCatalog::find_object(const std::string& owner, const std::string& name, 
   object.owner = owner.empty() ? s_.user() : owner;
   object.name = name;
   object.kind = PQgetvalue(res.get(), 0, 2)[0] == 'v' ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
+  found.regclass = qualified;
+  found.oid = PQgetvalue(res.get(), 0, 3);
+  found.xmin = PQgetvalue(res.get(), 0, 4);
   if (Error e = describe_columns(s_, driver->sql, columns)) return e;
   object.driver = std::move(driver);
   return {};
+}
+
+std::string PgCatalog::check_sql() const {
+  if (reused_.empty()) return {};
+  std::string rows;
+  for (const CachedObject& o : reused_)
+    rows += (rows.empty() ? "" : ", ") + ("(" + pg_literal(o.regclass) + ", " + pg_literal(o.oid) + "::oid, " +
+                                          pg_literal(o.xmin) + "::xid)");
+  return "SELECT count(*) = " + std::to_string(reused_.size()) + " FROM (VALUES " + rows +
+         ") AS v(name, relation, version) JOIN pg_catalog.pg_class c ON c.oid = to_regclass(v.name) "
+         "AND c.oid = v.relation AND c.xmin = v.version";
 }
 
 Error PgCatalog::find_sequence(const std::string&, const std::string&, dialect::SequenceInfo&) {

@@ -566,12 +566,16 @@ Error Renderer::run(StatementText& out) {
 
 }  // namespace
 
-Error render_query(Session& s, const dialect::Tokens& tokens, StatementText& out) {
+Error render_query(Session& s, CatalogCache& cache, const dialect::Tokens& tokens, StatementText& out,
+                   std::string& check) {
+  check.clear();
   if (!tokens.ok) return make_error(kInvalidCharacter);
   dialect::Statement statement;
   if (Error e = dialect::parse_statement(tokens.tokens, 0, tokens.tokens.size() - 1, statement)) return e;
-  PgCatalog catalog(s);
-  if (Error e = dialect::bind(statement, catalog)) return e;
+  PgCatalog catalog(s, &cache);
+  const Error bound = dialect::bind(statement, catalog);
+  check = catalog.check_sql();
+  if (bound) return bound;
   if (Error e = dialect::lower(statement)) return e;
   return Renderer(statement).run(out);
 }

@@ -28,15 +28,20 @@
 
 #include "engine/dialect/tokenizer.h"
 #include "engine/driver.h"
+#include "engine/postgres/dialect_catalog.h"
 #include "engine/postgres/session.h"
 #include "engine/postgres/statement_text.h"
 
 namespace kepla::engine::postgres {
 
 // Renders the statement tokens for s's user into out (kind, sql,
-// positions; a query's column types). The Oracle error of the parser,
-// binder or lowering, or ORA-00439 for a form this renderer does not carry.
-Error render_query(Session& s, const dialect::Tokens& tokens, StatementText& out);
+// positions; a query's column types), with the names found through the
+// session's cache: check is then the query that tells whether the cached
+// relations are still current (dialect_catalog.h; empty when none was
+// cached). The Oracle error of the parser, binder or lowering, or
+// ORA-00439 for a form this renderer does not carry.
+Error render_query(Session& s, CatalogCache& cache, const dialect::Tokens& tokens, StatementText& out,
+                   std::string& check);
 
 // Renders the query of CREATE VIEW, tokens [begin, end), as render_query
 // renders a query: each column named as Oracle names it (an expression by

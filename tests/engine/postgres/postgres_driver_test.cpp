@@ -402,5 +402,41 @@ TEST_F(PostgresDriver, AViewsTextIsTheTypedOneUntilReplacedElsewhere) {
   EXPECT_NE(text(shown[0].cells[0]).find("'X'::text AS grp"), std::string::npos) << text(shown[0].cells[0]);
 }
 
+// The names a session has looked up are kept, and what other sessions
+// change is seen at the next statement: a column added, a table made
+// again with other columns, a table of the same name earlier on the
+// search path; and the session's own DDL.
+TEST_F(PostgresDriver, TheCatalogCacheFollowsChangesMadeElsewhere) {
+  ASSERT_TRUE(server_.admin("CREATE TABLE public.shared(a numeric); INSERT INTO public.shared VALUES (1); "
+                            "GRANT SELECT ON public.shared TO PUBLIC; "
+                            "SET ROLE scott; CREATE TABLE scott.t(a numeric); INSERT INTO scott.t VALUES (1)"));
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  auto columns = [&](const std::string& sql) {
+    std::unique_ptr<Statement> st;
+    const Error e = scott->prepare(sql, st);
+    EXPECT_FALSE(e) << e.text << " [" << sql << "]";
+    std::string names;
+    if (st)
+      for (const ColumnInfo& c : st->columns()) names += (names.empty() ? "" : ",") + c.name;
+    return names;
+  };
+  EXPECT_EQ(columns("SELECT * FROM T"), "A");
+  ASSERT_TRUE(server_.admin("ALTER TABLE scott.t ADD COLUMN b numeric"));
+  EXPECT_EQ(columns("SELECT * FROM T"), "A,B");
+  ASSERT_TRUE(server_.admin("SET ROLE scott; DROP TABLE scott.t; CREATE TABLE scott.t(c varchar(3))"));
+  EXPECT_EQ(columns("SELECT * FROM T"), "C");
+  EXPECT_EQ(columns("SELECT C FROM T"), "C");
+  EXPECT_EQ(columns("SELECT * FROM SHARED"), "A");
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.shared(d numeric)"));
+  EXPECT_EQ(columns("SELECT * FROM SHARED"), "D");
+  ASSERT_FALSE(run(*scott, "DROP TABLE T"));
+  ASSERT_FALSE(run(*scott, "CREATE TABLE T (E DATE)"));
+  EXPECT_EQ(columns("SELECT * FROM T"), "E");
+  std::unique_ptr<Statement> st;
+  ASSERT_FALSE(scott->prepare("SELECT E FROM T", st));
+  EXPECT_EQ(st->columns()[0].type, 12);
+}
+
 }  // namespace
 }  // namespace kepla::engine
