@@ -35,6 +35,7 @@ TEST(StatementText, WritesKeplasStatementsForPostgres) {
        "CREATE TABLE P ( A varchar ( 5 ) NOT NULL , B varchar(1) , C numeric ( 8 , 2 ) , D numeric , E "
        "timestamp(0) , F text ) TABLESPACE USERS"},
       {"CREATE TABLE Q AS SELECT DATE_COL FROM R", "CREATE TABLE Q AS SELECT DATE_COL FROM R"},
+      {"CREATE UNIQUE INDEX I ON T (A DESC) SPACE USERS", "CREATE UNIQUE INDEX I ON T ( A DESC ) TABLESPACE USERS"},
   };
   for (const auto& [sql, pg] : cases) EXPECT_EQ(written(sql).sql, pg) << sql;
 }
