@@ -388,7 +388,7 @@ TEST_F(PostgresDriver, SynonymsAreRefusedAsAFeatureThatIsNotThere) {
 TEST_F(PostgresDriver, AViewsTextIsTheTypedOneUntilReplacedElsewhere) {
   auto scott = logon("SCOTT", "TIGER");
   ASSERT_TRUE(scott);
-  const std::string typed = "SELECT ENAME, DECODE(DEPTNO, 10, 'TEN', 'OTHER')  GRP\n  FROM EMP -- it's mine";
+  const std::string typed = "SELECT ENAME, DECODE(DEPTNO, 10, 'TEN', '$kepla$')  GRP\n  FROM EMP -- it's mine";
   const Error e = run(*scott, "CREATE VIEW TYPED AS " + typed + "\n ");
   ASSERT_FALSE(e) << e.text;
   const std::string query = "SELECT Viewtext FROM VIEWS WHERE Viewname = 'TYPED'";
