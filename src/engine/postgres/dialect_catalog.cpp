@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 #include "engine/errors.h"
 #include "engine/postgres/dictionary.h"
@@ -23,6 +24,14 @@ std::string pg_identifier(const std::string& name) {
 }
 
 namespace {
+
+// The version of relation c: its pg_class row's and its columns' rows'
+// (pg_attribute) transaction ids. Any change of the relation or of a
+// column (added, dropped, renamed, of another type or nullability)
+// writes one of these rows anew.
+constexpr std::string_view kVersion =
+    "(c.xmin::text || '/' || coalesce((SELECT string_agg(a.xmin::text, ',' ORDER BY a.attnum) "
+    "FROM pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0), ''))";
 
 dialect::Type oracle_type(const ColumnInfo& c) {
   switch (c.type) {
@@ -95,7 +104,8 @@ Error PgCatalog::look_up(const std::string& owner, const std::string& name, Cach
   }
   const std::string qualified = (owner.empty() ? "" : pg_identifier(owner) + ".") + pg_identifier(name);
   Result res;
-  if (Error e = s_.run("SELECT n.nspname, c.relname, c.relkind, c.oid, c.xmin FROM pg_catalog.pg_class c "
+  if (Error e = s_.run("SELECT n.nspname, c.relname, c.relkind, c.oid, " + std::string(kVersion) +
+                           " FROM pg_catalog.pg_class c "
                        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                        "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p', 'v', 'm', 'f')",
                        {qualified.c_str()}, &res))
@@ -116,7 +126,7 @@ Error PgCatalog::look_up(const std::string& owner, const std::string& name, Cach
   object.kind = PQgetvalue(res.get(), 0, 2)[0] == 'v' ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
   found.regclass = qualified;
   found.oid = PQgetvalue(res.get(), 0, 3);
-  found.xmin = PQgetvalue(res.get(), 0, 4);
+  found.version = PQgetvalue(res.get(), 0, 4);
   if (Error e = describe_columns(s_, driver->sql, columns)) return e;
   object.driver = std::move(driver);
   return {};
@@ -126,11 +136,11 @@ std::string PgCatalog::check_sql() const {
   if (reused_.empty()) return {};
   std::string rows;
   for (const CachedObject& o : reused_)
-    rows += (rows.empty() ? "" : ", ") + ("(" + pg_literal(o.regclass) + ", " + pg_literal(o.oid) + "::oid, " +
-                                          pg_literal(o.xmin) + "::xid)");
+    rows += (rows.empty() ? "" : ", ") +
+            ("(" + pg_literal(o.regclass) + ", " + pg_literal(o.oid) + "::oid, " + pg_literal(o.version) + ")");
   return "SELECT count(*) = " + std::to_string(reused_.size()) + " FROM (VALUES " + rows +
          ") AS v(name, relation, version) JOIN pg_catalog.pg_class c ON c.oid = to_regclass(v.name) "
-         "AND c.oid = v.relation AND c.xmin = v.version";
+         "AND c.oid = v.relation AND " + std::string(kVersion) + " = v.version";
 }
 
 Error PgCatalog::find_sequence(const std::string&, const std::string&, dialect::SequenceInfo&) {

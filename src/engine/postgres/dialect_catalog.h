@@ -28,10 +28,10 @@ struct PgObject final : dialect::DriverObject {
 struct CachedObject {
   dialect::ObjectInfo object;
   std::vector<dialect::ColumnDef> columns;
-  // A relation: the name as to_regclass reads it, its oid and the version
-  // (xmin) of its pg_class row when it was found. Empty for DUAL and the
-  // dictionary, which never change.
-  std::string regclass, oid, xmin;
+  // A relation: the name as to_regclass reads it, its oid and its version
+  // (the transaction ids of its catalog rows) when it was found. Empty for
+  // DUAL and the dictionary, which never change.
+  std::string regclass, oid, version;
 };
 
 // The objects one session's catalog has found, so that a statement over

@@ -404,8 +404,8 @@ TEST_F(PostgresDriver, AViewsTextIsTheTypedOneUntilReplacedElsewhere) {
 
 // The names a session has looked up are kept, and what other sessions
 // change is seen at the next statement: a column added, a table made
-// again with other columns, a table of the same name earlier on the
-// search path; and the session's own DDL.
+// again with other columns, a column made wider, a table of the same name
+// earlier on the search path; and the session's own DDL.
 TEST_F(PostgresDriver, TheCatalogCacheFollowsChangesMadeElsewhere) {
   ASSERT_TRUE(server_.admin("CREATE TABLE public.shared(a numeric); INSERT INTO public.shared VALUES (1); "
                             "GRANT SELECT ON public.shared TO PUBLIC; "
@@ -427,6 +427,13 @@ TEST_F(PostgresDriver, TheCatalogCacheFollowsChangesMadeElsewhere) {
   ASSERT_TRUE(server_.admin("SET ROLE scott; DROP TABLE scott.t; CREATE TABLE scott.t(c varchar(3))"));
   EXPECT_EQ(columns("SELECT * FROM T"), "C");
   EXPECT_EQ(columns("SELECT C FROM T"), "C");
+  // A wider column, which the server changes without rewriting the table.
+  ASSERT_TRUE(server_.admin("ALTER TABLE scott.t ALTER COLUMN c TYPE varchar(20)"));
+  {
+    std::unique_ptr<Statement> st;
+    ASSERT_FALSE(scott->prepare("SELECT C FROM T", st));
+    EXPECT_EQ(st->columns()[0].size, 20);
+  }
   EXPECT_EQ(columns("SELECT * FROM SHARED"), "A");
   ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.shared(d numeric)"));
   EXPECT_EQ(columns("SELECT * FROM SHARED"), "D");
