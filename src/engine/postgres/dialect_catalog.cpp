@@ -43,15 +43,16 @@ dialect::Type oracle_type(const ColumnInfo& c) {
   }
 }
 
-// The columns of what sql reads, as the driver's describe gives them.
-Error describe_columns(Session& s, const std::string& sql, std::vector<dialect::ColumnDef>& columns) {
-  Result res;
-  if (Error e = s.run("SELECT * FROM " + sql + " AS d LIMIT 0", {}, &res)) return e;
-  for (int i = 0; i < PQnfields(res.get()); ++i) {
-    const ColumnInfo c = describe_column(res.get(), i);
+// The statement that describes the columns of what sql reads.
+std::string columns_query(const std::string& sql) { return "SELECT * FROM " + sql + " AS d LIMIT 0"; }
+
+// The columns that res (columns_query's result) describes, as the
+// driver's describe gives them.
+void read_columns(const PGresult* res, std::vector<dialect::ColumnDef>& columns) {
+  for (int i = 0; i < PQnfields(res); ++i) {
+    const ColumnInfo c = describe_column(res, i);
     columns.push_back(dialect::ColumnDef{c.name, oracle_type(c), true});
   }
-  return {};
 }
 
 }  // namespace
@@ -98,18 +99,24 @@ Error PgCatalog::look_up(const std::string& owner, const std::string& name, Cach
     driver->sql = query;
     object.name = name;
     object.kind = dialect::ObjectKind::kDictionary;
-    if (Error e = describe_columns(s_, driver->sql, columns)) return e;
+    Result res;
+    if (Error e = s_.run(columns_query(driver->sql), {}, &res)) return e;
+    read_columns(res.get(), columns);
     object.driver = std::move(driver);
     return {};
   }
   const std::string qualified = (owner.empty() ? "" : pg_identifier(owner) + ".") + pg_identifier(name);
-  Result res;
-  if (Error e = s_.run("SELECT n.nspname, c.relname, c.relkind, c.oid, " + std::string(kVersion) +
-                           " FROM pg_catalog.pg_class c "
-                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                       "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p', 'v', 'm', 'f')",
-                       {qualified.c_str()}, &res))
-    return e;
+  // The relation (its version first) and its columns, in one round trip;
+  // a name that is no relation fails the second with the server's error.
+  std::vector<Result> results;
+  std::vector<Step> steps{{Step::kRun,
+                           "SELECT n.nspname, c.relname, c.relkind, c.oid, " + std::string(kVersion) +
+                               " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p', 'v', 'm', 'f')",
+                           {qualified.c_str()}},
+                          {Step::kRun, columns_query(qualified), {}}};
+  if (Error e = s_.run(std::move(steps), &results)) return e;
+  const Result& res = results[0];
   if (PQntuples(res.get()) != 1) return make_error(kTableNotFound);
   const std::string schema = PQgetvalue(res.get(), 0, 0), relation = PQgetvalue(res.get(), 0, 1);
   auto quote = [](const std::string& n) {
@@ -127,7 +134,7 @@ Error PgCatalog::look_up(const std::string& owner, const std::string& name, Cach
   found.regclass = qualified;
   found.oid = PQgetvalue(res.get(), 0, 3);
   found.version = PQgetvalue(res.get(), 0, 4);
-  if (Error e = describe_columns(s_, driver->sql, columns)) return e;
+  read_columns(results[1].get(), columns);
   object.driver = std::move(driver);
   return {};
 }
