@@ -6,6 +6,12 @@
 //   BM_PgFetchN        the whole table through ora_fetch_n, 200 rows a call
 //   BM_PgRawLibpq      the same rows read by libpq on its own (a cursor
 //                      fetched 1000 rows at a time, every value read out)
+//   BM_PgPrepare       the parse of a simple query (SELECT ENAME FROM EMP
+//                      WHERE EMPNO = :1): the dialect's tree, its catalog
+//                      look-ups and the server's describe; ratio_to_execute
+//                      is its time over BM_PgExecute's, both in the same run
+//   BM_PgExecute       the same query parsed once, then bound, executed
+//                      and its row fetched
 //   BM_PgBrowse*       the row browser on the headless backend: the first
 //                      page; the first page and PgDn; 530 PgDn (down to row
 //                      ~10,000) with and without then moving back 5 pages,
@@ -252,6 +258,67 @@ void BM_PgOracleFunctions(benchmark::State& state) {
   state.counters["ratio_to_native"] = seconds / native_seconds;
 }
 BENCHMARK(BM_PgOracleFunctions)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+constexpr const char* kLookup = "SELECT ENAME FROM EMP WHERE EMPNO = :1";
+
+// A cursor of SCOTT's with kLookup parsed, bound to 7839 and its item
+// defined.
+struct Lookup {
+  std::array<std::uint8_t, kLogonAreaSize> logon{};
+  CursorArea cursor{};
+  std::array<std::uint8_t, 8> empno{'7', '8', '3', '9'};
+  std::array<std::uint8_t, 10> ename{};
+
+  Lookup() {
+    setenv("KEPLA_DATABASE", database().c_str(), 1);
+    ora_log_on(logon.data(), "SCOTT", 5, "TIGER", 5, 0);
+    check(logon.data(), "logon");
+    ora_open_cursor(cursor.data(), logon.data(), -1, -1, 1, -1, -1);
+    parse();
+  }
+  ~Lookup() {
+    ora_close_cursor(cursor.data());
+    ora_log_off(logon.data());
+  }
+  void parse() {
+    ora_parse(cursor.data(), kLookup, static_cast<int>(std::strlen(kLookup)));
+    check(cursor.data(), "parse");
+    ora_bind_by_number(cursor.data(), 1, empno.data(), static_cast<std::int32_t>(empno.size()), kTypeCharacter, -1,
+                       nullptr, -1, 0, 0);
+    ora_define(cursor.data(), 1, ename.data(), static_cast<std::int32_t>(ename.size()), kTypeCharacter, 2, nullptr,
+               nullptr, nullptr);
+  }
+  void execute() {
+    ora_execute(cursor.data());
+    check(cursor.data(), "execute");
+    ora_fetch(cursor.data());
+    check(cursor.data(), "fetch");
+    benchmark::DoNotOptimize(ename.data());
+  }
+};
+
+// Seconds per execution of kLookup over n executions.
+double execute_seconds(Lookup& lookup, int n) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) lookup.execute();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+}
+
+void BM_PgPrepare(benchmark::State& state) {
+  Lookup lookup;
+  const double execute = execute_seconds(lookup, 500);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) lookup.parse();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["ratio_to_execute"] = seconds / static_cast<double>(state.iterations()) / execute;
+}
+BENCHMARK(BM_PgPrepare)->Unit(benchmark::kMicrosecond);
+
+void BM_PgExecute(benchmark::State& state) {
+  Lookup lookup;
+  for (auto _ : state) lookup.execute();
+}
+BENCHMARK(BM_PgExecute)->Unit(benchmark::kMicrosecond);
 
 // SCOTT logged on with the program's state declared, for the browser.
 void browser_logon() {

@@ -25,7 +25,7 @@ class PgConnection final : public Connection {
   ~PgConnection() override = default;  // the session commits, as Oracle's logoff does
 
   Error prepare(std::string_view sql, std::unique_ptr<Statement>& statement) override {
-    return prepare_statement(*s_, snapshots_, sql, statement);
+    return prepare_statement(*s_, snapshots_, catalog_, sql, statement);
   }
   Error commit() override { return s_->commit(); }
   Error rollback() override { return s_->rollback(); }
@@ -39,6 +39,7 @@ class PgConnection final : public Connection {
  private:
   std::unique_ptr<Session> s_;
   ViewSnapshots snapshots_;
+  CatalogCache catalog_;
 };
 
 std::string trimmed(std::string_view text) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 #include "engine/errors.h"
 #include "engine/postgres/dictionary.h"
+#include "engine/postgres/statement_text.h"
 #include "engine/postgres/values.h"
 
 namespace kepla::engine::postgres {
@@ -23,6 +25,14 @@ std::string pg_identifier(const std::string& name) {
 
 namespace {
 
+// The version of relation c: its pg_class row's and its columns' rows'
+// (pg_attribute) transaction ids. Any change of the relation or of a
+// column (added, dropped, renamed, of another type or nullability)
+// writes one of these rows anew.
+constexpr std::string_view kVersion =
+    "(c.xmin::text || '/' || coalesce((SELECT string_agg(a.xmin::text, ',' ORDER BY a.attnum) "
+    "FROM pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0), ''))";
+
 dialect::Type oracle_type(const ColumnInfo& c) {
   switch (c.type) {
     case 2: return dialect::Type{dialect::TypeKind::kNumber, 0, c.precision, c.scale};
@@ -33,15 +43,16 @@ dialect::Type oracle_type(const ColumnInfo& c) {
   }
 }
 
-// The columns of what sql reads, as the driver's describe gives them.
-Error describe_columns(Session& s, const std::string& sql, std::vector<dialect::ColumnDef>& columns) {
-  Result res;
-  if (Error e = s.run("SELECT * FROM " + sql + " AS d LIMIT 0", {}, &res)) return e;
-  for (int i = 0; i < PQnfields(res.get()); ++i) {
-    const ColumnInfo c = describe_column(res.get(), i);
+// The statement that describes the columns of what sql reads.
+std::string columns_query(const std::string& sql) { return "SELECT * FROM " + sql + " AS d LIMIT 0"; }
+
+// The columns that res (columns_query's result) describes, as the
+// driver's describe gives them.
+void read_columns(const PGresult* res, std::vector<dialect::ColumnDef>& columns) {
+  for (int i = 0; i < PQnfields(res); ++i) {
+    const ColumnInfo c = describe_column(res, i);
     columns.push_back(dialect::ColumnDef{c.name, oracle_type(c), true});
   }
-  return {};
 }
 
 // The relation owner.name (owner empty: on the search path) resolves to:
@@ -68,11 +79,35 @@ std::string relation_sql(const Result& res) {
 
 }  // namespace
 
+const CachedObject* CatalogCache::find(const std::string& key) const {
+  auto it = objects_.find(key);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+void CatalogCache::keep(const std::string& key, CachedObject entry) { objects_[key] = std::move(entry); }
+
 Error PgCatalog::find_object(const std::string& owner, const std::string& name, dialect::Access access,
                              dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) {
-  columns.clear();
+  if (access == dialect::Access::kWrite && dictionary_query(name)) return make_error(kInsufficientPrivileges);
+  const std::string key = owner + "." + name;
+  const CachedObject* cached = cache_ ? cache_->find(key) : nullptr;
+  CachedObject found;
+  if (cached) {
+    found = *cached;
+    if (!found.regclass.empty()) reused_.push_back(found);
+  } else {
+    if (Error e = look_up(owner, name, found)) return e;
+    if (cache_) cache_->keep(key, found);
+  }
+  object = std::move(found.object);
+  columns = std::move(found.columns);
+  return {};
+}
+
+Error PgCatalog::look_up(const std::string& owner, const std::string& name, CachedObject& found) {
+  std::vector<dialect::ColumnDef>& columns = found.columns;
+  dialect::ObjectInfo& object = found.object;
   auto driver = std::make_shared<PgObject>();
-  object = dialect::ObjectInfo{};
   if (owner.empty() && name == "DUAL") {
     driver->dual = true;
     driver->sql = "(SELECT 'X'::varchar(1) AS dummy)";
@@ -83,16 +118,27 @@ Error PgCatalog::find_object(const std::string& owner, const std::string& name, 
     return {};
   }
   if (const char* query = dictionary_query(name)) {
-    if (access == dialect::Access::kWrite) return make_error(kInsufficientPrivileges);
     driver->sql = query;
     object.name = name;
     object.kind = dialect::ObjectKind::kDictionary;
-    if (Error e = describe_columns(s_, driver->sql, columns)) return e;
+    Result res;
+    if (Error e = s_.run(columns_query(driver->sql), {}, &res)) return e;
+    read_columns(res.get(), columns);
     object.driver = std::move(driver);
     return {};
   }
-  Result res;
-  if (Error e = find_relation(s_, owner, name, res)) return e;
+  const std::string qualified = (owner.empty() ? "" : pg_identifier(owner) + ".") + pg_identifier(name);
+  // The relation (its version first) and its columns, in one round trip;
+  // a name that is no relation fails the second with the server's error.
+  std::vector<Result> results;
+  std::vector<Step> steps{{Step::kRun,
+                           "SELECT n.nspname, c.relname, c.relkind, c.oid, " + std::string(kVersion) +
+                               " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE c.oid = to_regclass($1)",
+                           {qualified.c_str()}},
+                          {Step::kRun, columns_query(qualified), {}}};
+  if (Error e = s_.run(std::move(steps), &results)) return e;
+  const Result& res = results[0];
   if (PQntuples(res.get()) != 1) return make_error(kTableNotFound);
   const char kind = PQgetvalue(res.get(), 0, 2)[0];
   if (kind == 'S') return make_error(kSequenceNotHere);
@@ -101,9 +147,23 @@ Error PgCatalog::find_object(const std::string& owner, const std::string& name, 
   object.owner = owner.empty() ? s_.user() : owner;
   object.name = name;
   object.kind = kind == 'v' ? dialect::ObjectKind::kView : dialect::ObjectKind::kTable;
-  if (Error e = describe_columns(s_, driver->sql, columns)) return e;
+  found.regclass = qualified;
+  found.oid = PQgetvalue(res.get(), 0, 3);
+  found.version = PQgetvalue(res.get(), 0, 4);
+  read_columns(results[1].get(), columns);
   object.driver = std::move(driver);
   return {};
+}
+
+std::string PgCatalog::check_sql() const {
+  if (reused_.empty()) return {};
+  std::string rows;
+  for (const CachedObject& o : reused_)
+    rows += (rows.empty() ? "" : ", ") +
+            ("(" + pg_literal(o.regclass) + ", " + pg_literal(o.oid) + "::oid, " + pg_literal(o.version) + ")");
+  return "SELECT count(*) = " + std::to_string(reused_.size()) + " FROM (VALUES " + rows +
+         ") AS v(name, relation, version) JOIN pg_catalog.pg_class c ON c.oid = to_regclass(v.name) "
+         "AND c.oid = v.relation AND " + std::string(kVersion) + " = v.version";
 }
 
 Error PgCatalog::find_sequence(const std::string& owner, const std::string& name, dialect::SequenceInfo& sequence) {

@@ -6,9 +6,11 @@
 // DUAL; and a sequence name is one of the server's sequences. Rights are
 // the server's to check when the statement runs: this catalog refuses
 // nothing but names that do not resolve (ORA-00942, ORA-02289) and a
-// sequence where a table must stand (ORA-02201).
+// sequence where a table must stand (ORA-02201). What it finds of tables
+// and views may be kept in a session's cache (CatalogCache).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,16 +30,52 @@ struct PgSequence final : dialect::DriverObject {
   std::string sql;  // "schema"."name"
 };
 
+// What the catalog found for one name.
+struct CachedObject {
+  dialect::ObjectInfo object;
+  std::vector<dialect::ColumnDef> columns;
+  // A relation: the name as to_regclass reads it, its oid and its version
+  // (the transaction ids of its catalog rows) when it was found. Empty for
+  // DUAL and the dictionary, which never change.
+  std::string regclass, oid, version;
+};
+
+// The objects one session's catalog has found, so that a statement over
+// names already seen costs no catalog round trip. An entry is only a
+// guess: a statement read from cached relations carries a check that they
+// are still what they were (check_sql), and the caller reads it again from
+// the server when they are not. The caller clears it after the session's
+// own DDL.
+class CatalogCache {
+ public:
+  const CachedObject* find(const std::string& key) const;
+  void keep(const std::string& key, CachedObject entry);
+  void clear() { objects_.clear(); }
+
+ private:
+  std::map<std::string, CachedObject> objects_;
+};
+
 class PgCatalog final : public dialect::Catalog {
  public:
-  explicit PgCatalog(Session& s) : s_(s) {}
+  // cache: the session's, or none (every name is looked up).
+  explicit PgCatalog(Session& s, CatalogCache* cache = nullptr) : s_(s), cache_(cache) {}
 
   Error find_object(const std::string& owner, const std::string& name, dialect::Access access,
                     dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) override;
   Error find_sequence(const std::string& owner, const std::string& name, dialect::SequenceInfo& sequence) override;
 
+  // A query that answers one row, true when every relation answered from
+  // the cache still resolves to the same relation in the same version;
+  // empty when none was.
+  std::string check_sql() const;
+
  private:
+  Error look_up(const std::string& owner, const std::string& name, CachedObject& found);
+
   Session& s_;
+  CatalogCache* cache_;
+  std::vector<CachedObject> reused_;  // relations answered from the cache
 };
 
 // A name of the tree (upper case, or a quoted name as written) as a quoted

@@ -1,5 +1,7 @@
 #include "engine/postgres/dictionary.h"
 
+#include "engine/postgres/view_ddl.h"
+
 namespace kepla::engine::postgres {
 
 namespace {
@@ -41,6 +43,10 @@ namespace {
   "THEN has_sequence_privilege(c.oid, 'SELECT, USAGE') END) AS readable) r "                              \
   "CROSS JOIN LATERAL (SELECT (CASE WHEN r.readable "                                                     \
   "THEN pg_catalog.pg_sequence_last_value(c.oid) END)::numeric AS last) v "
+
+#define KEPLA_USER_SYNONYMS                                                           \
+  "(SELECT NULL::varchar(30) AS synonym_name, NULL::varchar(30) AS table_owner, " \
+  "NULL::varchar(30) AS table_name, NULL::varchar(128) AS db_link WHERE false)"
 
 struct Entry {
   std::string_view name;
@@ -87,8 +93,15 @@ constexpr Entry kDictionary[] = {
      "WHERE spcname <> 'pg_global' ORDER BY 1)"},
     {"VIEWS",
      "(SELECT " KEPLA_NAME("c.relname") " AS viewname, " KEPLA_NAME("n.nspname") " AS creator, "
-     "pg_catalog.pg_get_viewdef(c.oid, true)::text AS viewtext "
+     // The text as typed while the view is the one KEPLA made (view_ddl.h),
+     // else the server's.
+     "(CASE WHEN starts_with(d.description, h.head) THEN substr(d.description, length(h.head) + 1) "
+     "ELSE pg_catalog.pg_get_viewdef(c.oid, true) END)::text AS viewtext "
      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+     "LEFT JOIN LATERAL (SELECT '" KEPLA_VIEW_TEXT_MARK "' || " KEPLA_VIEW_DIGEST("r") " || ':' AS head "
+     "FROM pg_catalog.pg_rewrite r WHERE r.ev_class = c.oid AND r.rulename = '_RETURN') h ON true "
+     "LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid "
+     "AND d.classoid = 'pg_catalog.pg_class'::regclass AND d.objsubid = 0 "
      "WHERE c.relkind IN ('v', 'm') AND " KEPLA_USER_SCHEMA("n") " "
      "ORDER BY n.nspname <> current_user, n.nspname, c.relname)"},
     // The user's sequences are those of the schema of the user's name;
@@ -102,18 +115,22 @@ constexpr Entry kDictionary[] = {
      "WHERE " KEPLA_USER_SCHEMA("n") " AND has_schema_privilege(n.oid, 'USAGE') "
      "AND (CASE WHEN c.relkind = 'S' THEN has_sequence_privilege(c.oid, 'SELECT, USAGE, UPDATE') END) "
      "ORDER BY 1, 2)"},
-    // PostgreSQL has no synonyms: the view the Synonyms screen reads is
-    // empty, with the columns the embedded engine's has.
+    // PostgreSQL has no synonyms: the views of them (the Synonyms screen
+    // reads ALL_SYNONYMS) are empty, with the columns the embedded engine's
+    // have; SYN is USER_SYNONYMS' short name.
     {"ALL_SYNONYMS",
      "(SELECT NULL::varchar(30) AS owner, NULL::varchar(30) AS synonym_name, "
      "NULL::varchar(30) AS table_owner, NULL::varchar(30) AS table_name, "
      "NULL::varchar(128) AS db_link WHERE false)"},
+    {"USER_SYNONYMS", KEPLA_USER_SYNONYMS},
+    {"SYN", KEPLA_USER_SYNONYMS},
 };
 
 #undef KEPLA_SEQUENCE_COLUMNS
 #undef KEPLA_SEQUENCE_FROM
 #undef KEPLA_NAME
 #undef KEPLA_USER_SCHEMA
+#undef KEPLA_USER_SYNONYMS
 
 }  // namespace
 

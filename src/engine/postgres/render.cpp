@@ -521,7 +521,10 @@ std::string Renderer::query(Query& q) {
 
 std::string Renderer::change() {
   const TableRef& ref = st_.table;
-  if (ref.object.kind != dialect::ObjectKind::kTable) refuse("changes through this object");
+  // A view is changed as PostgreSQL can change it (a simple view's table);
+  // the server refuses the others (ORA-01732).
+  if (ref.object.kind != dialect::ObjectKind::kTable && ref.object.kind != dialect::ObjectKind::kView)
+    refuse("changes through this object");
   const std::string& target = static_cast<const PgObject&>(*ref.object.driver).sql;
   if (st_.kind == dialect::StatementKind::kInsert) {
     std::string sql = "INSERT INTO " + target;
@@ -571,13 +574,29 @@ Error Renderer::run(StatementText& out) {
 
 }  // namespace
 
-Error render_query(Session& s, const dialect::Tokens& tokens, StatementText& out) {
+Error render_query(Session& s, CatalogCache& cache, const dialect::Tokens& tokens, StatementText& out,
+                   std::string& check) {
+  check.clear();
   if (!tokens.ok) return make_error(kInvalidCharacter);
   dialect::Statement statement;
   if (Error e = dialect::parse_statement(tokens.tokens, 0, tokens.tokens.size() - 1, statement)) return e;
+  PgCatalog catalog(s, &cache);
+  const Error bound = dialect::bind(statement, catalog);
+  check = catalog.check_sql();
+  if (bound) return bound;
+  if (Error e = dialect::lower(statement)) return e;
+  return Renderer(statement).run(out);
+}
+
+Error render_view_query(Session& s, const dialect::Tokens& tokens, std::size_t begin, StatementText& out) {
+  if (!tokens.ok) return make_error(kInvalidCharacter);
+  dialect::Statement statement;
+  if (Error e = dialect::parse_query(tokens.tokens, begin, tokens.tokens.size() - 1, statement)) return e;
   PgCatalog catalog(s);
   if (Error e = dialect::bind(statement, catalog)) return e;
   if (Error e = dialect::lower(statement)) return e;
+  // A view's query has no values to bind.
+  if (!statement.placeholders.empty()) return make_error(kInvalidSql);
   return Renderer(statement).run(out);
 }
 

@@ -13,28 +13,39 @@
 // recursive query (pseudo_sql.h) with LEVEL, in Oracle's order, whose
 // loops fail with ORA-01436.
 //
-// It covers SELECT, and INSERT, UPDATE and DELETE of a table, sequences as
-// sequence_sql.h renders them. What it does not carry (ROWID of a view,
-// ROWNUM in CONNECT BY or in a row change, ROWNUM with group functions over
-// a join, CONNECT BY over a view, a placeholder that must be a date) is
-// refused with ORA-00439, and the caller then writes the statement token by
-// token (statement_text.h); when the server cannot read that either, the
-// answer is ORA-00439. A
-// function call whose form PostgreSQL cannot answer as Oracle does
+// It covers SELECT, the query of CREATE VIEW, and INSERT, UPDATE and
+// DELETE of a table or a view (the server refuses a change that a view
+// cannot carry, ORA-01732), sequences as sequence_sql.h renders them. What
+// it does not carry (ROWID of a view, ROWNUM in CONNECT BY or in a row
+// change, ROWNUM with group functions over a join, CONNECT BY over a view,
+// a placeholder that must be a date) is refused with ORA-00439, and the
+// caller then writes the statement token by token (statement_text.h); when
+// the server cannot read that either, the answer is ORA-00439. A function
+// call whose form PostgreSQL cannot answer as Oracle does
 // (render_functions.h) is refused for good: out.final_refusal is set, and
 // the statement is refused, not sent as written.
 #pragma once
 
 #include "engine/dialect/tokenizer.h"
 #include "engine/driver.h"
+#include "engine/postgres/dialect_catalog.h"
 #include "engine/postgres/session.h"
 #include "engine/postgres/statement_text.h"
 
 namespace kepla::engine::postgres {
 
 // Renders the statement tokens for s's user into out (kind, sql,
-// positions; a query's column types). The Oracle error of the parser,
-// binder or lowering, or ORA-00439 for a form this renderer does not carry.
-Error render_query(Session& s, const dialect::Tokens& tokens, StatementText& out);
+// positions; a query's column types), with the names found through the
+// session's cache: check is then the query that tells whether the cached
+// relations are still current (dialect_catalog.h; empty when none was
+// cached). The Oracle error of the parser, binder or lowering, or
+// ORA-00439 for a form this renderer does not carry.
+Error render_query(Session& s, CatalogCache& cache, const dialect::Tokens& tokens, StatementText& out,
+                   std::string& check);
+
+// Renders the query of CREATE VIEW, tokens [begin, end), as render_query
+// renders a query: each column named as Oracle names it (an expression by
+// its text). ORA-00900 for a query with placeholders.
+Error render_view_query(Session& s, const dialect::Tokens& tokens, std::size_t begin, StatementText& out);
 
 }  // namespace kepla::engine::postgres

@@ -20,6 +20,7 @@ struct StateCode {
   // Oracle's own words for this case where they are not the code's usual
   // message (%s: the object).
   std::string_view wording = {};
+  std::string_view feature = {};  // ORA-00439: the feature it names
 };
 
 // SQLSTATE -> Oracle error number. Entries are tried in order: full codes
@@ -45,7 +46,7 @@ constexpr StateCode kStates[] = {
     {"2201F", kArgumentRange},
     {"22023", kArgumentRange, "invalid value for parameter"},
     {"22023", kArgumentRange, "character number must be positive"},
-    {"54000", kFeatureNotEnabled, "null character not permitted"},
+    {.state = "54000", .code = kFeatureNotEnabled, .about = "null character not permitted", .feature = "the null character in a text"},
     {"54000", kArgumentRange, "requested character"},
     {"22P02", kConnectByLoop, kConnectByLoopWords},
     {"22P02", kInvalidNumber},
@@ -53,6 +54,13 @@ constexpr StateCode kStates[] = {
     {"22008", kDateFormat},
     {"21000", kSingleRowSubquery},
     {"42501", kInsufficientPrivileges},
+    // A view that PostgreSQL cannot change through (a join, a group, an
+    // expression column).
+    {"55000", kViewNotUpdatable, "view"},
+    {"0A000", kViewNotUpdatable, "of view"},
+    // Oracle drops a table under its views, which then have errors until it
+    // is back; PostgreSQL keeps the views' tables.
+    {.state = "2BP01", .code = kFeatureNotEnabled, .feature = "dropping what views depend on (drop the views first)"},
     {"42P01", kTableNotFound},
     {"3F000", kTableNotFound},
     {"42809", kTableNotFound},
@@ -130,6 +138,7 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 Error error_for_state(std::string_view sqlstate, std::string_view message) {
   const StateCode* s = find_state(sqlstate, message);
   if (!s) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
+  if (s->code == kFeatureNotEnabled) return make_error(s->code, std::string(s->feature));
   if (!s->names_object) return make_error(s->code);
   const std::string name = quoted_object(message);
   if (s->wording.empty()) return make_error(s->code, name);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/dialect/ddl.h"
+#include "engine/dialect/names.h"
 #include "engine/errors.h"
 #include "engine/postgres/dictionary.h"
 #include "engine/rowid.h"
@@ -50,6 +52,9 @@ int statement_kind(const std::vector<Token>& t, bool& ddl) {
     if (drop && second.is_word("TABLE")) return kKindDropTable;
     if (drop && second.is_word("VIEW")) return kKindDropView;
     if (drop && second.is_word("INDEX")) return kKindDropIndex;
+    const Token& object = second.is_word("PUBLIC") ? third : second;
+    if (create && object.is_word("SYNONYM")) return kKindCreateSynonym;
+    if (drop && object.is_word("SYNONYM")) return kKindDropSynonym;
     return kKindOtherDdl;
   }
   return -1;
@@ -94,7 +99,7 @@ class Writer {
         emit(column_type(i));
         continue;
       }
-      if (create_table && depth == 0 && k.is_word("SPACE")) {
+      if ((create_table || out_.kind == kKindCreateIndex) && depth == 0 && k.is_word("SPACE")) {
         emit("TABLESPACE");
         continue;
       }
@@ -309,11 +314,27 @@ Error check(const std::vector<Token>& t, int kind) {
   if ((kind == kKindGrant || kind == kKindRevoke) && !has_word("ON")) return make_error(kInvalidPrivilege);
   // A view's rows never advance a sequence.
   if (kind == kKindCreateView && uses_sequence(t)) return make_error(kSequenceNumberNotHere);
+  if (kind == kKindCreateSynonym || kind == kKindDropSynonym) return make_error(kFeatureNotEnabled, "synonyms");
   if (kind == kKindCreateView) {
-    std::size_t as = 0;
-    while (as + 1 < t.size() && !t[as].is_word("AS")) ++as;
-    if (as + 1 >= t.size() || !(t[as + 1].is_word("SELECT") || t[as + 1].is_punct("(")))
-      return make_error(kMissingSelect);
+    dialect::ViewHead head;
+    if (Error e = dialect::read_view_head(t, 2, {}, head)) return e;
+    if (dictionary_query(head.name)) return make_error(kNameInUse);
+  }
+  if (kind == kKindCreateTable || kind == kKindCreateIndex) {
+    std::size_t at = kind == kKindCreateIndex && t[1].is_word("UNIQUE") ? 3 : 2;
+    std::string name;
+    if (Error e = dialect::read_name(t[at], kInvalidTableName, name)) return e;
+    if (t[at + 1].is_punct(".")) {
+      at += 2;
+      if (Error e = dialect::read_name(t[at], kInvalidTableName, name)) return e;
+    }
+    ++at;
+    // The dictionary's names are taken in every schema.
+    if (dictionary_query(name)) return make_error(kNameInUse);
+    std::vector<dialect::ColumnDeclaration> columns;
+    // CREATE TABLE ... AS SELECT is the server's.
+    if (kind == kKindCreateTable && !t[at].is_word("AS"))
+      if (Error e = dialect::read_column_list(t, at, columns)) return e;
   }
   // The dictionary is read only.
   std::size_t target = kind == kKindUpdate ? 1 : (kind == kKindInsert || kind == kKindDelete) ? 2 : 0;

@@ -8,9 +8,15 @@
 // DATE timestamp(0), LONG text) and SPACE as TABLESPACE, SYSDATE, NVL,
 // USER and MINUS. Everything else goes over as written, and the server
 // judges it. A ";" is refused (ORA-00911), as the embedded engine does.
+// Refused before the server, as the embedded engine refuses them: names
+// over 30 characters (ORA-00972), CREATE TABLE's column list as
+// dialect/ddl.h reads it, CREATE VIEW's head, a dictionary name for a new
+// table, view or index (ORA-00955), and synonyms, which PostgreSQL does
+// not have (ORA-00439).
 //
 // Queries and row changes are read through the dialect's tree first
-// (render.h); this writer serves KEPLA's DDL, COMMIT and ROLLBACK, the row
+// (render.h), and so is CREATE VIEW's query (view_ddl.h); this writer
+// serves KEPLA's other DDL, COMMIT and ROLLBACK, the row
 // browser's ROWID shapes, and what the tree does not carry (ORA-00439) or
 // names it does not know (pg_catalog's own).
 //

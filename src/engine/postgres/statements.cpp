@@ -9,6 +9,7 @@
 #include "engine/postgres/sequences.h"
 #include "engine/postgres/statement_text.h"
 #include "engine/postgres/values.h"
+#include "engine/postgres/view_ddl.h"
 #include "engine/rowid.h"
 
 namespace kepla::engine::postgres {
@@ -80,6 +81,50 @@ Error describe(Session& s, const std::string& sql, Result& described) {
   if (Error e = s.run(std::move(steps), &results)) return e;
   described = std::move(results[1]);
   return {};
+}
+
+// A statement read through the dialect's tree and described by the server.
+struct TreeReading {
+  Error error;  // the tree's error; when none, the server's describe's
+  bool rendered = false;
+  StatementText text;
+  Result described;
+};
+
+// Reads tokens through the tree with the session's catalog cache and
+// describes the result, with the check of the cached relations in the same
+// round trip. When the cache may have misled the reading (the relations
+// changed, or the tree or the server found a name unknown), the cache is
+// cleared and the statement read once more.
+TreeReading read_through_tree(Session& s, CatalogCache& cache, const dialect::Tokens& tokens) {
+  TreeReading r;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string check;
+    r = TreeReading{};
+    r.error = render_query(s, cache, tokens, r.text, check);
+    const bool cached = !check.empty() && attempt == 0;
+    if (r.error) {
+      if (cached && r.error.code != kFeatureNotEnabled) {
+        cache.clear();
+        continue;
+      }
+      return r;
+    }
+    r.rendered = true;
+    std::vector<Step> steps{{Step::kPrepare, r.text.sql, {}}, {Step::kDescribe, {}, {}}};
+    if (!check.empty()) steps.push_back({Step::kRun, check, {}});
+    std::vector<Result> results;
+    r.error = s.run(std::move(steps), &results);
+    const bool current = r.error || check.empty() || PQgetvalue(results[2].get(), 0, 0)[0] == 't';
+    const bool unknown = r.error.code == kTableNotFound || r.error.code == kInvalidColumnName;
+    if (cached && (!current || unknown)) {
+      cache.clear();
+      continue;
+    }
+    if (!r.error) r.described = std::move(results[1]);
+    return r;
+  }
+  return r;
 }
 
 // A statement of one text with placeholders: its session, its text and
@@ -258,9 +303,11 @@ class ChangeStatement final : public BoundStatement {
 class CommandStatement final : public Statement {
  public:
   enum class What { kDdl, kRights, kSequence, kCommit, kRollback };
-  CommandStatement(Session& s, int kind, What what, std::string sql, RightsCommand rights = {},
-                   SequenceCommand sequence = {})
-      : s_(s), kind_(kind), what_(what), sql_(std::move(sql)), rights_(std::move(rights)),
+  // catalog: the session's cache, cleared after DDL, rights and sequence
+  // commands.
+  CommandStatement(Session& s, CatalogCache& catalog, int kind, What what, std::vector<Step> ddl = {},
+                   RightsCommand rights = {}, SequenceCommand sequence = {})
+      : s_(s), catalog_(catalog), kind_(kind), what_(what), ddl_(std::move(ddl)), rights_(std::move(rights)),
         sequence_(std::move(sequence)) {}
   int kind() const override { return kind_; }
   int placeholder_count() const override { return 0; }
@@ -269,9 +316,15 @@ class CommandStatement final : public Statement {
   Error bind(int, Cell) override { return make_error(kBadBindPosition); }
   Error execute() override {
     switch (what_) {
-      case What::kDdl: return s_.run_ddl({{Step::kRun, sql_, {}}});
-      case What::kRights: return run_rights(s_, rights_);
-      case What::kSequence: return run_sequence_command(s_, sequence_);
+      case What::kDdl:
+        catalog_.clear();
+        return s_.run_ddl(ddl_);
+      case What::kRights:
+        catalog_.clear();
+        return run_rights(s_, rights_);
+      case What::kSequence:
+        catalog_.clear();
+        return run_sequence_command(s_, sequence_);
       case What::kCommit: return s_.commit();
       case What::kRollback: return s_.rollback();
     }
@@ -286,9 +339,10 @@ class CommandStatement final : public Statement {
 
  private:
   Session& s_;
+  CatalogCache& catalog_;
   int kind_;
   What what_;
-  std::string sql_;
+  std::vector<Step> ddl_;  // DDL: its statements, run as one
   RightsCommand rights_;
   SequenceCommand sequence_;
 };
@@ -595,7 +649,7 @@ Error is_view(Session& s, const std::string& object, bool& view) {
 
 }  // namespace
 
-Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view sql,
+Error prepare_statement(Session& s, ViewSnapshots& snapshots, CatalogCache& catalog, std::string_view sql,
                         std::unique_ptr<Statement>& statement) {
   statement.reset();
   const dialect::Tokens tokens = dialect::tokenize(sql);
@@ -604,27 +658,36 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
     RightsCommand rights;
     if (Error e = parse_rights(tokens, rights)) return e;
     const int kind = rights.grant ? kKindGrant : kKindRevoke;
-    statement = std::make_unique<CommandStatement>(s, kind, CommandStatement::What::kRights, std::string(), rights);
+    statement = std::make_unique<CommandStatement>(s, catalog, kind, CommandStatement::What::kRights,
+                                                   std::vector<Step>(), rights);
     return {};
   }
   if (is_sequence_command(tokens)) {
     SequenceCommand sequence;
     if (Error e = parse_sequence_command(tokens, sequence)) return e;
     const int kind = sequence.create ? kKindCreateSequence : kKindDropSequence;
-    statement = std::make_unique<CommandStatement>(s, kind, CommandStatement::What::kSequence, std::string(),
-                                                   RightsCommand{}, std::move(sequence));
+    statement = std::make_unique<CommandStatement>(s, catalog, kind, CommandStatement::What::kSequence,
+                                                   std::vector<Step>(), RightsCommand{}, std::move(sequence));
     return {};
   }
   StatementText text;
   if (Error e = write_statement(tokens, text)) return e;
   if (text.kind == kKindCommit || text.kind == kKindRollback) {
     statement = std::make_unique<CommandStatement>(
-        s, text.kind, text.kind == kKindCommit ? CommandStatement::What::kCommit : CommandStatement::What::kRollback,
-        std::string());
+        s, catalog, text.kind,
+        text.kind == kKindCommit ? CommandStatement::What::kCommit : CommandStatement::What::kRollback);
+    return {};
+  }
+  if (text.kind == kKindCreateView) {
+    std::vector<Step> steps;
+    if (Error e = write_create_view(s, tokens, sql, steps)) return e;
+    statement =
+        std::make_unique<CommandStatement>(s, catalog, text.kind, CommandStatement::What::kDdl, std::move(steps));
     return {};
   }
   if (text.ddl || text.kind == kKindGrant || text.kind == kKindRevoke) {
-    statement = std::make_unique<CommandStatement>(s, text.kind, CommandStatement::What::kDdl, text.sql);
+    statement = std::make_unique<CommandStatement>(s, catalog, text.kind, CommandStatement::What::kDdl,
+                                                   std::vector<Step>{{Step::kRun, text.sql, {}}});
     return {};
   }
   if (text.shape != Shape::kOther) {
@@ -657,16 +720,20 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
   Error not_carried;
   if (text.shape == Shape::kOther && (text.kind == kKindSelect || text.kind == kKindInsert ||
                                       text.kind == kKindUpdate || text.kind == kKindDelete)) {
-    StatementText tree;
-    const Error e = render_query(s, tokens, tree);
-    const bool read = !e;
+    TreeReading tree = read_through_tree(s, catalog, tokens);
+    const Error& e = tree.error;
     // A text with names the dialect does not know (pg_catalog's objects,
     // columns and functions) is the server's to judge; when the server
     // refuses it too, Oracle's error is the tree's.
-    const bool unknown = e.code == kInvalidColumnName || e.code == kTableNotFound;
-    if (read || unknown) {
-      StatementText& chosen = read ? tree : text;
-      if (Error d = describe(s, chosen.sql, described)) return read ? d : e;
+    const bool unknown = !tree.rendered && (e.code == kInvalidColumnName || e.code == kTableNotFound);
+    if (tree.rendered || unknown) {
+      if (tree.rendered) {
+        if (e) return e;
+        described = std::move(tree.described);
+      } else if (describe(s, text.sql, described)) {
+        return e;
+      }
+      StatementText& chosen = tree.rendered ? tree.text : text;
       if (chosen.kind == kKindSelect) {
         statement = std::make_unique<QueryStatement>(s, std::move(chosen), std::move(described));
       } else {
@@ -676,7 +743,7 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, std::string_view s
     }
     // The writer has no reading of sequences: a statement that uses one
     // keeps the tree's refusal.
-    if (e.code != kFeatureNotEnabled || tree.final_refusal || uses_sequence(tokens.tokens)) return e;
+    if (e.code != kFeatureNotEnabled || tree.text.final_refusal || uses_sequence(tokens.tokens)) return e;
     not_carried = e;
   }
   if (Error e = describe(s, text.sql, described)) {

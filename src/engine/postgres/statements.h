@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "engine/driver.h"
+#include "engine/postgres/dialect_catalog.h"
 #include "engine/postgres/session.h"
 
 namespace kepla::engine::postgres {
@@ -41,9 +42,13 @@ struct ViewSnapshots {
   int next = 0;
 };
 
-// Parses sql for session into statement. The Oracle error when the
-// statement is of no known kind or the server refuses to parse it.
-Error prepare_statement(Session& session, ViewSnapshots& snapshots, std::string_view sql,
+// Parses sql for session into statement, with the names the session's
+// catalog cache holds (checked against the server in the round trip that
+// describes the statement, and read again when they changed or the server
+// does not know them); the session's DDL and rights statements clear it.
+// The Oracle error when the statement is of no known kind or the server
+// refuses to parse it.
+Error prepare_statement(Session& session, ViewSnapshots& snapshots, CatalogCache& catalog, std::string_view sql,
                         std::unique_ptr<Statement>& statement);
 
 }  // namespace kepla::engine::postgres

@@ -15,9 +15,6 @@ namespace kepla::engine::sqlite {
 
 namespace {
 
-constexpr int kMaxCharLength = 255;
-constexpr int kMaxPrecision = 38;
-
 // Reads tokens in order; every helper leaves the position after what it read.
 class Reader {
  public:
@@ -38,6 +35,8 @@ class Reader {
   }
   bool at_end() const { return peek().kind == dialect::TokenKind::kEnd; }
   std::size_t position() const { return i_; }
+  void seek(std::size_t at) { i_ = at; }
+  const std::vector<dialect::Token>& tokens() const { return t_; }
   void skip() { ++i_; }
   Error sequence_options(dialect::SequenceOptions& options) {
     return dialect::read_sequence_options(t_, i_, options);
@@ -58,68 +57,17 @@ class Reader {
     }
     return {};
   }
-  Error integer(int& value) {
-    const dialect::Token& k = peek();
-    if (k.kind != dialect::TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos ||
-        k.text.size() > 6)
-      return make_error(kInvalidNumber);
-    value = std::stoi(k.text);
-    ++i_;
-    return {};
-  }
 
  private:
   const std::vector<dialect::Token>& t_;
   std::size_t i_ = 0;
 };
 
+// CREATE TABLE's column list, read as both drivers read it.
 Error parse_columns(Reader& r, std::vector<ColumnDef>& columns) {
-  if (!r.punct("(")) return make_error(kMissingLeftParen);
-  do {
-    ColumnDef c;
-    if (Error e = r.identifier(c.name, kInvalidColumnName)) return e;
-    const dialect::Token& type = r.peek();
-    if (type.is_word("CHAR") || type.is_word("VARCHAR") || type.is_word("VARCHAR2")) {
-      c.type = "CHAR";
-      c.length = 1;
-    } else if (type.is_word("NUMBER")) {
-      c.type = "NUMBER";
-    } else if (type.is_word("DATE")) {
-      c.type = "DATE";
-    } else if (type.is_word("LONG")) {
-      c.type = "LONG";
-    } else {
-      return make_error(kInvalidDatatype);
-    }
-    r.skip();
-    if ((c.type == "CHAR" || c.type == "NUMBER") && r.punct("(")) {
-      // A blank length is no length at all.
-      if (r.peek().is_punct(")")) return make_error(c.type == "CHAR" ? kZeroLength : kPrecisionRange);
-      if (Error e = r.integer(c.length)) return e;
-      if (c.type == "NUMBER" && r.punct(",")) {
-        bool negative = r.punct("-");
-        if (Error e = r.integer(c.scale)) return e;
-        if (negative) c.scale = -c.scale;
-      }
-      if (!r.punct(")")) return make_error(kMissingRightParen);
-      if (c.type == "CHAR" && c.length < 1) return make_error(kZeroLength);
-      if (c.type == "CHAR" && c.length > kMaxCharLength) return make_error(kLengthTooLong);
-      if (c.type == "NUMBER" && (c.length < 1 || c.length > kMaxPrecision)) return make_error(kPrecisionRange);
-      if (c.type == "NUMBER" && (c.scale < -84 || c.scale > 127)) return make_error(kScaleRange);
-    }
-    if (r.word("NOT")) {
-      if (!r.word("NULL")) return make_error(kMissingKeyword);
-      c.not_null = true;
-    } else {
-      r.word("NULL");
-    }
-    for (const ColumnDef& other : columns) {
-      if (other.name == c.name) return make_error(kDuplicateColumn);
-      if (other.type == "LONG" && c.type == "LONG") return make_error(kOneLongColumn);
-    }
-    columns.push_back(c);
-  } while (r.punct(","));
-  if (!r.punct(")")) return make_error(kMissingRightParen);
+  std::size_t at = r.position();
+  if (Error e = dialect::read_column_list(r.tokens(), at, columns)) return e;
+  r.seek(at);
   return {};
 }
 
@@ -487,25 +435,13 @@ Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command
         if (Error e = r.identifier(c.space, kSpaceNotFound)) return e;
     } else if (r.word("VIEW")) {
       c.kind = kKindCreateView;
-      if (Error e = r.object_name(c.owner, c.name, kInvalidTableName)) return e;
-      if (r.punct("(")) {
-        do {
-          std::string col;
-          if (Error e = r.identifier(col, kInvalidColumnName)) return e;
-          c.view_columns.push_back(col);
-        } while (r.punct(","));
-        if (!r.punct(")")) return make_error(kMissingRightParen);
-      }
-      if (!r.word("AS")) return make_error(kMissingKeyword);
-      if (!r.peek().is_word("SELECT")) return make_error(kMissingSelect);
-      std::size_t from = r.position();
-      c.query.assign(tokens.tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.tokens.end());
-      std::size_t text_begin = tokens.tokens[from].offset;
-      std::string_view text = sql.substr(text_begin);
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' ||
-                               text.back() == '\t'))
-        text.remove_suffix(1);
-      c.view_text = std::string(text);
+      dialect::ViewHead head;
+      if (Error e = dialect::read_view_head(tokens.tokens, r.position(), sql, head)) return e;
+      c.owner = head.owner;
+      c.name = head.name;
+      c.view_columns = head.columns;
+      c.query.assign(tokens.tokens.begin() + static_cast<std::ptrdiff_t>(head.query), tokens.tokens.end());
+      c.view_text = head.text;
       return {};
     } else {
       c.unique = r.word("UNIQUE");

@@ -9,17 +9,12 @@
 
 #include "engine/driver.h"
 #include "engine/sqlite/session.h"
+#include "engine/dialect/ddl.h"
 #include "engine/dialect/tokenizer.h"
 
 namespace kepla::engine::sqlite {
 
-struct ColumnDef {
-  std::string name;
-  std::string type;  // CHAR, NUMBER, DATE, LONG
-  int length = 0;    // CHAR n, NUMBER precision (0: not given)
-  int scale = 0;
-  bool not_null = false;
-};
+using ColumnDef = dialect::ColumnDeclaration;
 
 struct Command {
   int kind = 0;  // one of the kKind constants of session.h

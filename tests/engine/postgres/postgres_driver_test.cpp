@@ -13,6 +13,7 @@
 #include "engine/client/cursor.h"
 #include "engine/client/number_form.h"
 #include "engine/driver.h"
+#include "engine/errors.h"
 #include "support/driver_calls.h"
 #include "support/scratch_server.h"
 
@@ -363,6 +364,85 @@ TEST_F(PostgresDriver, TheSynonymsViewIsEmptyWithTheEmbeddedEnginesColumns) {
   EXPECT_TRUE(rows(*scott, "SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME FROM ALL_SYNONYMS "
                            "ORDER BY SYNONYM_NAME, OWNER")
                   .empty());
+  for (const char* view : {"USER_SYNONYMS", "SYN"}) {
+    Error e;
+    EXPECT_TRUE(rows(*scott, std::string("SELECT SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ") + view, {}, &e)
+                    .empty());
+    EXPECT_FALSE(e) << view << ": " << e.text;
+  }
+}
+
+TEST_F(PostgresDriver, SynonymsAreRefusedAsAFeatureThatIsNotThere) {
+  auto system = logon("SYSTEM", "MANAGER");
+  ASSERT_TRUE(system);
+  for (const char* sql : {"CREATE SYNONYM WORKERS FOR SCOTT.EMP", "CREATE PUBLIC SYNONYM WORKERS FOR SCOTT.EMP",
+                          "DROP SYNONYM WORKERS", "DROP PUBLIC SYNONYM WORKERS"}) {
+    const Error e = run(*system, sql);
+    EXPECT_EQ(e.code, kFeatureNotEnabled) << sql;
+    EXPECT_EQ(e.text, "ORA-00439: feature not enabled: synonyms") << sql;
+  }
+}
+
+// VIEWS shows a view's text as typed while the view is the one KEPLA made,
+// and the server's text once it is replaced elsewhere.
+TEST_F(PostgresDriver, AViewsTextIsTheTypedOneUntilReplacedElsewhere) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  const std::string typed = "SELECT ENAME, DECODE(DEPTNO, 10, 'TEN', '$kepla$')  GRP\n  FROM EMP -- it's mine";
+  const Error e = run(*scott, "CREATE VIEW TYPED AS " + typed + "\n ");
+  ASSERT_FALSE(e) << e.text;
+  const std::string query = "SELECT Viewtext FROM VIEWS WHERE Viewname = 'TYPED'";
+  auto shown = rows(*scott, query);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(text(shown[0].cells[0]), typed);
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE OR REPLACE VIEW scott.typed AS SELECT ename, 'X'::text AS grp "
+                            "FROM scott.emp"));
+  shown = rows(*scott, query);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(text(shown[0].cells[0]).find("'X'::text AS grp"), std::string::npos) << text(shown[0].cells[0]);
+}
+
+// The names a session has looked up are kept, and what other sessions
+// change is seen at the next statement: a column added, a table made
+// again with other columns, a column made wider, a table of the same name
+// earlier on the search path; and the session's own DDL.
+TEST_F(PostgresDriver, TheCatalogCacheFollowsChangesMadeElsewhere) {
+  ASSERT_TRUE(server_.admin("CREATE TABLE public.shared(a numeric); INSERT INTO public.shared VALUES (1); "
+                            "GRANT SELECT ON public.shared TO PUBLIC; "
+                            "SET ROLE scott; CREATE TABLE scott.t(a numeric); INSERT INTO scott.t VALUES (1)"));
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  auto columns = [&](const std::string& sql) {
+    std::unique_ptr<Statement> st;
+    const Error e = scott->prepare(sql, st);
+    EXPECT_FALSE(e) << e.text << " [" << sql << "]";
+    std::string names;
+    if (st)
+      for (const ColumnInfo& c : st->columns()) names += (names.empty() ? "" : ",") + c.name;
+    return names;
+  };
+  EXPECT_EQ(columns("SELECT * FROM T"), "A");
+  ASSERT_TRUE(server_.admin("ALTER TABLE scott.t ADD COLUMN b numeric"));
+  EXPECT_EQ(columns("SELECT * FROM T"), "A,B");
+  ASSERT_TRUE(server_.admin("SET ROLE scott; DROP TABLE scott.t; CREATE TABLE scott.t(c varchar(3))"));
+  EXPECT_EQ(columns("SELECT * FROM T"), "C");
+  EXPECT_EQ(columns("SELECT C FROM T"), "C");
+  // A wider column, which the server changes without rewriting the table.
+  ASSERT_TRUE(server_.admin("ALTER TABLE scott.t ALTER COLUMN c TYPE varchar(20)"));
+  {
+    std::unique_ptr<Statement> st;
+    ASSERT_FALSE(scott->prepare("SELECT C FROM T", st));
+    EXPECT_EQ(st->columns()[0].size, 20);
+  }
+  EXPECT_EQ(columns("SELECT * FROM SHARED"), "A");
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.shared(d numeric)"));
+  EXPECT_EQ(columns("SELECT * FROM SHARED"), "D");
+  ASSERT_FALSE(run(*scott, "DROP TABLE T"));
+  ASSERT_FALSE(run(*scott, "CREATE TABLE T (E DATE)"));
+  EXPECT_EQ(columns("SELECT * FROM T"), "E");
+  std::unique_ptr<Statement> st;
+  ASSERT_FALSE(scott->prepare("SELECT E FROM T", st));
+  EXPECT_EQ(st->columns()[0].type, 12);
 }
 
 // Oracle's sequences are the server's own: psql sees what KEPLA creates (no

@@ -33,7 +33,9 @@ class RenderPlan : public ::testing::Test {
   // The server's plan of sql read through the tree, with params bound.
   std::string plan(const std::string& sql, const std::string& params) {
     StatementText text;
-    Error e = render_query(*session_, dialect::tokenize(sql), text);
+    CatalogCache cache;
+    std::string check;
+    Error e = render_query(*session_, cache, dialect::tokenize(sql), text, check);
     EXPECT_FALSE(e) << e.text << " [" << sql << "]";
     Result res;
     e = session_->run("PREPARE kepla_plan AS " + text.sql);

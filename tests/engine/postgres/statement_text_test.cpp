@@ -35,6 +35,7 @@ TEST(StatementText, WritesKeplasStatementsForPostgres) {
        "CREATE TABLE P ( A varchar ( 5 ) NOT NULL , B varchar(1) , C numeric ( 8 , 2 ) , D numeric , E "
        "timestamp(0) , F text ) TABLESPACE USERS"},
       {"CREATE TABLE Q AS SELECT DATE_COL FROM R", "CREATE TABLE Q AS SELECT DATE_COL FROM R"},
+      {"CREATE UNIQUE INDEX I ON T (A DESC) SPACE USERS", "CREATE UNIQUE INDEX I ON T ( A DESC ) TABLESPACE USERS"},
   };
   for (const auto& [sql, pg] : cases) EXPECT_EQ(written(sql).sql, pg) << sql;
 }
@@ -122,6 +123,9 @@ TEST(ServerError, OneTableFromSqlstateToOracle) {
       {"22023", "character number must be positive", 1428},
       {"54000", "requested character too large for encoding: 1114112", 1428},
       {"54000", "null character not permitted", 439},
+      {"55000", "cannot update view \"emp_terms\"", 1732},
+      {"0A000", "cannot insert into column \"grp\" of view \"emp_terms\"", 1732},
+      {"2BP01", "cannot drop table base because other objects depend on it", 439},
   };
   for (const auto& [state, message, code] : cases) {
     const Error e = error_for_state(state, message);
@@ -129,9 +133,9 @@ TEST(ServerError, OneTableFromSqlstateToOracle) {
     EXPECT_EQ(e.text.rfind("ORA-", 0), 0u);
   }
   // A state without an Oracle counterpart keeps the server's words.
-  const Error other = error_for_state("2BP01", "ERROR:  cannot drop table emp because other objects depend on it");
+  const Error other = error_for_state("XX001", "ERROR:  could not read block 0 in file \"base/1/2\"");
   EXPECT_EQ(other.code, 600);
-  EXPECT_NE(other.text.find("cannot drop table emp"), std::string::npos) << other.text;
+  EXPECT_NE(other.text.find("could not read block 0"), std::string::npos) << other.text;
 }
 
 TEST(ServerError, LogonMessages) {
