@@ -3,29 +3,17 @@
 #include <algorithm>
 
 #include "engine/dialect/names.h"
+#include "engine/dialect/token_cursor.h"
 #include "engine/errors.h"
 
 namespace kepla::engine::dialect {
 
 namespace {
 
-// Reads tokens in order from a position; the last token (kEnd) repeats.
-class Reader {
+// Reads tokens in order from a position, with the readings DDL needs.
+class Reader : public TokenCursor {
  public:
-  Reader(const std::vector<Token>& t, std::size_t at) : t_(t), i_(at) {}
-  const Token& peek() const { return t_[std::min(i_, t_.size() - 1)]; }
-  std::size_t position() const { return i_; }
-  void skip() { ++i_; }
-  bool word(std::string_view w) {
-    if (!peek().is_word(w)) return false;
-    ++i_;
-    return true;
-  }
-  bool punct(std::string_view p) {
-    if (!peek().is_punct(p)) return false;
-    ++i_;
-    return true;
-  }
+  using TokenCursor::TokenCursor;
   Error name(std::string& out, int invalid_code) {
     if (Error e = read_name(peek(), invalid_code, out)) return e;
     ++i_;
@@ -41,10 +29,6 @@ class Reader {
     ++i_;
     return {};
   }
-
- private:
-  const std::vector<Token>& t_;
-  std::size_t i_;
 };
 
 }  // namespace

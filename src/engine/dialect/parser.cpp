@@ -6,6 +6,7 @@
 
 #include "engine/errors.h"
 #include "engine/dialect/names.h"
+#include "engine/dialect/token_cursor.h"
 
 namespace kepla::engine::dialect {
 
@@ -36,30 +37,14 @@ std::string item_text(const std::vector<Token>& t, std::size_t b, std::size_t e)
   return out;
 }
 
-class Parser {
+class Parser : private TokenCursor {
  public:
-  Parser(const std::vector<Token>& tokens, std::size_t begin, std::size_t end)
-      : t_(tokens), i_(begin), end_(end) {}
+  Parser(const std::vector<Token>& tokens, std::size_t begin, std::size_t end) : TokenCursor(tokens, begin, end) {}
 
   Error statement(Statement& out);
   Error view_query(Statement& out);
 
  private:
-  const Token& peek(std::size_t ahead = 0) const {
-    static const Token kEndToken;
-    return i_ + ahead < end_ ? t_[i_ + ahead] : kEndToken;
-  }
-  bool at_end() const { return i_ >= end_; }
-  bool word(std::string_view w) {
-    if (!peek().is_word(w)) return false;
-    ++i_;
-    return true;
-  }
-  bool punct(std::string_view p) {
-    if (!peek().is_punct(p)) return false;
-    ++i_;
-    return true;
-  }
   // A name that may stand as an alias here (not a reserved word).
   bool alias_next() const {
     const Token& k = peek();
@@ -116,9 +101,6 @@ class Parser {
   Error insert(Statement& out);
   Error update_or_delete(Statement& out, bool update);
 
-  const std::vector<Token>& t_;
-  std::size_t i_;
-  std::size_t end_;
   int depth_ = 0;
 };
 

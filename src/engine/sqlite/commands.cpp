@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/dialect/sequence_options.h"
+#include "engine/dialect/token_cursor.h"
 #include "engine/errors.h"
 #include "engine/sqlite/native_error.h"
 #include "engine/sqlite/password.h"
@@ -16,28 +17,10 @@ namespace kepla::engine::sqlite {
 namespace {
 
 // Reads tokens in order; every helper leaves the position after what it read.
-class Reader {
+class Reader : public dialect::TokenCursor {
  public:
-  explicit Reader(const std::vector<dialect::Token>& t) : t_(t) {}
-  const dialect::Token& peek(std::size_t ahead = 0) const {
-    std::size_t at = std::min(i_ + ahead, t_.size() - 1);
-    return t_[at];
-  }
-  bool word(std::string_view w) {
-    if (!peek().is_word(w)) return false;
-    ++i_;
-    return true;
-  }
-  bool punct(std::string_view p) {
-    if (!peek().is_punct(p)) return false;
-    ++i_;
-    return true;
-  }
-  bool at_end() const { return peek().kind == dialect::TokenKind::kEnd; }
-  std::size_t position() const { return i_; }
-  void seek(std::size_t at) { i_ = at; }
+  using TokenCursor::TokenCursor;
   const std::vector<dialect::Token>& tokens() const { return t_; }
-  void skip() { ++i_; }
   Error sequence_options(dialect::SequenceOptions& options) {
     return dialect::read_sequence_options(t_, i_, options);
   }
@@ -57,10 +40,6 @@ class Reader {
     }
     return {};
   }
-
- private:
-  const std::vector<dialect::Token>& t_;
-  std::size_t i_ = 0;
 };
 
 // CREATE TABLE's column list, read as both drivers read it.
