@@ -10,7 +10,6 @@
 //   trailing zeros of PostgreSQL's scale (trim_scale).
 // Errors the server raises (ORA-01428 for an argument out of range, ...)
 // are server_error.cpp's table.
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +26,7 @@
 #include "engine/errors.h"
 #include "engine/postgres/function_sql.h"
 #include "engine/postgres/statement_text.h"
+#include "engine/terminal_name.h"
 
 namespace kepla::engine::postgres {
 
@@ -413,18 +413,6 @@ std::string vsize(FunctionCall& f) {
   const std::string pairs = "ceil(length(regexp_replace(trunc(abs(" + x + ") * 10::numeric ^ (min_scale(" + x +
                             ") + min_scale(" + x + ") % 2))::text, '(00)+$', '')) / 2.0)";
   return "(CASE WHEN " + x + " = 0 THEN 1 ELSE 1 + " + pairs + " + (" + x + " < 0)::int END)";
-}
-
-// The terminal of KEPLA's process, as the embedded engine names it.
-std::string terminal_name() {
-  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (const char* name = ttyname(fd)) {
-      std::string text(name);
-      if (text.rfind("/dev/", 0) == 0) text.erase(0, 5);
-      return text;
-    }
-  }
-  return "UNKNOWN";
 }
 
 // A number that grows with each statement that asks for USERENV('ENTRYID').

@@ -22,6 +22,7 @@
 #include "engine/errors.h"
 #include "engine/sqlite/function_families.h"
 #include "engine/sqlite/function_values.h"
+#include "engine/terminal_name.h"
 #include "engine/text_values.h"
 
 namespace kepla::engine::sqlite {
@@ -112,17 +113,6 @@ struct SessionEnvironment {
 std::atomic<std::int64_t> sessions_started{0};
 
 void free_environment(void* environment) { delete static_cast<SessionEnvironment*>(environment); }
-
-std::string terminal_name() {
-  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (const char* name = ttyname(fd)) {
-      std::string text(name);
-      if (text.rfind("/dev/", 0) == 0) text.erase(0, 5);
-      return text;
-    }
-  }
-  return "UNKNOWN";
-}
 
 void userenv(sqlite3_context* context, int, sqlite3_value** argv) {
   if (any_null(1, argv)) return fail(context, kUserenvParameter);
