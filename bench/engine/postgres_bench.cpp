@@ -19,6 +19,11 @@
 //   BM_PgRowidCondition  one row far down found by `WHERE ROWID = :1` read
 //                      through the dialect's tree (a TID look-up)
 //   BM_PgRownumFirstRows  `WHERE ROWNUM <= :1` bound to 10, which reads 10 rows
+//   BM_PgDateConversions  every row through TO_CHAR of a date and a number
+//                      with format models and ADD_MONTHS, and
+//   BM_PgToDateOfText  through TO_DATE of a text the server holds with a
+//                      model: each with its time over the same rows read
+//                      plain (ratio_to_plain, both in the same run)
 //
 //   BM_PgOracleFunctions  Oracle's character and number functions over
 //                      every row (SUBSTR and INSTR from the end, UPPER,
@@ -404,5 +409,42 @@ void BM_PgRownumFirstRows(benchmark::State& state) {
   tree_query(state, "SELECT ID FROM BIG WHERE ROWNUM <= :1", {std::int64_t{10}}, 10);
 }
 BENCHMARK(BM_PgRownumFirstRows)->Unit(benchmark::kMillisecond);
+
+// A query over every row of BIG against the plain one, in the same run.
+void against_plain(benchmark::State& state, const char* sql) {
+  constexpr const char* kPlain = "SELECT SYSDATE + ID / 86400, AMOUNT FROM BIG";
+  setenv("KEPLA_DATABASE", database().c_str(), 1);
+  std::unique_ptr<kepla::engine::Connection> c;
+  if (kepla::engine::Error e = kepla::engine::connect("SCOTT", "TIGER", c)) {
+    state.SkipWithError(e.text.c_str());
+    return;
+  }
+  const auto plain_start = std::chrono::steady_clock::now();
+  if (query_rows(*c, kPlain, {}) != kRows) state.SkipWithError("the plain query missed rows");
+  const double plain = std::chrono::duration<double>(std::chrono::steady_clock::now() - plain_start).count();
+  const long before = rss_kb();
+  std::int64_t rows = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) rows += query_rows(*c, sql, {});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (rows != static_cast<std::int64_t>(state.iterations()) * kRows) state.SkipWithError("wrong row count");
+  state.SetItemsProcessed(rows);
+  state.counters["rss_growth_kb"] = static_cast<double>(rss_kb() - before);
+  state.counters["ratio_to_plain"] = seconds / static_cast<double>(state.iterations()) / plain;
+}
+
+void BM_PgDateConversions(benchmark::State& state) {
+  against_plain(state,
+                "SELECT TO_CHAR(SYSDATE + ID / 86400, 'fmDD Month YYYY HH24:MI:SS'), "
+                "ADD_MONTHS(SYSDATE + ID / 86400, 1), TO_CHAR(AMOUNT, '$99,990.99') FROM BIG");
+}
+BENCHMARK(BM_PgDateConversions)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PgToDateOfText(benchmark::State& state) {
+  against_plain(state,
+                "SELECT TO_DATE(TO_CHAR(SYSDATE + ID / 86400, 'DD-MM-YYYY HH24:MI:SS'), "
+                "'DD-MM-YYYY HH24:MI:SS'), AMOUNT FROM BIG");
+}
+BENCHMARK(BM_PgToDateOfText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -68,6 +68,10 @@ class DateModel {
   // that cannot be read: CC, Q, W, WW).
   Error read(std::string_view text, const DateTime& now, DateTime& out) const;
 
+  // The elements read, in the model's order (a driver that writes the
+  // model in its server's own terms reads them).
+  const std::vector<DateElement>& elements() const { return elements_; }
+
  private:
   std::vector<DateElement> elements_;
 };

@@ -152,6 +152,13 @@ Error NumberModel::parse(std::string_view model, NumberModel& out) {
   return {};
 }
 
+int NumberModel::width() const {
+  const int sign_width = sign_ == Sign::kBrackets ? 2 : 1;
+  constexpr int kExponentWidth = 4;  // E+nn
+  return static_cast<int>(integer_mask_.size()) + (point_ ? 1 + static_cast<int>(decimal_mask_.size()) : 0) +
+         (dollar_ ? 1 : 0) + sign_width + (scientific_ ? kExponentWidth : 0);
+}
+
 std::string NumberModel::format(double value) const {
   Decimal d = decimal_of(value);
   if (scale_ && !d.digits.empty()) d.exponent += scale_;
@@ -180,9 +187,7 @@ std::string NumberModel::format(double value) const {
   if (whole.empty() && decimals_ == 0 && integer_digits_ > 0) whole = "0";
 
   // The width of every result of this model, for "#" and for B.
-  const int sign_width = sign_ == Sign::kBrackets ? 2 : 1;
-  const std::size_t width = integer_mask_.size() + (point_ ? 1 + decimal_mask_.size() : 0) +
-                            (dollar_ ? 1 : 0) + static_cast<std::size_t>(sign_width) + exponent_text.size();
+  const std::size_t width = static_cast<std::size_t>(this->width());
   if (static_cast<int>(whole.size()) > integer_digits_) return std::string(width, '#');
   if (blank_zero_ && zero) return fill_ ? std::string() : std::string(width, ' ');
 

@@ -30,6 +30,17 @@ class NumberModel {
   // value written with the model; value must be finite.
   std::string format(double value) const;
 
+  // What the model holds, for a driver that writes it in its server's own
+  // terms: the width of every result (the width "#" fills), the digits
+  // after the point, and the elements that change how it is written.
+  int width() const;
+  int decimals() const { return decimals_; }
+  bool fill() const { return fill_; }
+  bool dollar() const { return dollar_; }
+  bool blank_zero() const { return blank_zero_; }
+  bool scientific() const { return scientific_; }
+  bool leading_sign() const { return sign_ == Sign::kLeadingS; }
+
  private:
   int integer_digits_ = 0;   // 9s and 0s before the point, V's included
   int decimals_ = 0;         // 9s and 0s after the point

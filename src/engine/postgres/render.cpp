@@ -1,7 +1,6 @@
 #include "engine/postgres/render.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "engine/dialect/binder.h"
@@ -9,6 +8,7 @@
 #include "engine/dialect/lower.h"
 #include "engine/dialect/parser.h"
 #include "engine/errors.h"
+#include "engine/postgres/date_text_sql.h"
 #include "engine/postgres/dialect_catalog.h"
 #include "engine/postgres/pseudo_sql.h"
 #include "engine/postgres/render_functions.h"
@@ -83,6 +83,7 @@ class Renderer {
   std::string number(const Expr& e);
   std::string text(const Expr& e);
   std::string placeholder(const std::string& name) const;
+  std::string stored(const std::string& column, const Expr& value);
   void refuse(const char* what) {
     if (!error_) error_ = make_error(kFeatureNotEnabled, what);
   }
@@ -134,6 +135,17 @@ bool is_rowid_comparison(const std::string& op) {
 std::string Renderer::placeholder(const std::string& name) const {
   const auto at = std::find(st_.placeholders.begin(), st_.placeholders.end(), name);
   return "$" + std::to_string(at - st_.placeholders.begin() + 1);
+}
+
+// A value stored in a column of the changed table: a text or placeholder
+// for a DATE column read as the embedded engine reads dates.
+std::string Renderer::stored(const std::string& column, const Expr& value) {
+  const std::vector<dialect::ColumnDef>& columns = st_.table.columns;
+  const auto at = std::find_if(columns.begin(), columns.end(),
+                               [&](const dialect::ColumnDef& c) { return c.name == column; });
+  const bool text = value.kind == ExprKind::kString || value.kind == ExprKind::kPlaceholder;
+  if (at == columns.end() || !at->type.is(TypeKind::kDate) || !text) return expr(value);
+  return text_as_date(value, expr(value), error_, DateTextErrors::kStored);
 }
 
 std::string Renderer::number(const Expr& e) {
@@ -325,19 +337,8 @@ std::string Renderer::expr(const Expr& e) {
       return "((" + expr(*e.args[0]) + ") + (" + number(*e.args[1]) + ") * interval '1 day')::timestamp(0)";
     case ExprKind::kDateDiff:
       return "trim_scale(extract(epoch FROM (" + expr(*e.args[0]) + ") - (" + expr(*e.args[1]) + ")) / 86400)";
-    case ExprKind::kToDate: {
-      // A placeholder takes a date as the driver binds one, in either form.
-      if (e.args[0]->kind != ExprKind::kString) return expr(*e.args[0]);
-      // As Oracle reads the default format DD-MON-YY: a text that does not
-      // start with the day's digits fails on its first character.
-      const std::string& literal = e.args[0]->text;
-      const std::size_t first = literal.find_first_not_of(' ');
-      if (first == std::string::npos || !std::isdigit(static_cast<unsigned char>(literal[first]))) {
-        if (!error_) error_ = make_error(kNonNumeric);
-        return "NULL";
-      }
-      return "to_timestamp(" + pg_literal(literal) + ", 'DD-MON-YY')::timestamp(0)";
-    }
+    case ExprKind::kToDate:
+      return text_as_date(*e.args[0], expr(*e.args[0]), error_, DateTextErrors::kComparison);
   }
   return "NULL";
 }
@@ -535,13 +536,19 @@ std::string Renderer::change() {
     }
     if (st_.query) return sql + " " + query(*st_.query);
     sql += " VALUES (";
-    for (std::size_t i = 0; i < st_.values.size(); ++i) sql += (i ? ", " : "") + expr(*st_.values[i]);
+    for (std::size_t i = 0; i < st_.values.size(); ++i) {
+      const bool listed = !st_.columns.empty();
+      const std::string column = listed ? (i < st_.columns.size() ? st_.columns[i] : "")
+                                 : i < ref.columns.size() ? ref.columns[i].name : "";
+      sql += (i ? ", " : "") + stored(column, *st_.values[i]);
+    }
     return sql + ")";
   }
   const bool update = st_.kind == dialect::StatementKind::kUpdate;
   std::string sql = (update ? "UPDATE " : "DELETE FROM ") + target + " AS " + pg_identifier(ref.correlation);
   for (std::size_t i = 0; update && i < st_.assignments.size(); ++i)
-    sql += (i ? ", " : " SET ") + pg_identifier(st_.assignments[i].column) + " = " + expr(*st_.assignments[i].value);
+    sql += (i ? ", " : " SET ") + pg_identifier(st_.assignments[i].column) + " = " +
+           stored(st_.assignments[i].column, *st_.assignments[i].value);
   if (st_.where) sql += " WHERE " + expr(*st_.where);
   return sql;
 }

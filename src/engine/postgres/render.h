@@ -17,9 +17,9 @@
 // DELETE of a table or a view (the server refuses a change that a view
 // cannot carry, ORA-01732), sequences as sequence_sql.h renders them. What
 // it does not carry (ROWID of a view, ROWNUM in CONNECT BY or in a row
-// change, ROWNUM with group functions over a join, CONNECT BY over a view,
-// a placeholder that must be a date) is refused with ORA-00439, and the
-// caller then writes the statement token by token (statement_text.h); when
+// change, ROWNUM with group functions over a join, CONNECT BY over a view)
+// is refused with ORA-00439, and the caller then writes the statement
+// token by token (statement_text.h); when
 // the server cannot read that either, the answer is ORA-00439. A function
 // call whose form PostgreSQL cannot answer as Oracle does
 // (render_functions.h) is refused for good: out.final_refusal is set, and

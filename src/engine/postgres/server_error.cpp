@@ -1,6 +1,7 @@
 #include "engine/postgres/server_error.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "engine/errors.h"
@@ -49,7 +50,25 @@ constexpr StateCode kStates[] = {
     {.state = "54000", .code = kFeatureNotEnabled, .about = "null character not permitted", .feature = "the null character in a text"},
     {"54000", kArgumentRange, "requested character"},
     {"22P02", kConnectByLoop, kConnectByLoopWords},
+    // The markers failure_sql fails with: the Oracle code inside a bad
+    // integer.
+    {"22P02", kNonNumeric, "\"ORA-01858\""},
+    {"22P02", kDateFormat, "\"ORA-01861\""},
+    {"22P02", kNotValidMonth, "\"ORA-01843\""},
+    {"22P02", kNotValidDay, "\"ORA-01846\""},
+    {"22P02", kDayOfMonth, "\"ORA-01847\""},
+    {"22P02", kYearRange, "\"ORA-01841\""},
+    {"22P02", kHour12Range, "\"ORA-01849\""},
+    {"22P02", kHour24Range, "\"ORA-01850\""},
+    {"22P02", kMinuteRange, "\"ORA-01851\""},
+    {"22P02", kSecondRange, "\"ORA-01852\""},
+    {"22P02", kInvalidRowid, "\"ORA-01410\""},
+    {"22P02", kPictureEnds, "\"ORA-01830\""},
+    {"22P02", kInputTooShort, "\"ORA-01840\""},
+    {"22P02", kMeridianRequired, "\"ORA-01855\""},
     {"22P02", kInvalidNumber},
+    // make_timestamp of a day the month lacks.
+    {"22008", kDayOfMonth, "date field value out of range"},
     {"22007", kDateFormat},
     {"22008", kDateFormat},
     {"21000", kSingleRowSubquery},
@@ -134,6 +153,13 @@ std::string first_line(std::string_view message) {
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace
+
+std::string failure_sql(int code, std::string_view type) {
+  char marker[16];
+  std::snprintf(marker, sizeof marker, "ORA-%05d", code);
+  return std::string("(('") + marker + "' || left(current_setting('server_version'), 0))::int::text::" +
+         std::string(type) + ")";
+}
 
 Error error_for_state(std::string_view sqlstate, std::string_view message) {
   const StateCode* s = find_state(sqlstate, message);

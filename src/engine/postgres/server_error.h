@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <string>
 #include <string_view>
 
 #include "engine/driver.h"
@@ -17,6 +18,12 @@ namespace kepla::engine::postgres {
 // connection's message is read, and a connection that is gone gives
 // ORA-03113).
 Error server_error(PGconn* conn, const PGresult* res);
+
+// SQL of PostgreSQL type `type` that fails, when the server evaluates it,
+// with the Oracle error code (server_error reads it back; code must be
+// one of the markers kStates lists). It depends on a setting, so that the
+// planner never evaluates it before a row needs it.
+std::string failure_sql(int code, std::string_view type);
 
 // The Oracle error for a SQLSTATE and the server's message.
 Error error_for_state(std::string_view sqlstate, std::string_view message);
