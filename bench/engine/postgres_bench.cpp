@@ -445,6 +445,6 @@ void BM_PgToDateOfText(benchmark::State& state) {
                 "SELECT TO_DATE(TO_CHAR(SYSDATE + ID / 86400, 'DD-MM-YYYY HH24:MI:SS'), "
                 "'DD-MM-YYYY HH24:MI:SS'), AMOUNT FROM BIG");
 }
-BENCHMARK(BM_PgToDateOfText)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PgToDateOfText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

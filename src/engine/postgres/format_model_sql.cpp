@@ -44,6 +44,7 @@ std::string quoted(std::string_view literal) {
   return out + "\"";
 }
 
+// to_char's name of a number element; nullptr for the other elements.
 const char* pattern_name(DateField field) {
   switch (field) {
     case DateField::kCentury:
@@ -206,9 +207,8 @@ std::string date_model_sql(FunctionCall& f, const std::string& d, const dialect:
   };
   for (const DateElement& e : model.elements()) {
     const std::string fm = e.fill ? "FM" : "";
-    const char* cased = e.letters == LetterCase::kUpper   ? "U"
-                        : e.letters == LetterCase::kLower ? "l"
-                                                          : "C";
+    // to_char's name of a word element in the element's case.
+    const auto named = [&](std::string_view upper) { return in_case(upper, e.letters); };
     switch (e.field) {
       case DateField::kLiteral:
         literal(e.text);
@@ -225,16 +225,16 @@ std::string date_model_sql(FunctionCall& f, const std::string& d, const dialect:
         piece(spelled_year_sql(d, e.letters));
         continue;
       case DateField::kMonthName:
-        element(fm + (*cased == 'U' ? "MONTH" : *cased == 'l' ? "month" : "Month"));
+        element(fm + named("MONTH"));
         continue;
       case DateField::kMonthShort:
-        element(*cased == 'U' ? "MON" : *cased == 'l' ? "mon" : "Mon");
+        element(named("MON"));
         continue;
       case DateField::kDayName:
-        element(fm + (*cased == 'U' ? "DAY" : *cased == 'l' ? "day" : "Day"));
+        element(fm + named("DAY"));
         continue;
       case DateField::kDayShort:
-        element(*cased == 'U' ? "DY" : *cased == 'l' ? "dy" : "Dy");
+        element(named("DY"));
         continue;
       case DateField::kRomanMonth:
         if (e.letters == LetterCase::kCapital) return refuse(f, "this date format element's case");
