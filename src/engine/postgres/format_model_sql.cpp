@@ -443,8 +443,9 @@ std::string text_to_date_sql(FunctionCall& f, const std::string& t,
   std::string prefix = "^";
   for (const Part& p : parts) prefix += p.pattern;
   const std::string full = prefix + " *$";
-  // One match a row (a capturing match is the costly part); a text that
-  // does not match fails with the error of its first element that does not.
+  // One match a row (a capturing match is the costly part: OFFSET 0 keeps
+  // the planner from copying it into each field); a text that does not
+  // match fails with the error of its first element that does not.
   std::string out = "(SELECT CASE WHEN kepla_read.m IS NOT NULL THEN " + value;
   prefix = "^";
   for (const Part& p : parts) {
@@ -456,7 +457,7 @@ std::string text_to_date_sql(FunctionCall& f, const std::string& t,
   }
   return out + " WHEN " + t + " IS NOT NULL THEN " + failure_sql(kPictureEnds, "timestamp(0)") +
          " END FROM (SELECT regexp_match(" + t + ", " + pg_literal(full) +
-         ", 'i') AS m) AS kepla_read)";
+         ", 'i') AS m OFFSET 0) AS kepla_read)";
 }
 
 }  // namespace kepla::engine::postgres
