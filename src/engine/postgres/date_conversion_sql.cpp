@@ -63,38 +63,54 @@ std::string date_argument(FunctionCall& f, std::size_t i) {
   return text_as_date(a, f.args[i], f.error, DateTextErrors::kFormat);
 }
 
+// The SQL of body, which reads the value of value as `alias`.v, with
+// value computed once a row: the expressions below use a date many times,
+// and OFFSET 0 keeps the planner from copying it into each use.
+std::string once(const std::string& value, const std::string& alias, const std::string& body) {
+  return "(SELECT " + body + " FROM (SELECT " + value + " AS v OFFSET 0) AS " + alias + ")";
+}
+
 // A timestamp's SQL with Oracle's range: ORA-01841 past year 9999.
 std::string in_range(const std::string& date) {
-  return "(CASE WHEN " + date + " >= timestamp '10000-01-01' THEN " +
-         failure_sql(kYearRange, "timestamp(0)") + " ELSE (" + date + ")::timestamp(0) END)";
+  return once(date, "kepla_range",
+              "CASE WHEN kepla_range.v >= timestamp '10000-01-01' THEN " +
+                  failure_sql(kYearRange, "timestamp(0)") +
+                  " ELSE kepla_range.v::timestamp(0) END");
 }
+
+// The date argument's value inside once(date_argument(...), kDate, ...).
+constexpr const char* kDate = "kepla_date";
+constexpr const char* kDateValue = "kepla_date.v";
 
 std::string last_day_of(const std::string& d) {
   return "(date_trunc('month', " + d + ") + interval '1 month' - interval '1 day')::date";
 }
 
 std::string add_months(FunctionCall& f) {
-  const std::string d = date_argument(f, 0);
+  const std::string d = kDateValue;
   // Whole months; more than 9999 years of them passes any date's range.
   const std::string n = "trunc(" + f.args[1] + ")";
   const std::string months = "(CASE WHEN abs(" + n + ") <= 120000 THEN " + n + "::int WHEN " + n +
                              " IS NOT NULL THEN " + failure_sql(kYearRange, "int") + " END)";
   // The last day of a month goes to the last day of the new one; another
   // day is kept, or the new month's last day where it has no such day.
-  return in_range("CASE WHEN (" + d + ")::date = " + last_day_of(d) + " THEN date_trunc('month', " +
-                  d + ") + (" + months + " + 1) * interval '1 month' - interval '1 day' + (" + d +
-                  " - date_trunc('day', " + d + ")) ELSE " + d + " + " + months +
-                  " * interval '1 month' END");
+  return once(
+      date_argument(f, 0), kDate,
+      in_range("CASE WHEN (" + d + ")::date = " + last_day_of(d) + " THEN date_trunc('month', " +
+               d + ") + (" + months + " + 1) * interval '1 month' - interval '1 day' + (" + d +
+               " - date_trunc('day', " + d + ")) ELSE " + d + " + " + months +
+               " * interval '1 month' END"));
 }
 
 std::string last_day(FunctionCall& f) {
-  const std::string d = date_argument(f, 0);
-  return "(" + d + " + (" + last_day_of(d) + " - (" + d +
-         ")::date) * interval '1 day')::timestamp(0)";
+  const std::string d = kDateValue;
+  return once(date_argument(f, 0), kDate,
+              "(" + d + " + (" + last_day_of(d) + " - (" + d +
+                  ")::date) * interval '1 day')::timestamp(0)");
 }
 
 std::string months_between(FunctionCall& f) {
-  const std::string a = date_argument(f, 0), b = date_argument(f, 1);
+  const std::string a = "kepla_later.v", b = kDateValue;
   const auto field = [](const char* name, const std::string& d) {
     return "extract(" + std::string(name) + " FROM " + d + ")";
   };
@@ -103,17 +119,20 @@ std::string months_between(FunctionCall& f) {
   const std::string seconds =
       "(" + field("epoch", "(" + a + ")::time") + " - " + field("epoch", "(" + b + ")::time") + ")";
   // The fraction to 15 significant digits, as the embedded engine gives it.
-  return "(CASE WHEN " + field("day", a) + " = " + field("day", b) + " OR ((" + a +
-         ")::date = " + last_day_of(a) + " AND (" + b + ")::date = " + last_day_of(b) + ") THEN " +
-         months + " ELSE (" + months + " + (" + field("day", a) + " - " + field("day", b) + " + " +
-         seconds + " / 86400) / 31)::float8::numeric END)";
+  return once(
+      date_argument(f, 0), "kepla_later",
+      once(date_argument(f, 1), kDate,
+           "CASE WHEN " + field("day", a) + " = " + field("day", b) + " OR ((" + a +
+               ")::date = " + last_day_of(a) + " AND (" + b + ")::date = " + last_day_of(b) +
+               ") THEN " + months + " ELSE (" + months + " + (" + field("day", a) + " - " +
+               field("day", b) + " + " + seconds + " / 86400) / 31)::float8::numeric END"));
 }
 
 constexpr std::array<const char*, 7> kDayNames = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                                   "THURSDAY", "FRIDAY", "SATURDAY"};
 
 std::string next_day(FunctionCall& f) {
-  const std::string d = date_argument(f, 0);
+  const std::string d = kDateValue;
   const Expr& name = *f.call.args[1];
   if (is_null(name)) return kNullDate;
   std::string weekday;
@@ -134,13 +153,14 @@ std::string next_day(FunctionCall& f) {
               t + ")) = " + t + "), CASE WHEN " + t + " IS NOT NULL THEN " +
               failure_sql(kNotValidDay, "int") + " END)";
   }
-  return in_range(d + " + ((" + weekday + " - extract(dow FROM " + d +
-                  ")::int + 5) % 7 + 1) * interval '1 day'");
+  return once(date_argument(f, 0), kDate,
+              in_range(d + " + ((" + weekday + " - extract(dow FROM " + d +
+                       ")::int + 5) % 7 + 1) * interval '1 day'"));
 }
 
 // ROUND and TRUNC of a date to a unit, as dialect::round_date/trunc_date.
 std::string round_trunc_date(FunctionCall& f, bool round) {
-  const std::string d = date_argument(f, 0);
+  const std::string d = kDateValue;
   dialect::DateUnit unit = dialect::DateUnit::kDay;
   if (f.call.args.size() > 1) {
     const Expr& format = *f.call.args[1];
@@ -214,9 +234,11 @@ std::string round_trunc_date(FunctionCall& f, bool round) {
     halfway = "(" + d + ") - " + start + " >= interval '3 days 12 hours'";
     next = "interval '7 days'";
   }
-  if (!round) return "(" + start + ")::timestamp(0)";
-  return in_range("CASE WHEN " + halfway + " THEN " + start + " + " + next + " ELSE " + start +
-                  " END");
+  const std::string value = date_argument(f, 0);
+  if (!round) return once(value, kDate, "(" + start + ")::timestamp(0)");
+  return once(value, kDate,
+              in_range("CASE WHEN " + halfway + " THEN " + start + " + " + next + " ELSE " + start +
+                       " END"));
 }
 
 // ROUND and TRUNC of a date (render_function gives the other forms to the

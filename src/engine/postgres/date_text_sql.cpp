@@ -128,7 +128,10 @@ std::string text_as_date(const Expr& text, const std::string& sql, Error& error,
     }
     return date_literal(d);
   }
-  return "(" + date_text_sql("(" + sql + ")::text", errors) + ")";
+  // The text once a row (OFFSET 0 keeps the planner from copying it into
+  // each of its many uses).
+  return "(SELECT " + date_text_sql("kepla_text.v", errors) + " FROM (SELECT btrim((" + sql +
+         ")::text) AS v OFFSET 0) AS kepla_text)";
 }
 
 }  // namespace kepla::engine::postgres
