@@ -6,7 +6,9 @@
 #include <span>
 #include <string_view>
 
+#include "engine/dialect/date_model.h"
 #include "engine/dialect/functions.h"
+#include "engine/dialect/number_model.h"
 #include "engine/errors.h"
 
 namespace kepla::engine::dialect {
@@ -44,6 +46,28 @@ int type_class(const Type& t) {
     case TypeKind::kRowid: return 3;
     default: return 0;  // NULL or not known: fits any
   }
+}
+
+// The longest text TO_CHAR(value, model) gives, for a model written as a
+// literal: what the model can write (a number's model: its width), or the
+// longest CHAR when the model does not bound it or is no model (its error
+// comes when the call runs).
+std::int32_t to_char_size(const Expr& value, const Expr& model) {
+  if (model.kind != ExprKind::kString) return kLongestChar;
+  if (value.type.is(TypeKind::kDate)) {
+    DateModel m;
+    if (DateModel::parse(model.text, m)) return kLongestChar;
+    const std::optional<std::size_t> longest = m.longest();
+    return longest && *longest > 0 ? static_cast<std::int32_t>(std::min<std::size_t>(*longest, kLongestChar))
+                                   : kLongestChar;
+  }
+  if (value.type.is(TypeKind::kNumber)) {
+    NumberModel m;
+    if (NumberModel::parse(model.text, m)) return kLongestChar;
+    // An exponent past 99 takes one place more than the model's E+nn.
+    return std::clamp(m.width() + (m.scientific() ? 1 : 0), 1, kLongestChar);
+  }
+  return kLongestChar;
 }
 
 std::int32_t char_size(const Type& t) {
@@ -472,6 +496,10 @@ Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
       e.type = Type::of(!e.args.empty() && e.args[0]->type.is(TypeKind::kDate) ? TypeKind::kDate : TypeKind::kNumber);
       break;
   }
+  // TO_CHAR of a date without a model writes DD-MON-YY; with a literal
+  // model, at most what the model can write.
+  if (e.text == "TO_CHAR" && e.args.size() == 1 && e.args[0]->type.is(TypeKind::kDate)) e.type.size = 9;
+  if (e.text == "TO_CHAR" && e.args.size() == 2) e.type.size = to_char_size(*e.args[0], *e.args[1]);
   return {};
 }
 

@@ -654,4 +654,32 @@ std::optional<DateTime> round_date(const DateTime& date, DateUnit unit) {
   return start;
 }
 
+std::optional<std::size_t> DateModel::longest() const {
+  using F = DateField;
+  std::size_t total = 0;
+  for (const DateElement& e : elements_) {
+    if (e.spelled || e.field == F::kYearSpelled || e.field == F::kSignedYearSpelled) return std::nullopt;
+    std::size_t width = 0;
+    switch (e.field) {
+      case F::kLiteral: width = e.text.size(); break;
+      case F::kYear1: case F::kQuarter: case F::kWeekOfMonth: case F::kDayOfWeek: width = 1; break;
+      case F::kCentury: case F::kYear2: case F::kRoundYear2: case F::kEra: case F::kMonth: case F::kWeekOfYear:
+      case F::kDayOfMonth: case F::kHour12: case F::kHour24: case F::kMinute: case F::kSecond:
+      case F::kMeridian: width = 2; break;
+      case F::kSignedCentury: case F::kYear3: case F::kMonthShort: case F::kDayOfYear: case F::kDayShort:
+        width = 3;
+        break;
+      case F::kYear4: case F::kRoundYear4: case F::kEraDots: case F::kRomanMonth: case F::kMeridianDots:
+        width = 4;
+        break;
+      case F::kSignedYear4: case F::kYearComma: case F::kSecondOfDay: width = 5; break;
+      case F::kJulian: width = 7; break;
+      case F::kMonthName: case F::kDayName: width = 9; break;
+      case F::kYearSpelled: case F::kSignedYearSpelled: break;
+    }
+    total += width + (e.ordinal ? 2 : 0);
+  }
+  return total;
+}
+
 }  // namespace kepla::engine::dialect

@@ -68,6 +68,11 @@ class DateModel {
   // that cannot be read: CC, Q, W, WW).
   Error read(std::string_view text, const DateTime& now, DateTime& out) const;
 
+  // The most characters format can write with the model; none when the
+  // model spells a number or a year (SP, YEAR), whose lengths it does not
+  // bound here.
+  std::optional<std::size_t> longest() const;
+
   // The elements read, in the model's order (a driver that writes the
   // model in its server's own terms reads them).
   const std::vector<DateElement>& elements() const { return elements_; }
