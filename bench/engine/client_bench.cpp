@@ -35,13 +35,7 @@ constexpr const char* kQuery = "SELECT ID, NAME, AMOUNT FROM BENCH_ROWS";
 
 using kepla::bench::check;
 using kepla::bench::CursorArea;
-
-void parse(CursorArea& cursor, std::uint8_t* logon, const std::string& sql) {
-  ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
-  check(cursor.data(), "open");
-  ora_parse(cursor.data(), sql.data(), static_cast<int>(sql.size()));
-  check(cursor.data(), sql.c_str());
-}
+using kepla::bench::parse;
 
 // One database for the whole run: a temporary file holding BENCH_ROWS with
 // kRows rows (ID, a 20-character NAME, an AMOUNT with a fraction), filled

@@ -42,7 +42,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +54,7 @@
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
 #include "support/cursor_check.h"
+#include "support/process_memory.h"
 #include "support/program_start.h"
 
 namespace {
@@ -69,13 +69,10 @@ constexpr const char* kQuery = "SELECT ID, NAME, AMOUNT FROM BIG";
 
 using kepla::bench::check;
 using kepla::bench::CursorArea;
+using kepla::bench::parse;
 
-long rss_kb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
+// The resident size in kB.
+long rss_kb() { return static_cast<long>(kepla::bench::status_mb("VmRSS") * 1024); }
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -144,9 +141,7 @@ std::int64_t raw_read() {
 std::int64_t fetch_all(std::uint8_t* logon, long& peak) {
   std::vector<std::uint8_t> ids(kBatch * kNumberSlot), names(kBatch * kNameSlot), amounts(kBatch * kNumberSlot);
   CursorArea cursor{};
-  ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
-  ora_parse(cursor.data(), kQuery, static_cast<int>(std::strlen(kQuery)));
-  check(cursor.data(), "parse");
+  parse(cursor, logon, kQuery);
   ora_define(cursor.data(), 1, ids.data(), kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
   ora_define(cursor.data(), 2, names.data(), kNameSlot, kTypeCharacter, 2, nullptr, nullptr, nullptr);
   ora_define(cursor.data(), 3, amounts.data(), kNumberSlot, kTypeVarNum, 2, nullptr, nullptr, nullptr);
@@ -223,9 +218,7 @@ long long native_functions(double& seconds) {
 long long oracle_functions(std::uint8_t* logon) {
   std::array<char, 40> count{};
   CursorArea cursor{};
-  ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
-  ora_parse(cursor.data(), kFunctionQuery, static_cast<int>(std::strlen(kFunctionQuery)));
-  check(cursor.data(), "parse");
+  parse(cursor, logon, kFunctionQuery);
   ora_define(cursor.data(), 1, reinterpret_cast<std::uint8_t*>(count.data()), static_cast<int>(count.size() - 1),
              kTypeCharacter, 2, nullptr, nullptr, nullptr);
   ora_execute(cursor.data());

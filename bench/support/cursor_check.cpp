@@ -14,4 +14,12 @@ void check(const std::uint8_t* area, const char* what) {
   }
 }
 
+void parse(CursorArea& cursor, std::uint8_t* logon, const std::string& sql) {
+  using namespace kepla::oracle;
+  ora_open_cursor(cursor.data(), logon, -1, -1, 1, -1, -1);
+  check(cursor.data(), "open");
+  ora_parse(cursor.data(), sql.data(), static_cast<int>(sql.size()));
+  check(cursor.data(), sql.c_str());
+}
+
 }  // namespace kepla::bench
