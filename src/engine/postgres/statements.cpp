@@ -647,6 +647,12 @@ Error is_view(Session& s, const std::string& object, bool& view) {
   return {};
 }
 
+// The statement of a query (rows to fetch) or of a row change.
+std::unique_ptr<Statement> row_statement(Session& s, StatementText text, Result described) {
+  if (text.kind == kKindSelect) return std::make_unique<QueryStatement>(s, std::move(text), std::move(described));
+  return std::make_unique<ChangeStatement>(s, std::move(text), std::move(described));
+}
+
 }  // namespace
 
 Error prepare_statement(Session& s, ViewSnapshots& snapshots, CatalogCache& catalog, std::string_view sql,
@@ -733,12 +739,7 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, CatalogCache& cata
       } else if (describe(s, text.sql, described)) {
         return e;
       }
-      StatementText& chosen = tree.rendered ? tree.text : text;
-      if (chosen.kind == kKindSelect) {
-        statement = std::make_unique<QueryStatement>(s, std::move(chosen), std::move(described));
-      } else {
-        statement = std::make_unique<ChangeStatement>(s, std::move(chosen), std::move(described));
-      }
+      statement = row_statement(s, std::move(tree.rendered ? tree.text : text), std::move(described));
       return {};
     }
     // The writer has no reading of sequences: a statement that uses one
@@ -752,11 +753,7 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, CatalogCache& cata
                         e.code == kInternal;
     return not_carried && unread ? not_carried : e;
   }
-  if (text.kind == kKindSelect) {
-    statement = std::make_unique<QueryStatement>(s, std::move(text), std::move(described));
-  } else {
-    statement = std::make_unique<ChangeStatement>(s, std::move(text), std::move(described));
-  }
+  statement = row_statement(s, std::move(text), std::move(described));
   return {};
 }
 
