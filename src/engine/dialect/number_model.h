@@ -39,7 +39,6 @@ class NumberModel {
   bool dollar() const { return dollar_; }
   bool blank_zero() const { return blank_zero_; }
   bool scientific() const { return scientific_; }
-  bool leading_sign() const { return sign_ == Sign::kLeadingS; }
 
  private:
   int integer_digits_ = 0;   // 9s and 0s before the point, V's included

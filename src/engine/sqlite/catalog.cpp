@@ -387,14 +387,6 @@ Error Catalog::add_index_column(int index_id, int position, const std::string& c
   return q.run();
 }
 
-std::vector<std::string> Catalog::index_storages(int table_id) {
-  std::vector<std::string> out;
-  Query q(db_, "SELECT owner || '.' || name FROM kepla_objects WHERE type = 'INDEX' AND table_objid = ?1");
-  q.bind(1, table_id);
-  while (q.row()) out.push_back(q.text(0));
-  return out;
-}
-
 Error Catalog::remove_object(const ObjectInfo& object) {
   kept_columns_.clear();
   {

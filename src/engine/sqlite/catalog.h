@@ -196,8 +196,6 @@ class Catalog {
   // Removes the object's records (and an index's columns, and a table's
   // indexes' records).
   Error remove_object(const ObjectInfo& object);
-  // Storage names of a table's indexes.
-  std::vector<std::string> index_storages(int table_id);
 
   // Creates the user or changes its password hash (when hash is not empty)
   // and adds the rights given as true.
