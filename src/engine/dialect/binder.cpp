@@ -48,26 +48,26 @@ int type_class(const Type& t) {
   }
 }
 
-// The longest text TO_CHAR(value, model) gives, for a model written as a
-// literal: what the model can write (a number's model: its width), or the
-// longest CHAR when the model does not bound it or is no model (its error
-// comes when the call runs).
-std::int32_t to_char_size(const Expr& value, const Expr& model) {
-  if (model.kind != ExprKind::kString) return kLongestChar;
+// The longest text a literal model writes value with (a date model: what
+// it can write; a number model: its width); otherwise (a model that spells,
+// one that is no literal or no model, whose error comes when the call
+// runs) `otherwise`.
+std::int32_t model_size(const Expr& value, const Expr& model, std::int32_t otherwise) {
+  if (model.kind != ExprKind::kString) return otherwise;
   if (value.type.is(TypeKind::kDate)) {
     DateModel m;
-    if (DateModel::parse(model.text, m)) return kLongestChar;
+    if (DateModel::parse(model.text, m)) return otherwise;
     const std::optional<std::size_t> longest = m.longest();
     return longest && *longest > 0 ? static_cast<std::int32_t>(std::min<std::size_t>(*longest, kLongestChar))
-                                   : kLongestChar;
+                                   : otherwise;
   }
   if (value.type.is(TypeKind::kNumber)) {
     NumberModel m;
-    if (NumberModel::parse(model.text, m)) return kLongestChar;
+    if (NumberModel::parse(model.text, m)) return otherwise;
     // An exponent past 99 takes one place more than the model's E+nn.
     return std::clamp(m.width() + (m.scientific() ? 1 : 0), 1, kLongestChar);
   }
-  return kLongestChar;
+  return otherwise;
 }
 
 std::int32_t char_size(const Type& t) {
@@ -492,14 +492,19 @@ Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
       for (const ExprPtr& a : e.args)
         if (Error err = compare(*e.args[0], *a)) return err;
       break;
+    case ResultRule::kCharOfModel: {
+      // A DATE without a model is written in the default model.
+      const std::int32_t size = e.args.size() == 2 ? model_size(*e.args[0], *e.args[1], f->size)
+                                : e.args[0]->type.is(TypeKind::kDate)
+                                    ? static_cast<std::int32_t>(kDefaultDateModel.size())
+                                    : f->size;
+      e.type = Type::of(TypeKind::kChar, size);
+      break;
+    }
     case ResultRule::kDateOrNumber:
       e.type = Type::of(!e.args.empty() && e.args[0]->type.is(TypeKind::kDate) ? TypeKind::kDate : TypeKind::kNumber);
       break;
   }
-  // TO_CHAR of a date without a model writes DD-MON-YY; with a literal
-  // model, at most what the model can write.
-  if (e.text == "TO_CHAR" && e.args.size() == 1 && e.args[0]->type.is(TypeKind::kDate)) e.type.size = 9;
-  if (e.text == "TO_CHAR" && e.args.size() == 2) e.type.size = to_char_size(*e.args[0], *e.args[1]);
   return {};
 }
 

@@ -46,7 +46,7 @@ constexpr std::array<FunctionInfo, 45> kFunctions = {{
     {"STDDEV", 1, 1, "N", true, R::kNumber},
     {"SUBSTR", 2, 3, "CN", false, R::kCharOfArgument, 1},
     {"SUM", 1, 1, "N", true, R::kNumber},
-    {"TO_CHAR", 1, 2, "AC", false, R::kChar, 0, kLongestChar},
+    {"TO_CHAR", 1, 2, "AC", false, R::kCharOfModel, 0, kLongestChar},
     {"TO_DATE", 1, 2, "C", false, R::kDate},
     {"TO_NUMBER", 1, 1, "C", false, R::kNumber},
     {"TRANSLATE", 3, 3, "C", false, R::kCharOfArgument, 1},

@@ -31,6 +31,9 @@ enum class ResultRule {
                     // GREATEST, LEAST, MAX, MIN)
   kDateOrNumber,    // DATE when argument 1 is a DATE, else NUMBER (ROUND
                     // and TRUNC serve both)
+  kCharOfModel,     // CHAR as long as the format model (argument 2, a
+                    // literal) can write argument 1; DD-MON-YY's 9 for a
+                    // DATE without a model; else `size` (TO_CHAR)
 };
 
 struct FunctionInfo {
