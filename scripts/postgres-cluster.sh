@@ -28,8 +28,22 @@ as_owner() {
   fi
 }
 
+# A loopback port that nothing listens on, found with bash's own /dev/tcp
+# (a bare Debian has no python3, ss or netstat): a refused connection means
+# the port is free. Ports are drawn below Linux's ephemeral range (32768 and
+# up), so no outgoing connection holds one by chance. The server's start is
+# retried on another port should another program take this one in between.
 free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()'
+  local low=20000 high=32000 port tries
+  for ((tries = 0; tries < 200; ++tries)); do
+    port=$((low + (RANDOM * 32768 + RANDOM) % (high - low)))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "$port"
+      return 0
+    fi
+  done
+  echo "no free loopback port found" >&2
+  return 1
 }
 
 start_cluster() {
@@ -39,7 +53,6 @@ start_cluster() {
   KEPLA_PG_DIR=$(mktemp -d -t kepla-pg-XXXXXX)
   chmod 755 "$KEPLA_PG_DIR"
   [[ $(id -u) -eq 0 ]] && chown postgres: "$KEPLA_PG_DIR"
-  KEPLA_PG_PORT=$(free_port)
   as_owner "$bin/initdb" -D "$KEPLA_PG_DIR/data" -U system --auth-local=trust --auth-host=scram-sha-256 \
     --locale=C.UTF-8 --encoding=UTF8 >"$KEPLA_PG_DIR/initdb.log" 2>&1 ||
     { cat "$KEPLA_PG_DIR/initdb.log" >&2; return 1; }
@@ -49,9 +62,17 @@ start_cluster() {
     'host all all 127.0.0.1/32 scram-sha-256' 'host all all ::1/128 scram-sha-256' \
     > '$KEPLA_PG_DIR/data/pg_hba.conf'"
   as_owner mkdir "$KEPLA_PG_DIR/users"
-  as_owner "$bin/pg_ctl" -D "$KEPLA_PG_DIR/data" -l "$KEPLA_PG_DIR/server.log" -w -o \
-    "-p $KEPLA_PG_PORT -k $KEPLA_PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c password_encryption=scram-sha-256" \
-    start >/dev/null || { cat "$KEPLA_PG_DIR/server.log" >&2; return 1; }
+  local attempt started=
+  for attempt in 1 2 3 4 5; do
+    KEPLA_PG_PORT=$(free_port) || return 1
+    if as_owner "$bin/pg_ctl" -D "$KEPLA_PG_DIR/data" -l "$KEPLA_PG_DIR/server.log" -w -o \
+      "-p $KEPLA_PG_PORT -k $KEPLA_PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c password_encryption=scram-sha-256" \
+      start >/dev/null; then
+      started=1
+      break
+    fi
+  done
+  [[ -n $started ]] || { cat "$KEPLA_PG_DIR/server.log" >&2; return 1; }
   KEPLA_PG_ADMIN_URI="postgresql:///postgres?host=$KEPLA_PG_DIR&port=$KEPLA_PG_PORT&user=system"
   KEPLA_PG_URI_BASE="postgresql://127.0.0.1:$KEPLA_PG_PORT"
   KEPLA_PG_ADMIN_BASE="postgresql://system@${KEPLA_PG_DIR//\//%2F}:$KEPLA_PG_PORT"

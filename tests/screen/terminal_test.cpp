@@ -54,11 +54,12 @@ class TerminalTest : public ::testing::Test {
   std::string probe_pid() {
     std::string pane = run(tmux_ + "display-message -p -t " + session_ + " '#{pane_pid}'");
     while (!pane.empty() && (pane.back() == '\n' || pane.back() == ' ')) pane.pop_back();
-    std::string child = run("ps -o pid= --ppid " + pane);
-    const std::size_t first = child.find_first_not_of(' ');
-    if (first == std::string::npos) return "0";
-    child = child.substr(first);
-    return child.substr(0, child.find_first_of(" \n"));
+    // The kernel lists a process's children itself (procps, and so ps, is
+    // not on a bare Debian).
+    std::ifstream children("/proc/" + pane + "/task/" + pane + "/children");
+    std::string child;
+    if (!(children >> child)) return "0";
+    return child;
   }
 
   void TearDown() override {
