@@ -20,12 +20,12 @@ using frame::declare_program_state;
 using frame::PUBLICDEC;
 using frame::SCRDRAW;
 
-ProgramEnd ORA_DBU() {
+ProgramEnd ORA_DBU(std::string_view user_id) {
   screen::set_date_format("dd/mm/yy");
   declare_program_state();
   PUBLICDEC();
   SCRDRAW("Main", "N");
-  if (run_logon_dialog() == LogonOutcome::refused) return ProgramEnd::logon_refused;
+  if (run_logon_dialog(user_id) == LogonOutcome::refused) return ProgramEnd::logon_refused;
   access::O_SETLONG(1024);
   SCRDRAW("Main");
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());

@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/postgres/server_error.h"
@@ -50,8 +52,17 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-bool is_postgres_uri(std::string_view database) {
-  return database.starts_with("postgresql://") || database.starts_with("postgres://");
+bool names_postgres_server(std::string_view database) {
+  if (database.starts_with("postgresql://") || database.starts_with("postgres://")) return true;
+  // A libpq connection string is keyword=value pairs of libpq's own
+  // keywords: a file path never parses as one.
+  if (database.find('=') == std::string_view::npos) return false;
+  char* message = nullptr;
+  PQconninfoOption* options = PQconninfoParse(std::string(database).c_str(), &message);
+  PQfreemem(message);
+  if (options == nullptr) return false;
+  PQconninfoFree(options);
+  return true;
 }
 
 Error log_on(std::string_view uri, std::string_view user, std::string_view password,
@@ -59,17 +70,31 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   connection.reset();
   std::string role = trimmed(user);
   for (char& c : role) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (role.empty()) return make_error(kLogonDenied);
   const std::string dbname(uri), pass(password);
-  // Defaults first, so that the URI's own parameters win; the logon's role
-  // and password last. Keepalives and a timeout end the wait for a server
-  // that went away.
-  // A request the server does not acknowledge within a minute fails too.
-  const char* keywords[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                            "tcp_user_timeout", "application_name", "dbname", "user", "password", nullptr};
-  const char* values[] = {"10", "30", "10", "3", "60000", "kepla", dbname.c_str(), role.c_str(), pass.c_str(),
-                          nullptr};
-  PGconn* conn = PQconnectdbParams(keywords, values, 1);
+  // Defaults first, so that the URI's or connection string's own
+  // parameters win; the logon's role and password last. What none of them
+  // gives comes from libpq's environment and files (PGHOST, PGSERVICE,
+  // PGSSLMODE, ...): an empty value is no value to libpq, so an empty user
+  // id is its default user and an empty password is looked up in the
+  // password file. Keepalives and a timeout end the wait for a server that
+  // went away; a request the server does not acknowledge within a minute
+  // fails too. The application's name is KEPLA's unless the user sets one.
+  std::vector<const char*> keywords, values;
+  const auto add = [&](const char* keyword, const char* value) {
+    keywords.push_back(keyword);
+    values.push_back(value);
+  };
+  if (std::getenv("PGCONNECT_TIMEOUT") == nullptr) add("connect_timeout", "10");
+  add("keepalives_idle", "30");
+  add("keepalives_interval", "10");
+  add("keepalives_count", "3");
+  add("tcp_user_timeout", "60000");
+  add("fallback_application_name", "kepla");
+  add("dbname", dbname.c_str());
+  add("user", role.c_str());
+  add("password", pass.c_str());
+  add(nullptr, nullptr);
+  PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
   if (conn == nullptr) return make_error(kNoListener);
   if (PQstatus(conn) != CONNECTION_OK) {
     Error e = logon_error(PQerrorMessage(conn));
