@@ -16,14 +16,15 @@ namespace kepla::engine::postgres {
 
 namespace {
 
-// Session settings the statement writer and value reader rely on.
+// Session settings the statement writer and value reader rely on, and the
+// question whether the server is in recovery.
 constexpr const char* kSettings =
     "SET standard_conforming_strings = on; SET datestyle = 'ISO, DMY'; "
-    "SET intervalstyle = 'postgres'; SET bytea_output = 'hex'";
+    "SET intervalstyle = 'postgres'; SET bytea_output = 'hex'; SELECT pg_catalog.pg_is_in_recovery()";
 
 class PgConnection final : public Connection {
  public:
-  explicit PgConnection(std::unique_ptr<Session> s) : s_(std::move(s)) {}
+  PgConnection(std::unique_ptr<Session> s, bool read_only) : s_(std::move(s)), read_only_(read_only) {}
   ~PgConnection() override = default;  // the session commits, as Oracle's logoff does
 
   Error prepare(std::string_view sql, std::unique_ptr<Statement>& statement) override {
@@ -37,9 +38,11 @@ class PgConnection final : public Connection {
   }
   void interrupt() override { s_->interrupt(); }
   const std::string& user() const override { return s_->user(); }
+  bool read_only() const override { return read_only_; }
 
  private:
   std::unique_ptr<Session> s_;
+  bool read_only_;
   ViewSnapshots snapshots_;
   CatalogCache catalog_;
 };
@@ -103,9 +106,13 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   }
   // The server's notices and warnings would write over the screen.
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  // One round trip: the settings, then whether the server is a hot
+  // standby (which answers every read and refuses every change). A failed
+  // setting stops the rest and is the result.
   PGresult* res = PQexec(conn, kSettings);
-  const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
+  const bool set = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
   Error e = set ? Error{} : server_error(conn, res);
+  const bool read_only = set && std::string_view(PQgetvalue(res, 0, 0)) == "t";
   PQclear(res);
   if (e) {
     PQfinish(conn);
@@ -113,7 +120,7 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   }
   std::string name = PQuser(conn);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  connection = std::make_unique<PgConnection>(std::make_unique<Session>(conn, name));
+  connection = std::make_unique<PgConnection>(std::make_unique<Session>(conn, name), read_only);
   return {};
 }
 
