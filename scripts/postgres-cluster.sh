@@ -8,7 +8,12 @@
 # name (add "/name") KEPLA_PG_URI_BASE (any role, over the loopback port)
 # and KEPLA_PG_ADMIN_BASE (the administrator, over the socket); the tests
 # read the last two as KEPLA_TEST_POSTGRES and KEPLA_TEST_POSTGRES_ADMIN.
-# stop_cluster stops and removes it. Callers trap stop_cluster so that it runs however they end.
+# start_standby (after start_cluster) adds a hot standby of it, streaming
+# from it, on a loopback port of its own: KEPLA_PG_STANDBY_BASE, read as
+# KEPLA_TEST_POSTGRES_STANDBY. start_pooler adds a PgBouncer in front of it
+# in transaction pooling mode (SCRAM, the roles' own passwords):
+# KEPLA_PG_POOLER_BASE, read as KEPLA_TEST_POSTGRES_POOLER.
+# stop_cluster stops and removes all of them. Callers trap stop_cluster so that it runs however they end.
 #
 # initdb refuses to run as root: as root the cluster belongs to the
 # postgres system user.
@@ -58,21 +63,12 @@ start_cluster() {
     { cat "$KEPLA_PG_DIR/initdb.log" >&2; return 1; }
   # Only the administrator is trusted, and only on the socket; every other
   # role logs on with its password.
-  as_owner sh -c "printf '%s\n' 'local all system trust' 'local all all scram-sha-256' \
+  as_owner sh -c "printf '%s\n' 'local all system trust' 'local replication system trust' 'local all all scram-sha-256' \
     'host all all 127.0.0.1/32 scram-sha-256' 'host all all ::1/128 scram-sha-256' \
     > '$KEPLA_PG_DIR/data/pg_hba.conf'"
   as_owner mkdir "$KEPLA_PG_DIR/users"
-  local attempt started=
-  for attempt in 1 2 3 4 5; do
-    KEPLA_PG_PORT=$(free_port) || return 1
-    if as_owner "$bin/pg_ctl" -D "$KEPLA_PG_DIR/data" -l "$KEPLA_PG_DIR/server.log" -w -o \
-      "-p $KEPLA_PG_PORT -k $KEPLA_PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c password_encryption=scram-sha-256" \
-      start >/dev/null; then
-      started=1
-      break
-    fi
-  done
-  [[ -n $started ]] || { cat "$KEPLA_PG_DIR/server.log" >&2; return 1; }
+  KEPLA_PG_PORT=$(start_server "$KEPLA_PG_DIR/data" "$KEPLA_PG_DIR/server.log" \
+    "-c password_encryption=scram-sha-256") || return 1
   KEPLA_PG_ADMIN_URI="postgresql:///postgres?host=$KEPLA_PG_DIR&port=$KEPLA_PG_PORT&user=system"
   KEPLA_PG_URI_BASE="postgresql://127.0.0.1:$KEPLA_PG_PORT"
   KEPLA_PG_ADMIN_BASE="postgresql://system@${KEPLA_PG_DIR//\//%2F}:$KEPLA_PG_PORT"
@@ -82,10 +78,75 @@ start_cluster() {
   export KEPLA_PG_BIN KEPLA_PG_DIR KEPLA_PG_PORT KEPLA_PG_ADMIN_URI KEPLA_PG_URI_BASE KEPLA_PG_ADMIN_BASE
 }
 
+# Starts a server on the data directory $1 with the log $2 and the extra
+# options $3 on a free loopback port, trying another port should one be
+# taken meanwhile; prints the port.
+start_server() {
+  local attempt port
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port) || return 1
+    if as_owner "$KEPLA_PG_BIN/pg_ctl" -D "$1" -l "$2" -w -o \
+      "-p $port -k $KEPLA_PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off $3" start >/dev/null; then
+      echo "$port"
+      return 0
+    fi
+  done
+  cat "$2" >&2
+  return 1
+}
+
+start_standby() {
+  local dir=$KEPLA_PG_DIR/standby
+  as_owner mkdir "$KEPLA_PG_DIR/standby-users"
+  as_owner "$KEPLA_PG_BIN/pg_basebackup" -h "$KEPLA_PG_DIR" -p "$KEPLA_PG_PORT" -U system -D "$dir" -R -X stream \
+    --tablespace-mapping="$KEPLA_PG_DIR/users=$KEPLA_PG_DIR/standby-users" >"$KEPLA_PG_DIR/basebackup.log" 2>&1 ||
+    { cat "$KEPLA_PG_DIR/basebackup.log" >&2; return 1; }
+  KEPLA_PG_STANDBY_PORT=$(start_server "$dir" "$KEPLA_PG_DIR/standby.log" "-c hot_standby=on") || return 1
+  KEPLA_PG_STANDBY_BASE="postgresql://127.0.0.1:$KEPLA_PG_STANDBY_PORT"
+  export KEPLA_PG_STANDBY_PORT KEPLA_PG_STANDBY_BASE
+}
+
+# PgBouncer finds each role's SCRAM secret with its query, run as the
+# trusted administrator, and authenticates to the server with it.
+start_pooler() {
+  local dir=$KEPLA_PG_DIR/pooler attempt wait
+  as_owner mkdir "$dir"
+  # PgBouncer cannot look up the role it looks up with: the administrator
+  # is listed with the demo's password (SYSTEM/MANAGER, which the tests and
+  # the demo set), every other role is looked up.
+  as_owner sh -c "printf '%s\n' '\"system\" \"MANAGER\"' > '$dir/userlist.txt'"
+  for attempt in 1 2 3 4 5; do
+    KEPLA_PG_POOLER_PORT=$(free_port) || return 1
+    printf '%s\n' '[databases]' "* = host=$KEPLA_PG_DIR port=$KEPLA_PG_PORT" '[pgbouncer]' \
+      'listen_addr = 127.0.0.1' "listen_port = $KEPLA_PG_POOLER_PORT" 'unix_socket_dir =' \
+      'auth_type = scram-sha-256' "auth_file = $dir/userlist.txt" 'auth_user = system' \
+      'auth_query = SELECT usename, passwd FROM pg_catalog.pg_shadow WHERE usename = $1' \
+      'pool_mode = transaction' 'max_client_conn = 200' 'default_pool_size = 20' \
+      "logfile = $dir/pgbouncer.log" "pidfile = $dir/pgbouncer.pid" |
+      as_owner sh -c "cat > '$dir/pgbouncer.ini'"
+    if as_owner pgbouncer -q -d "$dir/pgbouncer.ini"; then
+      for wait in $(seq 50); do
+        if (exec 3<>"/dev/tcp/127.0.0.1/$KEPLA_PG_POOLER_PORT") 2>/dev/null; then
+          KEPLA_PG_POOLER_BASE="postgresql://127.0.0.1:$KEPLA_PG_POOLER_PORT"
+          export KEPLA_PG_POOLER_PORT KEPLA_PG_POOLER_BASE
+          return 0
+        fi
+        sleep 0.1
+      done
+      kill "$(cat "$dir/pgbouncer.pid" 2>/dev/null)" 2>/dev/null || true
+    fi
+  done
+  cat "$dir/pgbouncer.log" >&2
+  return 1
+}
+
 stop_cluster() {
   [[ -n ${KEPLA_PG_DIR:-} && -d $KEPLA_PG_DIR ]] || return 0
   local bin
   bin=$(pg_bin) || return 0
+  [[ -f $KEPLA_PG_DIR/pooler/pgbouncer.pid ]] && kill "$(cat "$KEPLA_PG_DIR/pooler/pgbouncer.pid")" 2>/dev/null
+  [[ -d $KEPLA_PG_DIR/standby ]] &&
+    as_owner "$bin/pg_ctl" -D "$KEPLA_PG_DIR/standby" -m immediate -w stop >/dev/null 2>&1
   as_owner "$bin/pg_ctl" -D "$KEPLA_PG_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$KEPLA_PG_DIR"
   KEPLA_PG_DIR=

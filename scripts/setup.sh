@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shared set-up of the run and test commands: makes sure the Debian packages
 # KEPLA builds, tests and packages with are installed (dpkg-dev and file for
-# the Debian package's Depends, man-db for the manual page's test). As root
+# the Debian package's Depends, man-db for the manual page's test, pgbouncer
+# for the tests through a connection pooler). As root
 # it installs what is missing; otherwise it prints the exact apt-get line and
 # fails.
 set -euo pipefail
@@ -10,7 +11,7 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libncurses-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpq-dev postgresql
+  libpq-dev postgresql pgbouncer
   tmux
   dpkg-dev file man-db
 )

@@ -126,6 +126,11 @@ void record_own_error(int code) {
 
 bool has_logon() { return state().current_logon != nullptr; }
 
+bool read_only_database() {
+  const LdaBlock* logon = state().current_logon;
+  return logon != nullptr && oracle::ora_read_only(logon->logon_area);
+}
+
 bool name_matches(std::string_view stored, std::string_view given) {
   return given.size() <= stored.size() && stored.substr(0, given.size()) == given;
 }

@@ -67,6 +67,10 @@ void record_own_error(int code);
 // the database must ask first and say so itself.
 bool has_logon();
 
+// True when the current logon's database refuses every change (a read-only
+// standby); false with no logon.
+bool read_only_database();
+
 // True when the first given.size() bytes of stored equal given (byte for
 // byte, case-sensitive): a stored name that begins with the given one
 // matches, and the empty given name matches every stored name. A stored

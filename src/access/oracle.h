@@ -94,6 +94,10 @@ void ora_break(std::uint8_t* logon_area);
 // must not throw. Sets the logon area's return code.
 void ora_progress(std::uint8_t* logon_area, void (*progress)());
 
+// True when the database of the logged-on area refuses every change (a
+// read-only standby); false for an area not logged on. Sets no return code.
+bool ora_read_only(const std::uint8_t* logon_area);
+
 // Oracle's message for a return code ("ORA-00942: table or view does not
 // exist"), at most 70 characters, written at the start of the 70-byte
 // buffer and followed by a zero byte when shorter.

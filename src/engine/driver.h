@@ -166,6 +166,9 @@ class Connection {
   virtual void set_progress(std::function<void()> progress) { (void)progress; }
   // The logged-on user, upper case.
   virtual const std::string& user() const = 0;
+  // True when the database refuses every change (a PostgreSQL hot
+  // standby): reads work, a change fails with ORA-16000.
+  virtual bool read_only() const { return false; }
 };
 
 // Log on to the database the environment names (KEPLA_DATABASE; unset, the

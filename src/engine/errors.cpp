@@ -150,6 +150,7 @@ constexpr Message kMessages[] = {
     {kServerNotConnected, "not connected to ORACLE"},
     {kUnknownService, "TNS:could not resolve service name"},
     {kNoListener, "TNS:no listener"},
+    {kReadOnlyDatabase, "database open for read-only access"},
 };
 
 std::string fill(std::string_view pattern, const std::string& part1, const std::string& part2) {

@@ -147,6 +147,7 @@ inline constexpr int kConnectionLost = 3113;
 inline constexpr int kServerNotConnected = 3114;
 inline constexpr int kUnknownService = 12154;
 inline constexpr int kNoListener = 12541;
+inline constexpr int kReadOnlyDatabase = 16000;
 
 // "ORA-00942: table or view does not exist" for 942. A number without a
 // message of its own gets "ORA-nnnnn: " and a general text. Messages whose

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "access/cursor.h"
+#include "access/fetch.h"
 #include "access/logon.h"
 #include "frame/bell.h"
 #include "frame/error_box.h"
@@ -82,15 +84,44 @@ bool read_password() {
   }
 }
 
+// The user id as its field holds it: upper case, blank-padded to the field.
+Value user_id_field(std::string_view user_id) {
+  std::string text = upper(user_id);
+  if (text.size() < kUserIdPicture.size()) text.resize(kUserIdPicture.size(), ' ');
+  return Value(text);
+}
+
+// After a logon with an empty user id: M_USERID becomes the user the
+// database logged on (the screens compare creators with it).
+void read_logged_on_user() {
+  Value& user_id = variable("M_USERID");
+  if (!trim(user_id.text_or_empty()).empty()) return;
+  // A fetch fills a variable up to its length: room for any role's name.
+  Value logged_on(std::string(64, ' '));
+  access::O_CRCURS("KEPLA", "SELECT USER FROM DUAL", 1);
+  access::O_FTCURS("KEPLA", value::ref(logged_on));
+  access::O_CLCURS("KEPLA");
+  user_id = user_id_field(trim(logged_on.text_or_empty()));
+}
+
 }  // namespace
 
-LogonOutcome run_logon_dialog() {
+LogonOutcome run_logon_dialog(std::string_view user_id) {
   draw_logon_box();
   Value& tries = variable("M_TRIES");
+  bool read_user_id = user_id.empty();
+  if (!read_user_id) variable("M_USERID") = user_id_field(user_id);
   while (tries.number_or_zero() <= kAttempts) {
     screen::set_colour(substitute("&p_colerrme."));
-    screen::form_field(12, 30, variable("M_USERID"), kUserIdPicture);
-    screen::read_form();
+    if (read_user_id) {
+      screen::form_field(12, 30, variable("M_USERID"), kUserIdPicture);
+      screen::read_form();
+    } else {
+      // The user id came from the command line: the field shows it and
+      // the first attempt reads only the password.
+      screen::say(12, 30, variable("M_USERID").text_or_empty().substr(0, kUserIdPicture.size()));
+      read_user_id = true;
+    }
     screen::set_colour(substitute("&p_colasel."));
     screen::say(13, 30, kAsterisks);
     variable("M_PASSWORD") = Value("");
@@ -101,7 +132,10 @@ LogonOutcome run_logon_dialog() {
                     // The password goes over as typed: a PostgreSQL server
                     // compares its case (the embedded engine does not).
                     std::string(trim(variable("M_PASSWORD").text_or_empty())));
-    if (access::O_ERRNO().number_or_zero() == 0) return LogonOutcome::logged_on;
+    if (access::O_ERRNO().number_or_zero() == 0) {
+      read_logged_on_user();
+      return LogonOutcome::logged_on;
+    }
     KEP_ERROR();
     access::O_LOGOUT();
     variable("M_PASSWORD") = Value("");

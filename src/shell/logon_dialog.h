@@ -3,6 +3,8 @@
 // three attempts. The password's characters are never shown.
 #pragma once
 
+#include <string_view>
+
 namespace kepla::shell {
 
 enum class LogonOutcome {
@@ -13,9 +15,13 @@ enum class LogonOutcome {
 
 // Draws the box over the frame and runs the attempts on M_USERID,
 // M_PASSWORD, M_TRIES and M_ENTER (program-wide state, which must be
-// declared). A failed attempt is shown by KEP_ERROR and released with
+// declared). A user_id that is not empty is put in M_USERID first, and the
+// first attempt then reads only the password. A user id left empty is the
+// database's default user where it has one (on PostgreSQL libpq's: the
+// connection string's user, PGUSER, else the system login); M_USERID is set
+// to the user logged on. A failed attempt is shown by KEP_ERROR and released with
 // O_LOGOUT. After the third failure it shows "Invalid Logon Attempt" with
 // the wait for Esc and returns refused, leaving the screen as it is.
-LogonOutcome run_logon_dialog();
+LogonOutcome run_logon_dialog(std::string_view user_id = {});
 
 }  // namespace kepla::shell

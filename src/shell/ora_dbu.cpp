@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "frame/publicdec.h"
 #include "frame/state.h"
+#include "frame/status_line.h"
 #include "screen/dates.h"
 #include "screen/screen.h"
 #include "shell/logon_dialog.h"
@@ -17,17 +18,27 @@
 namespace kepla::shell {
 
 using frame::declare_program_state;
+
+namespace {
+
+// The status line after a logon to a hot standby.
+constexpr const char* kReadOnlyMessage = "Database is a read-only standby: changes are refused";
+
+}  // namespace
+
 using frame::PUBLICDEC;
 using frame::SCRDRAW;
 
-ProgramEnd ORA_DBU() {
+ProgramEnd ORA_DBU(std::string_view user_id) {
   screen::set_date_format("dd/mm/yy");
   declare_program_state();
   PUBLICDEC();
   SCRDRAW("Main", "N");
-  if (run_logon_dialog() == LogonOutcome::refused) return ProgramEnd::logon_refused;
+  if (run_logon_dialog(user_id) == LogonOutcome::refused) return ProgramEnd::logon_refused;
   access::O_SETLONG(1024);
   SCRDRAW("Main");
+  // Saved with the main screen, the word stays on its status line.
+  if (access::read_only_database()) frame::KEP_STATUS(kReadOnlyMessage);
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
   catalog::open_catalog();

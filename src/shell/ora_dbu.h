@@ -4,6 +4,8 @@
 // check with its creation or read, and the main menu loop.
 #pragma once
 
+#include <string_view>
+
 namespace kepla::shell {
 
 // How a run ended.
@@ -14,7 +16,8 @@ enum class ProgramEnd {
 
 // Runs the program on the screen backend in use (which must be set) until
 // it ends, and says how. Declares the program-wide state and settings in
-// value::program_variables().
-ProgramEnd ORA_DBU();
+// value::program_variables(). A user_id that is not empty starts the logon
+// box's user id field, and the first attempt waits in the password.
+ProgramEnd ORA_DBU(std::string_view user_id = {});
 
 }  // namespace kepla::shell

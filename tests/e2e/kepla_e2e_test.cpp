@@ -1,5 +1,8 @@
 // The program end to end in a real terminal: logging on, walking the menus
-// and leaving, and three wrong passwords ending the run.
+// and leaving, three wrong passwords ending the run, and the database and
+// user id given on the command line.
+#include <filesystem>
+
 #include "kepla_session.h"
 
 namespace kepla::e2e {
@@ -70,6 +73,23 @@ TEST_F(KeplaEndToEnd, ThreeWrongPasswordsEndTheProgram) {
   EXPECT_TRUE(kepla.wait_for(" .... Hit Esc", 24));
   kepla.keys({"Escape"});
   ASSERT_TRUE(kepla.wait_for("KEPLA_ENDED 1")) << kepla.dump();
+}
+
+TEST_F(KeplaEndToEnd, TheCommandLinesDatabaseWinsAndItsUserIdWaitsForThePassword) {
+  // KEPLA_DATABASE names another file; the argument's is the one used.
+  const std::filesystem::path chosen = database().parent_path() / "chosen.db";
+  KeplaSession kepla(database(), {"-U", "scott", chosen.string()});
+  ASSERT_TRUE(kepla.started());
+  ASSERT_TRUE(kepla.wait_for("User id :SCOTT", 12)) << kepla.dump();
+  kepla.text("tiger");
+  kepla.keys({"Enter"});
+  ASSERT_TRUE(kepla.wait_for("     Users           Files          Catalog", 0)) << kepla.dump();
+  EXPECT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_FALSE(std::filesystem::exists(database()));
+  kepla.keys({"Escape"});
+  ASSERT_TRUE(kepla.wait_for(" Hit Enter to Exit  ", 16)) << kepla.dump();
+  kepla.keys({"Enter"});
+  EXPECT_TRUE(kepla.wait_for("KEPLA_ENDED 0", 0)) << kepla.dump();
 }
 
 }  // namespace

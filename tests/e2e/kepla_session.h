@@ -23,8 +23,9 @@ bool tmux_available();
 
 class KeplaSession {
  public:
-  // Starts the binary built with the tests on the database file.
-  explicit KeplaSession(const std::filesystem::path& database);
+  // Starts the binary built with the tests on the database file (named by
+  // KEPLA_DATABASE), with the command-line arguments.
+  explicit KeplaSession(const std::filesystem::path& database, const std::vector<std::string>& arguments = {});
   ~KeplaSession();
   KeplaSession(const KeplaSession&) = delete;
   KeplaSession& operator=(const KeplaSession&) = delete;

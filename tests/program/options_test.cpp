@@ -28,13 +28,14 @@ TEST(Options, HelpTellsWhatKeplaIsItsEnvironmentDatabaseAndExitCodes) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.error, "");
     EXPECT_TRUE(
-        run.output.starts_with("Usage: kepla [--help | --version]\n"
+        run.output.starts_with("Usage: kepla [-U USER] [DATABASE] | --help | --version\n"
                                "KEPLA is a text-mode administration front end for a SQL "
                                "database server.\n"))
         << run.output;
     for (const char* part :
-         {"-h, --help", "-V, --version", "KEPLA_DATABASE", "embedded database file",
-          "postgresql://", "postgres://", "KEPLA_SYSTEM_PASSWORD", "(default MANAGER)",
+         {"-h, --help", "-V, --version", "-U, --user USER", "KEPLA_DATABASE", "embedded database file",
+          "postgresql://", "postgres://", "\"host=db1 dbname=prod\"", "\"service=prod\"", "PGUSER",
+          "PGSERVICE", "~/.pgpass", "KEPLA_SYSTEM_PASSWORD", "(default MANAGER)",
           "KEPLA_DEMO", "SCOTT", "$XDG_DATA_HOME/kepla/kepla.db", "~/.local/share/kepla/kepla.db",
           "man kepla", "\n  0  the exit was confirmed",
           "\n  1  the logon failed three times, or the terminal cannot be used",
@@ -98,12 +99,15 @@ TEST(Options, AnyOtherArgumentIsRefusedInOneLineNamingItAndHelp) {
       {{"-x"}, "kepla: unknown option '-x': see kepla --help\n"},
       {{"-hx"}, "kepla: unknown option '-x': see kepla --help\n"},
       {{"-Vx", "--help"}, "kepla: unknown option '-x': see kepla --help\n"},
-      {{"database.db"}, "kepla: unexpected argument 'database.db': see kepla --help\n"},
-      {{"--help", "extra"}, "kepla: unexpected argument 'extra': see kepla --help\n"},
-      {{"extra", "--help"}, "kepla: unexpected argument 'extra': see kepla --help\n"},
-      {{"--", "--help"}, "kepla: unexpected argument '--help': see kepla --help\n"},
-      {{"-"}, "kepla: unexpected argument '-': see kepla --help\n"},
-      {{"two\nlines\x1b[2J"}, "kepla: unexpected argument 'two?lines?[2J': see kepla --help\n"},
+      {{"one.db", "two.db"}, "kepla: unexpected argument 'two.db': see kepla --help\n"},
+      {{"--help", "one.db", "extra"}, "kepla: unexpected argument 'extra': see kepla --help\n"},
+      {{"one.db", "--help"}, "kepla: unexpected argument '--help': see kepla --help\n"},
+      {{"one.db", "-U", "scott"}, "kepla: unexpected argument '-U': see kepla --help\n"},
+      {{"--", "one.db", "--help"}, "kepla: unexpected argument '--help': see kepla --help\n"},
+      {{"-", "two\nlines\x1b[2J"}, "kepla: unexpected argument 'two?lines?[2J': see kepla --help\n"},
+      {{""}, "kepla: empty database '': see kepla --help\n"},
+      {{"-U"}, "kepla: option needs a user id '-U': see kepla --help\n"},
+      {{"--user"}, "kepla: option needs a user id '--user': see kepla --help\n"},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.arguments.front());

@@ -159,4 +159,23 @@ TEST_F(LogonDialogTest, ThreeFailuresThenEscRefuse) {
 }
 
 }  // namespace
+TEST_F(LogonDialogTest, AUserIdGivenOnTheCommandLineIsShownAndOnlyThePasswordIsRead) {
+  type("tiger");
+  keys({kEnter});
+  EXPECT_EQ(run_logon_dialog("scott"), LogonOutcome::logged_on);
+  EXPECT_EQ(text_at(12, 30, 20), "SCOTT               ");
+  EXPECT_EQ(variable("M_USERID").text(), "SCOTT               ");
+  EXPECT_NE(access::state().current_logon, nullptr);
+}
+
+TEST_F(LogonDialogTest, AfterAFailedAttemptTheGivenUserIdIsReadAgain) {
+  type("wrong");
+  keys({kEnter, kEsc});  // the error box
+  keys({kEnter});        // the user id field, kept
+  type("tiger");
+  keys({kEnter});
+  EXPECT_EQ(run_logon_dialog("scott"), LogonOutcome::logged_on);
+  EXPECT_EQ(variable("M_USERID").text(), "SCOTT               ");
+}
+
 }  // namespace kepla::shell

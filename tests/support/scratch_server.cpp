@@ -2,7 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/postgres/demo_schema.h"
 
@@ -39,6 +41,10 @@ ScratchServer::ScratchServer() {
   }
   uri_ = base + "/" + kDatabase;
   admin_uri_ = admin_base + "/" + kDatabase;
+  if (const std::string standby = env("KEPLA_TEST_POSTGRES_STANDBY"); !standby.empty())
+    standby_uri_ = standby + "/" + kDatabase;
+  if (const std::string pooler = env("KEPLA_TEST_POSTGRES_POOLER"); !pooler.empty())
+    pooler_uri_ = pooler + "/" + kDatabase;
   PGconn* conn = PQconnectdb((admin_base + "/postgres").c_str());
   if (PQstatus(conn) != CONNECTION_OK) {
     error_ = PQerrorMessage(conn);
@@ -66,6 +72,39 @@ ScratchServer::ScratchServer() {
     return;
   }
   setenv("KEPLA_DATABASE", uri_.c_str(), 1);
+}
+
+bool ScratchServer::wait_for_standby() {
+  if (standby_uri_.empty()) {
+    error_ = "no standby: KEPLA_TEST_POSTGRES_STANDBY is not set";
+    return false;
+  }
+  PGconn* primary = PQconnectdb(admin_uri_.c_str());
+  PGresult* res = PQexec(primary, "SELECT pg_catalog.pg_current_wal_lsn()");
+  const std::string written = PQresultStatus(res) == PGRES_TUPLES_OK ? PQgetvalue(res, 0, 0) : "";
+  PQclear(res);
+  PQfinish(primary);
+  if (written.empty()) {
+    error_ = "the cluster's WAL position cannot be read";
+    return false;
+  }
+  const std::string check = "SELECT pg_catalog.pg_last_wal_replay_lsn() >= '" + written + "'::pg_lsn";
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    const char* keys[] = {"dbname", "user", "password", nullptr};
+    const char* values[] = {standby_uri_.c_str(), "scott", "TIGER", nullptr};
+    PGconn* standby = PQconnectdbParams(keys, values, 1);
+    bool replayed = false;
+    if (PQstatus(standby) == CONNECTION_OK) {
+      res = PQexec(standby, check.c_str());
+      replayed = PQresultStatus(res) == PGRES_TUPLES_OK && std::string(PQgetvalue(res, 0, 0)) == "t";
+      PQclear(res);
+    }
+    PQfinish(standby);
+    if (replayed) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  error_ = "the standby did not catch up within 30 s";
+  return false;
 }
 
 bool ScratchServer::admin(const std::string& sql) {

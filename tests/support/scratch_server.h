@@ -7,6 +7,10 @@
 // SYSTEM/MANAGER and SCOTT/TIGER with the demo schema are set up, and
 // KEPLA_DATABASE names the database.
 //
+// KEPLA_TEST_POSTGRES_STANDBY and KEPLA_TEST_POSTGRES_POOLER, where set,
+// name a hot standby of the cluster and a PgBouncer in front of it in
+// transaction pooling mode (scripts/postgres-cluster.sh starts both).
+//
 // Without those variables available() is false: a test then skips, unless
 // KEPLA_REQUIRE_POSTGRES is set (as the test command sets it), which makes
 // it fail. Tests on it share the cluster's roles, so CTest runs them one at
@@ -35,8 +39,16 @@ class ScratchServer {
   // Runs sql as the administrator; false (and error()) when it fails.
   bool admin(const std::string& sql);
 
+  // The test database on the standby and through the pooler, as KEPLA
+  // reaches them; empty where none is named.
+  const std::string& standby_uri() const { return standby_uri_; }
+  const std::string& pooler_uri() const { return pooler_uri_; }
+  // Waits (at most 30 s) until the standby has replayed everything the
+  // cluster has written so far; false (and error()) when it has not.
+  bool wait_for_standby();
+
  private:
-  std::string uri_, admin_uri_, error_;
+  std::string uri_, admin_uri_, standby_uri_, pooler_uri_, error_;
 };
 
 }  // namespace kepla::test_support

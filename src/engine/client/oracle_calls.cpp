@@ -150,6 +150,12 @@ void ora_progress(std::uint8_t* logon_area, void (*progress)()) {
   });
 }
 
+bool ora_read_only(const std::uint8_t* logon_area) {
+  if (logon_area == nullptr) return false;
+  OpenLogon* logon = Registry::instance().find_logon(logon_area);
+  return logon != nullptr && logon->connection->read_only();
+}
+
 void ora_error_text(int code, char* buffer70) {
   if (buffer70 == nullptr) return;
   constexpr std::size_t kSize = 70;

@@ -35,7 +35,7 @@ std::string database_path() {
 Error connect(std::string_view user, std::string_view password, std::unique_ptr<Connection>& connection) {
   connection.reset();
   std::string path = database_path();
-  if (postgres::is_postgres_uri(path)) return postgres::log_on(path, user, password, connection);
+  if (postgres::names_postgres_server(path)) return postgres::log_on(path, user, password, connection);
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) {
     std::error_code ec;

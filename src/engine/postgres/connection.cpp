@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/postgres/server_error.h"
@@ -14,14 +16,15 @@ namespace kepla::engine::postgres {
 
 namespace {
 
-// Session settings the statement writer and value reader rely on.
+// Session settings the statement writer and value reader rely on, and the
+// question whether the server is in recovery.
 constexpr const char* kSettings =
     "SET standard_conforming_strings = on; SET datestyle = 'ISO, DMY'; "
-    "SET intervalstyle = 'postgres'; SET bytea_output = 'hex'";
+    "SET intervalstyle = 'postgres'; SET bytea_output = 'hex'; SELECT pg_catalog.pg_is_in_recovery()";
 
 class PgConnection final : public Connection {
  public:
-  explicit PgConnection(std::unique_ptr<Session> s) : s_(std::move(s)) {}
+  PgConnection(std::unique_ptr<Session> s, bool read_only) : s_(std::move(s)), read_only_(read_only) {}
   ~PgConnection() override = default;  // the session commits, as Oracle's logoff does
 
   Error prepare(std::string_view sql, std::unique_ptr<Statement>& statement) override {
@@ -35,9 +38,11 @@ class PgConnection final : public Connection {
   }
   void interrupt() override { s_->interrupt(); }
   const std::string& user() const override { return s_->user(); }
+  bool read_only() const override { return read_only_; }
 
  private:
   std::unique_ptr<Session> s_;
+  bool read_only_;
   ViewSnapshots snapshots_;
   CatalogCache catalog_;
 };
@@ -50,8 +55,17 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-bool is_postgres_uri(std::string_view database) {
-  return database.starts_with("postgresql://") || database.starts_with("postgres://");
+bool names_postgres_server(std::string_view database) {
+  if (database.starts_with("postgresql://") || database.starts_with("postgres://")) return true;
+  // A libpq connection string is keyword=value pairs of libpq's own
+  // keywords: a file path never parses as one.
+  if (database.find('=') == std::string_view::npos) return false;
+  char* message = nullptr;
+  PQconninfoOption* options = PQconninfoParse(std::string(database).c_str(), &message);
+  PQfreemem(message);
+  if (options == nullptr) return false;
+  PQconninfoFree(options);
+  return true;
 }
 
 Error log_on(std::string_view uri, std::string_view user, std::string_view password,
@@ -59,17 +73,31 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   connection.reset();
   std::string role = trimmed(user);
   for (char& c : role) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (role.empty()) return make_error(kLogonDenied);
   const std::string dbname(uri), pass(password);
-  // Defaults first, so that the URI's own parameters win; the logon's role
-  // and password last. Keepalives and a timeout end the wait for a server
-  // that went away.
-  // A request the server does not acknowledge within a minute fails too.
-  const char* keywords[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                            "tcp_user_timeout", "application_name", "dbname", "user", "password", nullptr};
-  const char* values[] = {"10", "30", "10", "3", "60000", "kepla", dbname.c_str(), role.c_str(), pass.c_str(),
-                          nullptr};
-  PGconn* conn = PQconnectdbParams(keywords, values, 1);
+  // Defaults first, so that the URI's or connection string's own
+  // parameters win; the logon's role and password last. What none of them
+  // gives comes from libpq's environment and files (PGHOST, PGSERVICE,
+  // PGSSLMODE, ...): an empty value is no value to libpq, so an empty user
+  // id is its default user and an empty password is looked up in the
+  // password file. Keepalives and a timeout end the wait for a server that
+  // went away; a request the server does not acknowledge within a minute
+  // fails too. The application's name is KEPLA's unless the user sets one.
+  std::vector<const char*> keywords, values;
+  const auto add = [&](const char* keyword, const char* value) {
+    keywords.push_back(keyword);
+    values.push_back(value);
+  };
+  if (std::getenv("PGCONNECT_TIMEOUT") == nullptr) add("connect_timeout", "10");
+  add("keepalives_idle", "30");
+  add("keepalives_interval", "10");
+  add("keepalives_count", "3");
+  add("tcp_user_timeout", "60000");
+  add("fallback_application_name", "kepla");
+  add("dbname", dbname.c_str());
+  add("user", role.c_str());
+  add("password", pass.c_str());
+  add(nullptr, nullptr);
+  PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
   if (conn == nullptr) return make_error(kNoListener);
   if (PQstatus(conn) != CONNECTION_OK) {
     Error e = logon_error(PQerrorMessage(conn));
@@ -78,9 +106,13 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   }
   // The server's notices and warnings would write over the screen.
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  // One round trip: the settings, then whether the server is a hot
+  // standby (which answers every read and refuses every change). A failed
+  // setting stops the rest and is the result.
   PGresult* res = PQexec(conn, kSettings);
-  const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
+  const bool set = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
   Error e = set ? Error{} : server_error(conn, res);
+  const bool read_only = set && std::string_view(PQgetvalue(res, 0, 0)) == "t";
   PQclear(res);
   if (e) {
     PQfinish(conn);
@@ -88,7 +120,7 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   }
   std::string name = PQuser(conn);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  connection = std::make_unique<PgConnection>(std::make_unique<Session>(conn, name));
+  connection = std::make_unique<PgConnection>(std::make_unique<Session>(conn, name), read_only);
   return {};
 }
 

@@ -1,6 +1,7 @@
 // Logging on to a PostgreSQL server: one libpq connection a logon, to the
-// server a postgresql:// or postgres:// URI names (every libpq URI
-// parameter passes through). The role is the user id in lower case; the
+// server a postgresql:// or postgres:// URI or a libpq connection string
+// names (every libpq parameter passes through, and what it leaves out
+// comes from libpq's environment and files). The role is the user id in lower case; the
 // password goes to libpq as given, and libpq's authentication (SCRAM)
 // keeps it off the wire. KEPLA creates nothing on the server.
 #pragma once
@@ -12,10 +13,13 @@
 
 namespace kepla::engine::postgres {
 
-// True when database is a URI for this driver.
-bool is_postgres_uri(std::string_view database);
+// True when database names a PostgreSQL server: a postgresql:// or
+// postgres:// URI, or a libpq connection string ("host=db1 dbname=prod",
+// "service=prod").
+bool names_postgres_server(std::string_view database);
 
-// Logs user on to the server uri names. ORA-01017 for a wrong role or
+// Logs user on to the server uri names; an empty user is libpq's default
+// user, an empty password the password file's. ORA-01017 for a wrong role or
 // password, ORA-01045 for a role that may not log in, ORA-12541 for a
 // server that does not answer, ORA-12154 for a URI or database it cannot
 // find.

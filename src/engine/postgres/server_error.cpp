@@ -73,6 +73,8 @@ constexpr StateCode kStates[] = {
     {"22008", kDateFormat},
     {"21000", kSingleRowSubquery},
     {"42501", kInsufficientPrivileges},
+    // A change on a hot standby (or in a read-only transaction).
+    {"25006", kReadOnlyDatabase},
     // A view that PostgreSQL cannot change through (a join, a group, an
     // expression column).
     {"55000", kViewNotUpdatable, "view"},

@@ -428,15 +428,17 @@ class ViewRowidsStatement final : public BoundStatement {
     snapshots_.next = id;
     if (snapshots_.views.count(id)) s_.run("CLOSE " + name(id));
     // Declared outside a transaction when none is open, the snapshot is
-    // stored at once and holds no lock.
-    if (Error e = s_.run("DECLARE " + name(id) + " SCROLL CURSOR WITH HOLD FOR SELECT * FROM " + view))
+    // stored at once and holds no lock. Declared and counted in one round
+    // trip, so that a pooler gives both the same server connection.
+    std::vector<Result> results;
+    if (Error e = s_.run({{Step::kRun, "DECLARE " + name(id) + " SCROLL CURSOR WITH HOLD FOR SELECT * FROM " + view, {}},
+                          {Step::kRun, "MOVE FORWARD ALL IN " + name(id), {}}},
+                         &results, Session::Effect::kNone))
       return e;
     snapshots_.current[view] = id;
     snapshots_.views[id] = view;
-    Result res;
-    if (Error e = s_.run("MOVE FORWARD ALL IN " + name(id), {}, &res)) return e;
     id_ = id;
-    count_ = std::atoll(PQcmdTuples(res.get()));
+    count_ = std::atoll(PQcmdTuples(results[1].get()));
     snapshots_.rows[id] = count_;
     return {};
   }
@@ -594,6 +596,10 @@ class ViewRowStatement final : public BoundStatement {
                              ViewRowidsStatement::name(address->file),
                          {}, &row_)) {
       open_ = false;
+      // The snapshot lives in the server session that declared it; a
+      // pooler in transaction mode may have given this statement another.
+      if (e.code == kFetchOutOfSequence)
+        return make_error(kFeatureNotEnabled, "a view's rows kept between keys (pooler)");
       return e;
     }
     row_address_ = *address;
