@@ -21,6 +21,8 @@ inline constexpr int kKindGrant = 28;
 inline constexpr int kKindRevoke = 29;
 inline constexpr int kKindCreateSynonym = 30;
 inline constexpr int kKindDropSynonym = 31;
+inline constexpr int kKindCreateTablespace = 39;
+inline constexpr int kKindDropTablespace = 41;
 inline constexpr int kKindCommit = 54;
 inline constexpr int kKindRollback = 55;
 

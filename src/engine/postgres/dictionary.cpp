@@ -124,6 +124,27 @@ constexpr Entry kDictionary[] = {
      "NULL::varchar(128) AS db_link WHERE false)"},
     {"USER_SYNONYMS", KEPLA_USER_SYNONYMS},
     {"SYN", KEPLA_USER_SYNONYMS},
+    // The tablespaces (but pg_global, the cluster's own) with their owner,
+    // directory (empty for the cluster's default ones) and size, where the
+    // role may read it; ALL_TABLES the tables with the tablespace that holds
+    // them (the database's default where none is named).
+    {"DBA_TABLESPACES",
+     "(SELECT " KEPLA_NAME("t.spcname") " AS tablespace_name, "
+     KEPLA_NAME("pg_catalog.pg_get_userbyid(t.spcowner)") " AS owner, "
+     "pg_catalog.pg_tablespace_location(t.oid)::varchar(255) AS location, "
+     "(CASE WHEN t.oid = d.dattablespace OR pg_catalog.has_tablespace_privilege(t.oid, 'CREATE') "
+     "OR pg_catalog.pg_has_role('pg_read_all_stats', 'MEMBER') "
+     "THEN pg_catalog.pg_tablespace_size(t.oid)::numeric END) AS bytes "
+     "FROM pg_catalog.pg_tablespace t CROSS JOIN (SELECT dattablespace FROM pg_catalog.pg_database "
+     "WHERE datname = pg_catalog.current_database()) d WHERE t.spcname <> 'pg_global' ORDER BY 1)"},
+    {"ALL_TABLES",
+     "(SELECT " KEPLA_NAME("n.nspname") " AS owner, " KEPLA_NAME("c.relname") " AS table_name, "
+     KEPLA_NAME("s.spcname") " AS tablespace_name "
+     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+     "JOIN pg_catalog.pg_tablespace s ON s.oid = (CASE WHEN c.reltablespace = 0 THEN "
+     "(SELECT dattablespace FROM pg_catalog.pg_database WHERE datname = pg_catalog.current_database()) "
+     "ELSE c.reltablespace END) "
+     "WHERE c.relkind IN ('r', 'p') AND " KEPLA_USER_SCHEMA("n") " ORDER BY 1, 2)"},
 };
 
 #undef KEPLA_SEQUENCE_COLUMNS

@@ -22,12 +22,22 @@ struct StateCode {
   // message (%s: the object).
   std::string_view wording = {};
   std::string_view feature = {};  // ORA-00439: the feature it names
+  // The server's own reason follows Oracle's message, in parentheses.
+  bool reason = false;
 };
 
 // SQLSTATE -> Oracle error number. Entries are tried in order: full codes
 // with the words of the message first, then full codes, then classes.
 constexpr StateCode kStates[] = {
     {"42704", kSpaceNotFound, "tablespace"},
+    {.state = "42710", .code = kSpaceExists, .about = "tablespace", .names_object = true},
+    {"55000", kSpaceNotEmpty, "is not empty"},
+    // A tablespace's directory that is missing, not empty, not absolute or
+    // not the server's to write.
+    {.state = "58P01", .code = kDatafileError, .reason = true},
+    {.state = "55000", .code = kDatafileError, .about = "directory", .reason = true},
+    {.state = "42P17", .code = kDatafileError, .about = "location", .reason = true},
+    {.state = "42501", .code = kDatafileError, .about = "directory", .reason = true},
     {"42704", kIndexNotFound, "index"},
     {"42704", kInvalidDatatype, "type"},
     {"42704", kUserNotFound, "role"},
@@ -167,6 +177,7 @@ Error error_for_state(std::string_view sqlstate, std::string_view message) {
   const StateCode* s = find_state(sqlstate, message);
   if (!s) return make_error(kInternal, std::string(sqlstate) + " " + first_line(message));
   if (s->code == kFeatureNotEnabled) return make_error(s->code, std::string(s->feature));
+  if (s->reason) return Error{s->code, oracle_message(s->code) + " (" + first_line(message) + ")"};
   if (!s->names_object) return make_error(s->code);
   const std::string name = quoted_object(message);
   if (s->wording.empty()) return make_error(s->code, name);

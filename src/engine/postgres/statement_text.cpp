@@ -52,6 +52,8 @@ int statement_kind(const std::vector<Token>& t, bool& ddl) {
     if (drop && second.is_word("TABLE")) return kKindDropTable;
     if (drop && second.is_word("VIEW")) return kKindDropView;
     if (drop && second.is_word("INDEX")) return kKindDropIndex;
+    if (create && second.is_word("TABLESPACE")) return kKindCreateTablespace;
+    if (drop && second.is_word("TABLESPACE")) return kKindDropTablespace;
     const Token& object = second.is_word("PUBLIC") ? third : second;
     if (create && object.is_word("SYNONYM")) return kKindCreateSynonym;
     if (drop && object.is_word("SYNONYM")) return kKindDropSynonym;
@@ -348,6 +350,29 @@ Error check(const std::vector<Token>& t, int kind) {
 
 }  // namespace
 
+namespace {
+
+// CREATE TABLESPACE name DATAFILE 'directory' (Oracle's form) is the
+// server's CREATE TABLESPACE name LOCATION 'directory'; DROP TABLESPACE
+// name is the same on both. Nothing else may follow.
+Error write_tablespace(const std::vector<Token>& t, StatementText& out) {
+  std::string name;
+  if (Error e = dialect::read_name(t[2], out.kind == kKindDropTablespace ? kSpaceNotFound : kInvalidSql, name))
+    return e;
+  std::size_t at = 3;
+  out.sql = std::string(out.kind == kKindCreateTablespace ? "CREATE" : "DROP") + " TABLESPACE " + pg_name(t[2]);
+  if (out.kind == kKindCreateTablespace) {
+    if (!t[at].is_word("DATAFILE")) return make_error(kMissingDatafile);
+    if (t[at + 1].kind != TokenKind::kString) return make_error(kMissingDatafile);
+    out.sql += " LOCATION " + pg_literal(t[at + 1].text);
+    at += 2;
+  }
+  if (t[at].kind != TokenKind::kEnd) return make_error(kNotProperlyEnded);
+  return {};
+}
+
+}  // namespace
+
 Error write_statement(const dialect::Tokens& tokens, StatementText& out) {
   out = StatementText{};
   if (!tokens.ok) return make_error(kInvalidCharacter);
@@ -361,6 +386,7 @@ Error write_statement(const dialect::Tokens& tokens, StatementText& out) {
   for (const Token& k : t)
     if (k.is_punct(";")) return make_error(kInvalidCharacter);
   out.ddl = ddl;
+  if (out.kind == kKindCreateTablespace || out.kind == kKindDropTablespace) return write_tablespace(t, out);
   if (out.kind == kKindSelect) out.shape = rowid_shape(t, out);
   return Writer(t, out).write();
 }

@@ -78,7 +78,7 @@ struct DictionaryView {
 // The dictionary views by the names users know them by (SEQ and SYN are
 // Oracle's short names of USER_SEQUENCES and USER_SYNONYMS). Their columns
 // are in database.cpp.
-constexpr std::array<DictionaryView, 11> kDictionary{{
+constexpr std::array<DictionaryView, 13> kDictionary{{
     {"SYSUSERLIST", "kepla_dict_sysuserlist", 1},
     {"TABLE_AUDIT", "kepla_dict_table_audit", 2},
     {"SYSINDEXES", "kepla_dict_sysindexes", 3},
@@ -90,6 +90,8 @@ constexpr std::array<DictionaryView, 11> kDictionary{{
     {"USER_SYNONYMS", "kepla_dict_user_synonyms", 9},
     {"ALL_SYNONYMS", "kepla_dict_all_synonyms", 10},
     {"SYN", "kepla_dict_user_synonyms", 11},
+    {"DBA_TABLESPACES", "kepla_dict_dba_tablespaces", 12},
+    {"ALL_TABLES", "kepla_dict_all_tables", 13},
 }};
 
 // Synonyms followed before a chain counts as a loop.
@@ -321,6 +323,24 @@ std::optional<UserInfo> Catalog::find_user(const std::string& name) {
 
 bool Catalog::space_exists(const std::string& name) {
   Query q(db_, "SELECT 1 FROM kepla_spaces WHERE sname = ?1");
+  q.bind(1, name);
+  return q.row();
+}
+
+Error Catalog::add_space(const std::string& name) {
+  Query q(db_, "INSERT INTO kepla_spaces(sname) VALUES (?1)");
+  q.bind(1, name);
+  return q.run();
+}
+
+Error Catalog::remove_space(const std::string& name) {
+  Query q(db_, "DELETE FROM kepla_spaces WHERE sname = ?1");
+  q.bind(1, name);
+  return q.run();
+}
+
+bool Catalog::space_in_use(const std::string& name) {
+  Query q(db_, "SELECT 1 FROM kepla_objects WHERE space = ?1 LIMIT 1");
   q.bind(1, name);
   return q.row();
 }

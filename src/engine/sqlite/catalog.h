@@ -139,6 +139,11 @@ class Catalog {
   static std::optional<ObjectInfo> find_dictionary(const std::string& name);
   std::optional<UserInfo> find_user(const std::string& name);
   bool space_exists(const std::string& name);
+  // Adds or removes a space definition (the caller has checked the name).
+  Error add_space(const std::string& name);
+  Error remove_space(const std::string& name);
+  // True when an object is stored in the space.
+  bool space_in_use(const std::string& name);
 
   // Resolves [owner.]name as used by user, as Oracle does: an unqualified
   // name is the user's own table, view or sequence, else the user's

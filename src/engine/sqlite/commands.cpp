@@ -316,6 +316,23 @@ Error drop_synonym(Session& s, const Command& c) {
   return s.catalog.remove_synonym(owner, c.name);
 }
 
+// Space definitions are the DBA's. Every object lives in the one database
+// file, so a space has no data file of its own.
+Error create_space(Session& s, const Command& c) {
+  if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+  if (c.has_datafile) return make_error(kFeatureNotEnabled, "data files (one file holds all spaces)");
+  if (s.catalog.space_exists(c.name)) return make_error(kSpaceExists, c.name);
+  return s.catalog.add_space(c.name);
+}
+
+Error drop_space(Session& s, const Command& c) {
+  if (!s.rights.dba) return make_error(kInsufficientPrivileges);
+  if (!s.catalog.space_exists(c.name)) return make_error(kSpaceNotFound, c.name);
+  if (c.name == "SYSTEM") return make_error(kSystemSpace);
+  if (s.catalog.space_in_use(c.name)) return make_error(kSpaceNotEmpty);
+  return s.catalog.remove_space(c.name);
+}
+
 Error grant(Session& s, const Command& c) {
   if (!s.rights.dba) return make_error(kInsufficientPrivileges);
   // PUBLIC owns the public synonyms; it can be no user.
@@ -384,12 +401,15 @@ Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command
                                   c.is_public ? kPublicSynonymNotFound : kPrivateSynonymNotFound))
         return e;
       if (c.is_public && !c.owner.empty()) return make_error(kNotProperlyEnded);
+    } else if (r.word("TABLESPACE")) {
+      c.kind = kKindDropTablespace;
+      if (Error e = r.identifier(c.name, kSpaceNotFound)) return e;
     } else if (r.word("TABLE"))
       c.kind = kKindDropTable;
     else if (r.word("VIEW")) c.kind = kKindDropView;
     else if (r.word("INDEX")) c.kind = kKindDropIndex;
     else return make_error(kInvalidSql);
-    if (c.kind != kKindDropSequence && c.kind != kKindDropSynonym)
+    if (c.kind != kKindDropSequence && c.kind != kKindDropSynonym && c.kind != kKindDropTablespace)
       if (Error e = r.object_name(c.owner, c.name,
                                   c.kind == kKindDropIndex ? kIndexNotFound : kInvalidTableName))
         return e;
@@ -406,6 +426,14 @@ Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command
       if (c.is_public && !c.owner.empty()) return make_error(kNotProperlyEnded);
       if (!r.word("FOR")) return make_error(kMissingKeyword);
       if (Error e = r.object_name(c.table_owner, c.table_name, kInvalidTableName)) return e;
+    } else if (r.word("TABLESPACE")) {
+      c.kind = kKindCreateTablespace;
+      if (Error e = r.identifier(c.name, kInvalidSql)) return e;
+      if (r.word("DATAFILE")) {
+        if (r.peek().kind != dialect::TokenKind::kString) return make_error(kMissingDatafile);
+        c.has_datafile = true;
+        r.skip();
+      }
     } else if (r.word("TABLE")) {
       c.kind = kKindCreateTable;
       if (Error e = r.object_name(c.owner, c.name, kInvalidTableName)) return e;
@@ -474,6 +502,8 @@ Error run_command(Session& s, const Command& c) {
     case kKindDropSynonym:
       outcome = drop_synonym(s, c);
       break;
+    case kKindCreateTablespace: outcome = create_space(s, c); break;
+    case kKindDropTablespace: outcome = drop_space(s, c); break;
     default: outcome = drop(s, c); break;
   }
   return s.ddl_end(outcome);

@@ -1,5 +1,5 @@
 // The statements the engine carries out itself instead of handing them to
-// SQLite: CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE and [PUBLIC] SYNONYM,
+// SQLite: CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE, TABLESPACE and [PUBLIC] SYNONYM,
 // GRANT and REVOKE, COMMIT and ROLLBACK. Each is parsed from tokens into a Command at prepare time
 // and carried out, with the user's rights checked, at execute time.
 #pragma once
@@ -32,6 +32,8 @@ struct Command {
   SequenceInfo sequence;
   // CREATE and DROP SYNONYM: PUBLIC given.
   bool is_public = false;
+  // CREATE TABLESPACE: a DATAFILE clause given.
+  bool has_datafile = false;
   std::vector<std::pair<std::string, std::string>> index_columns;  // name, "ASC"/"DESC"
   // GRANT / REVOKE.
   std::string grantee, password;

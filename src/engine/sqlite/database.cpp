@@ -105,7 +105,9 @@ INSERT INTO kepla_spaces VALUES ('SYSTEM'), ('USERS');
 // Sequences and synonyms, and their dictionary views; a file made before
 // they existed gets them at its next logon, so every statement is
 // idempotent. USER_ views show the user's own; ALL_ views what the user
-// may reach: the own, public synonyms, and everything for a DBA.
+// may reach: the own, public synonyms, and everything for a DBA. The views
+// of the space definitions and of the tables in them came later, in the same
+// way.
 constexpr const char* kSequenceAndSynonymTables = R"sql(
 CREATE TABLE IF NOT EXISTS kepla_sequences(
   owner CHAR(30) COLLATE RTRIM NOT NULL,
@@ -152,6 +154,14 @@ CREATE VIEW IF NOT EXISTS kepla_dict_all_synonyms AS
   FROM kepla_synonyms
   WHERE owner = kepla_user() OR owner = 'PUBLIC'
      OR EXISTS (SELECT 1 FROM kepla_users WHERE username = kepla_user() AND dbaauth = 'Y')
+  ORDER BY owner, name;
+CREATE VIEW IF NOT EXISTS kepla_dict_dba_tablespaces AS
+  SELECT sname AS TABLESPACE_NAME, CAST('SYSTEM' AS CHAR(30)) AS OWNER,
+         CAST(NULL AS CHAR(255)) AS LOCATION, CAST(NULL AS NUMBER) AS BYTES
+  FROM kepla_spaces ORDER BY sname;
+CREATE VIEW IF NOT EXISTS kepla_dict_all_tables AS
+  SELECT owner AS OWNER, name AS TABLE_NAME, space AS TABLESPACE_NAME
+  FROM kepla_objects WHERE type = 'TABLE'
   ORDER BY owner, name;
 )sql";
 
@@ -223,7 +233,8 @@ Error Database::create_engine_tables() {
 bool Database::has_sequence_tables() {
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'kepla_dict_all_synonyms'",
+  // The newest of the block's objects.
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'kepla_dict_all_tables'",
                          -1, &st, nullptr) == SQLITE_OK)
     found = sqlite3_step(st) == SQLITE_ROW;
   sqlite3_finalize(st);

@@ -50,8 +50,9 @@ class Database {
   // transaction and a file without them.
   Error create_engine_tables();
 
-  // True when the file has the sequence and synonym tables and views; a
-  // file made by an earlier KEPLA lacks them.
+  // True when the file has the sequence and synonym tables and views and
+  // the views of spaces and tables; a file made by an earlier KEPLA lacks
+  // some.
   bool has_sequence_tables();
   // Adds them (doing nothing where they exist). Requires an open write
   // transaction.
