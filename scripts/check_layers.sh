@@ -52,7 +52,8 @@ views            value screen access convert frame lists browse tables
 catalog          value screen access convert frame lists
 sql              value screen access convert frame lists
 synonyms         value screen access convert frame lists browse tables
-shell            value screen access convert frame lists browse tables users views catalog sql synonyms
+spaces           value screen access convert frame lists browse tables
+shell            value screen access convert frame lists browse tables users views catalog sql synonyms spaces
 .                value screen shell
 '
 

@@ -8,6 +8,7 @@
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
+#include "spaces/definitions_screen.h"
 #include "sql/sql_window.h"
 #include "synonyms/synonyms_screen.h"
 #include "tables/tables_screen.h"
@@ -38,7 +39,7 @@ void files_menu() {
     case 1: tables::O_DBU21(); break;
     case 2: views::O_DBU22(); break;
     case 3: synonyms::O_DBU23(); break;
-    // Definitions has no screen: it leads back to the menu.
+    case 4: spaces::definitions_screen(); break;
     default: break;
   }
 }

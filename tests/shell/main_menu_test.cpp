@@ -77,7 +77,7 @@ TEST_F(MainMenuTest, EscInFilesReturnsToTheBarOnFiles) {
   EXPECT_EQ(text_at(2, 16, 16), std::string(16, ' ')) << "the pull-down is gone";
 }
 
-TEST_F(MainMenuTest, SynonymsOpensItsScreenAndDefinitionsLeadsBackToTheBar) {
+TEST_F(MainMenuTest, SynonymsAndDefinitionsOpenTheirScreens) {
   add_keys({kRight, kEnter, kDown, kDown, kEnter});
   run_script(main_menu);
   EXPECT_EQ(text_at(2, 13, 10), "┤Synonyms├");
@@ -86,9 +86,7 @@ TEST_F(MainMenuTest, SynonymsOpensItsScreenAndDefinitionsLeadsBackToTheBar) {
   variable("MEN_VAR1") = value::Value(0);
   run_script(main_menu);
   EXPECT_EQ(variable("MEN_VAR1").number(), 4);
-  EXPECT_EQ(text_at(0, 0, 48), "     Users           Files          Catalog     ");
-  EXPECT_EQ(colour_at(0, 16), "B/W");
-  EXPECT_EQ(text_at(2, 16, 16), std::string(16, ' '));
+  EXPECT_EQ(text_at(2, 12, 13), "┤Definitions├");
 }
 
 // Leaving the Catalog pull-down takes Esc, which stores 0; a choice of 5

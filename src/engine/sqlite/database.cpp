@@ -233,10 +233,12 @@ Error Database::create_engine_tables() {
 bool Database::has_sequence_tables() {
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  // The newest of the block's objects.
-  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'kepla_dict_all_tables'",
+  // The last view of each step the block grew by.
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT COUNT(*) = 2 FROM sqlite_schema "
+                         "WHERE name IN ('kepla_dict_all_synonyms', 'kepla_dict_all_tables')",
                          -1, &st, nullptr) == SQLITE_OK)
-    found = sqlite3_step(st) == SQLITE_ROW;
+    found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
   sqlite3_finalize(st);
   return found;
 }

@@ -124,7 +124,7 @@ TEST(Driver, WithoutDemoOnlySystemExists) {
 
 // A file made before sequences and synonyms existed gets their tables and
 // dictionary views at its next logon, and keeps what it held.
-TEST(Driver, FileOfAnEarlierVersionGetsSequencesAndSynonyms) {
+TEST(Driver, FileOfAnEarlierVersionGetsSequencesSynonymsAndTheViewsOfSpaces) {
   test_support::ScratchDatabase scratch;
   logon("scott", "tiger").reset();
   sqlite3* db = nullptr;
@@ -132,7 +132,8 @@ TEST(Driver, FileOfAnEarlierVersionGetsSequencesAndSynonyms) {
   const char* older =
       "DROP VIEW kepla_dict_user_sequences; DROP VIEW kepla_dict_all_sequences; "
       "DROP VIEW kepla_dict_user_synonyms; DROP VIEW kepla_dict_all_synonyms; "
-      "DROP TABLE kepla_sequences; DROP TABLE kepla_synonyms;";
+      "DROP TABLE kepla_sequences; DROP TABLE kepla_synonyms; "
+      "DROP VIEW kepla_dict_dba_tablespaces; DROP VIEW kepla_dict_all_tables;";
   ASSERT_EQ(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
   auto c = logon("scott", "tiger");
@@ -142,6 +143,8 @@ TEST(Driver, FileOfAnEarlierVersionGetsSequencesAndSynonyms) {
   EXPECT_EQ(rows(*c, "SELECT S.NEXTVAL FROM E").size(), 14u);
   EXPECT_EQ(rows(*c, "SELECT SYNONYM_NAME FROM USER_SYNONYMS").size(), 1u);
   EXPECT_EQ(rows(*c, "SELECT SEQUENCE_NAME FROM USER_SEQUENCES").size(), 1u);
+  EXPECT_EQ(rows(*c, "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES").size(), 2u);
+  EXPECT_EQ(rows(*c, "SELECT TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'SCOTT'").size(), 4u);
 }
 
 // The page size a logon leaves a file with: 64 KB for a file it creates;
