@@ -7,6 +7,7 @@
 #include "browse/row_browser.h"
 #include "frame/window.h"
 #include "lists/audit_list.h"
+#include "lists/catalog_read.h"
 #include "lists/list_query.h"
 #include "lists/list_screen.h"
 #include "lists/list_window.h"
@@ -156,9 +157,10 @@ bool O_DBU21() {
                           .draw = draw_screen,
                           .load =
                               [&v] {
-                                lists::load_audit_list("TABLE", v.audit);
-                                load_index_names(v);
-                                load_space_names(v);
+                                lists::run_catalog_reads(
+                                    {{"AUDIT_TABL", [&v] { lists::load_audit_list("TABLE", v.audit); }},
+                                     {"INDEX_TABL", [&v] { load_index_names(v); }},
+                                     {"SPACE_TABL", [&v] { load_space_names(v); }}});
                               },
                           .show_first = [&v] { show_details(v, 1); },
                           .entries = v.audit.TNAME,

@@ -5,6 +5,7 @@
 
 #include "browse/row_browser.h"
 #include "frame/window.h"
+#include "lists/catalog_read.h"
 #include "lists/list_query.h"
 #include "lists/list_screen.h"
 #include "lists/list_window.h"
@@ -265,8 +266,8 @@ bool O_DBU11() {
                           .draw = draw_screen,
                           .load =
                               [&v] {
-                                load_users(v);
-                                load_creators(v);
+                                lists::run_catalog_reads({{"USER_TABLE", [&v] { load_users(v); }},
+                                                          {"AUDIT_TABL", [&v] { load_creators(v); }}});
                               },
                           .show_first = [] { USER_DISP(1); },
                           .entries = v.USER_COL,

@@ -10,6 +10,7 @@
 #include "frame/error_box.h"
 #include "frame/window.h"
 #include "lists/audit_list.h"
+#include "lists/catalog_read.h"
 #include "lists/list_query.h"
 #include "lists/list_screen.h"
 #include "lists/list_window.h"
@@ -102,7 +103,13 @@ bool read_view_text(ViewsVisit& v, std::size_t item) {
 // The text box's text for entry item: its defining text, or the message of
 // the read that failed, so that the box never shows another view's text.
 std::string boxed_text(ViewsVisit& v, std::size_t item) {
-  if (!read_view_text(v, item)) return value::trim(std::string(access::O_ERRMESS().text_or_empty()));
+  if (!read_view_text(v, item)) {
+    // The message names the catalog entry when VIEW_TABLE names no table.
+    lists::Failure failure = lists::pending_failure();
+    failure.message = lists::catalog_failure_message("VIEW_TABLE", variable_text("VIEW_TABLE"), failure);
+    lists::record_again(failure);
+    return value::trim(failure.message);
+  }
   return v.M_VIEW.is_text() ? shown_view_text(v.M_VIEW.text()) : std::string();
 }
 
@@ -185,7 +192,11 @@ void O_DBU22() {
   OpenVisit open(v);
   lists::run_list_screen({.subject = "View",
                           .draw = draw_screen,
-                          .load = [&v] { lists::load_audit_list("VIEW", v.audit); },
+                          .load =
+                              [&v] {
+                                lists::run_catalog_reads(
+                                    {{"AUDIT_TABL", [&v] { lists::load_audit_list("VIEW", v.audit); }}});
+                              },
                           .show_first = [&v] { show_creator(v, 1); },
                           .entries = v.audit.TNAME,
                           .handler = VW_CHOIC,

@@ -192,6 +192,10 @@ TEST_F(UsersScreenTest, UserOfOneTableShowsThatTable) {
   EXPECT_EQ(trimmed_at(11, 13, 20), "B");
 }
 
+TEST_F(UsersScreenTest, ACatalogEntryNamingAMissingObjectIsNamedWhenTheScreenOpens) {
+  expect_missing_catalog_objects_named();
+}
+
 // A user table and an audit table of the catalog's shape with the given
 // rows, named by the catalog for this visit.
 class OwnListsTest : public UsersScreenTest {

@@ -96,6 +96,18 @@ TEST_F(ViewsScreenTest, ListsViewsOfEveryCreatorAndTheBoxesFollowTheHighlight) {
   EXPECT_EQ(text_box(), "SELECT ENAME FROM SCOTT.EMP");
 }
 
+// A text that cannot be read puts the read's error in the text box, never
+// another view's text, and Right tells it on the status line.
+TEST_F(ViewsScreenTest, ATextThatCannotBeReadShowsItsErrorInTheBox) {
+  variable("VIEW_TABLE") = value::Value("NOSUCHVIEWS");
+  const std::string message = "Catalog VIEW_TABLE: NOSUCHVIEWS does not exist";
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_box(), message);
+  keys({kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(24, 5, 59), " Error:" + message) << row_text(24);
+}
+
 TEST_F(ViewsScreenTest, RightShowsTheDemoViewsTextAndItStaysWhileTheListGoesOn) {
   keys({kRight});
   run_screen_until_keys_used();
