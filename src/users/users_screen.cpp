@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browse/row_browser.h"
+#include "frame/error_box.h"
 #include "frame/window.h"
 #include "lists/catalog_read.h"
 #include "lists/list_query.h"
@@ -206,7 +207,8 @@ bool TABL_OPT(std::size_t i) {
   v.TABL_REC = Value(static_cast<double>(i));
   v.TNAME = Value();
   v.USER_NAME = Value(value::trim(element(v.USER_COL, i).text_or_empty()));
-  load_tables(v);
+  lists::run_catalog_reads({{"AUDIT_TABL", [&v] { load_tables(v); }}});
+  frame::KEP_ERROR();  // a list of tables that cannot be read is told
   screen::set_colour(variable_text("P_COLAWIND"));
   screen::clear_region(9, 41, 19, 74);
   for (int chosen = 1; chosen != 0;) {
