@@ -60,7 +60,8 @@ class FunctionsDatabase {
       check(insert->bind(1, std::int64_t{id}));
       check(insert->bind(2, "name " + std::to_string(id)));
       check(insert->bind(3, (id % 100000) / 4.0));
-      check(insert->bind(4, DateTime{1980 + id % 20, 1 + id % 12, 1 + id % 28, id % 24, id % 60, 0}));
+      check(
+          insert->bind(4, DateTime{1980 + id % 20, 1 + id % 12, 1 + id % 28, id % 24, id % 60, 0}));
       check(insert->bind(5, id % 2 ? Cell{} : Cell{static_cast<double>(id % 5000)}));
       check(insert->execute());
     }

@@ -166,8 +166,8 @@ bool INDX_SHOW(std::size_t p) {
   const screen::ScreenImage KEP_SCR3 = screen::save_screen();
   KEP_STATUS("Wait");
   lists::run_catalog_reads({{"INDEX_TABL", [&v] {
-                               count_rows(substitute("SELECT DISTINCT COUNT(&Index_col2)") + " FROM " +
-                                              variable_text("INDEX_TABL") + " WHERE " +
+                               count_rows(substitute("SELECT DISTINCT COUNT(&Index_col2)") +
+                                              " FROM " + variable_text("INDEX_TABL") + " WHERE " +
                                               table_condition(v, "&Index_col1   = ") + " ",
                                           v.ICNT, v.ICNT1);
                              }}});

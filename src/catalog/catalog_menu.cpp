@@ -80,7 +80,8 @@ lists::Failure read_failure(const Group& g) {
   lists::Failure failure = lists::pending_failure();
   access::O_CLCURS(lists::kShortCursor);
   access::O_ERRCLEAR();
-  if (failure.number != 0) failure.message = lists::catalog_failure_message(g.entry, table, failure);
+  if (failure.number != 0)
+    failure.message = lists::catalog_failure_message(g.entry, table, failure);
   return failure;
 }
 

@@ -29,8 +29,7 @@ void run_catalog_reads(std::initializer_list<CatalogRead> reads) {
     r.read();
     const Failure failure = pending_failure();
     if (first.number == 0 && failure.number != 0) {
-      first = {failure.number,
-               catalog_failure_message(r.entry, variable_text(r.entry), failure)};
+      first = {failure.number, catalog_failure_message(r.entry, variable_text(r.entry), failure)};
     }
   }
   if (first.number != 0) {

@@ -127,6 +127,12 @@ void load_creators(UsersVisit& v) {
             v.CREA_CNT, v.CREA_CNT1, v.TABL_CREA, kNameWidth, OneRow::kIntoList);
 }
 
+// The screen's lists, each from the table its catalog entry names.
+void load_lists(UsersVisit& v) {
+  lists::run_catalog_reads(
+      {{"USER_TABLE", [&v] { load_users(v); }}, {"AUDIT_TABL", [&v] { load_creators(v); }}});
+}
+
 // The condition on the creator column for the user of USER_NAME; the name
 // goes into the literal escaped, so that no name can end it.
 std::string creator_condition(const UsersVisit& v, std::string_view equals) {
@@ -266,11 +272,7 @@ bool O_DBU11() {
   OpenVisit open(v);
   lists::run_list_screen({.subject = "User",
                           .draw = draw_screen,
-                          .load =
-                              [&v] {
-                                lists::run_catalog_reads({{"USER_TABLE", [&v] { load_users(v); }},
-                                                          {"AUDIT_TABL", [&v] { load_creators(v); }}});
-                              },
+                          .load = [&v] { load_lists(v); },
                           .show_first = [] { USER_DISP(1); },
                           .entries = v.USER_COL,
                           .handler = US_CHOIC,

@@ -106,7 +106,8 @@ std::string boxed_text(ViewsVisit& v, std::size_t item) {
   if (!read_view_text(v, item)) {
     // The message names the catalog entry when VIEW_TABLE names no table.
     lists::Failure failure = lists::pending_failure();
-    failure.message = lists::catalog_failure_message("VIEW_TABLE", variable_text("VIEW_TABLE"), failure);
+    failure.message =
+        lists::catalog_failure_message("VIEW_TABLE", variable_text("VIEW_TABLE"), failure);
     lists::record_again(failure);
     return value::trim(failure.message);
   }
@@ -120,6 +121,9 @@ void show_boxes(ViewsVisit& v, std::size_t item) {
   if (item == 0) return;
   show_creator(v, item);
   screen::memo_show(boxed_text(v, item), 7, 41, 15, 74);
+  // A failed read is told in the box; it must not stay pending for the
+  // next screen to show as its own.
+  access::O_ERRCLEAR();
 }
 
 // Right: the creator and the defining text of entry item in the viewer, to
@@ -134,6 +138,11 @@ void show_view_text(ViewsVisit& v, std::size_t item) {
     return;
   }
   screen::memo_view(text, 7, 41, 15, 74, false);
+}
+
+// The list of views, from the table AUDIT_TABL names.
+void load_views(ViewsVisit& v) {
+  lists::run_catalog_reads({{"AUDIT_TABL", [&v] { lists::load_audit_list("VIEW", v.audit); }}});
 }
 
 void browse_view(ViewsVisit& v, std::size_t item) {
@@ -192,11 +201,7 @@ void O_DBU22() {
   OpenVisit open(v);
   lists::run_list_screen({.subject = "View",
                           .draw = draw_screen,
-                          .load =
-                              [&v] {
-                                lists::run_catalog_reads(
-                                    {{"AUDIT_TABL", [&v] { lists::load_audit_list("VIEW", v.audit); }}});
-                              },
+                          .load = [&v] { load_views(v); },
                           .show_first = [&v] { show_creator(v, 1); },
                           .entries = v.audit.TNAME,
                           .handler = VW_CHOIC,

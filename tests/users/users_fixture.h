@@ -119,7 +119,6 @@ class UsersScreenTest : public kepla::testing::ScenarioTest {
     }
   }
 
-
  private:
   double logon_error_ = 0;
 };

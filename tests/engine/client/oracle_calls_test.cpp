@@ -288,7 +288,8 @@ TEST_F(OracleCalls, AreaMessageIsThatOfItsOwnLastCall) {
   EXPECT_EQ(run("INSERT INTO UA VALUES (1)"), -1);
   char buffer[71] = {};
   ora_area_error_text(refused.data(), buffer);
-  EXPECT_EQ(std::string(buffer, strnlen(buffer, 70)), "ORA-01017: invalid username/password; logon denied");
+  EXPECT_EQ(std::string(buffer, strnlen(buffer, 70)),
+            "ORA-01017: invalid username/password; logon denied");
 }
 
 TEST_F(OracleCalls, ErrorTexts) {
