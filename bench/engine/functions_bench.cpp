@@ -52,20 +52,21 @@ class FunctionsDatabase {
     setenv("KEPLA_SYSTEM_PASSWORD", "MANAGER", 1);
     if (Error e = connect("SYSTEM", "MANAGER", connection_)) throw std::runtime_error(e.text);
     run("CREATE TABLE FN_ROWS (ID NUMBER, NAME CHAR(20), AMOUNT NUMBER(10,2), HIRED DATE, COMM NUMBER(7,2))");
-    connection_->set_autocommit(false);
+    check(connection_->set_autocommit(false));
     std::unique_ptr<Statement> insert;
     if (Error e = connection_->prepare("INSERT INTO FN_ROWS VALUES (:1, :2, :3, :4, :5)", insert))
       throw std::runtime_error(e.text);
     for (int id = 0; id < kRows; ++id) {
-      insert->bind(1, std::int64_t{id});
-      insert->bind(2, "name " + std::to_string(id));
-      insert->bind(3, (id % 100000) / 4.0);
-      insert->bind(4, DateTime{1980 + id % 20, 1 + id % 12, 1 + id % 28, id % 24, id % 60, 0});
-      insert->bind(5, id % 2 ? Cell{} : Cell{static_cast<double>(id % 5000)});
-      if (Error e = insert->execute()) throw std::runtime_error(e.text);
+      check(insert->bind(1, std::int64_t{id}));
+      check(insert->bind(2, "name " + std::to_string(id)));
+      check(insert->bind(3, (id % 100000) / 4.0));
+      check(
+          insert->bind(4, DateTime{1980 + id % 20, 1 + id % 12, 1 + id % 28, id % 24, id % 60, 0}));
+      check(insert->bind(5, id % 2 ? Cell{} : Cell{static_cast<double>(id % 5000)}));
+      check(insert->execute());
     }
-    connection_->commit();
-    connection_->set_autocommit(true);
+    check(connection_->commit());
+    check(connection_->set_autocommit(true));
     kepla::oracle::ora_log_on(logon_.data(), "SYSTEM", 6, "MANAGER", 7, 0);
   }
 
@@ -74,6 +75,11 @@ class FunctionsDatabase {
     connection_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // The set-up stops at a failing step.
+  static void check(const Error& e) {
+    if (e) throw std::runtime_error(e.text);
   }
 
   void run(const char* sql) {

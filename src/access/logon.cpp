@@ -101,21 +101,31 @@ std::string_view own_error_message(int code) {
   }
 }
 
-void record_oracle_status(const std::uint8_t* area) {
-  record_oracle_code(oracle::area_return_code(area));
-}
+namespace {
 
-void record_oracle_code(int code) {
+// Records code with the message of area's last call when area is given,
+// else Oracle's message for the code.
+void record_code(int code, const std::uint8_t* area) {
   LdaBlock* logon = state().current_logon;
   if (!logon) return;
   std::memset(logon->error_text, ' ', kErrorTextSize);
   logon->error_number = code;
-  if (code != 0) {
-    oracle::ora_error_text(code, logon->error_text);
-  } else {
+  if (code == 0) {
     write_error_text(logon, kSuccess);
+  } else if (area) {
+    oracle::ora_area_error_text(area, logon->error_text);
+  } else {
+    oracle::ora_error_text(code, logon->error_text);
   }
 }
+
+}  // namespace
+
+void record_oracle_status(const std::uint8_t* area) {
+  record_code(oracle::area_return_code(area), area);
+}
+
+void record_oracle_code(int code) { record_code(code, nullptr); }
 
 void record_own_error(int code) {
   LdaBlock* logon = state().current_logon;

@@ -50,8 +50,9 @@ inline constexpr int kErrorTextSize = 70;
 std::string_view own_error_message(int code);
 
 // Record the return code of the Oracle area (logon or cursor) that the last
-// client-library call used: 0 becomes "SUCCESS", any other code Oracle's
-// message for it. With no logon, nothing happens.
+// client-library call used: 0 becomes "SUCCESS", any other code the
+// message of that call (ora_area_error_text). With no logon, nothing
+// happens.
 void record_oracle_status(const std::uint8_t* area);
 
 // Record an Oracle return code kept from an earlier call, as

@@ -103,6 +103,12 @@ bool ora_read_only(const std::uint8_t* logon_area);
 // buffer and followed by a zero byte when shorter.
 void ora_error_text(int code, char* buffer70);
 
+// The message of the last call on area (a logon or cursor area), as
+// ora_error_text writes it: the one that call's failure carried, with its
+// names filled in ("ORA-00001: unique constraint (SCOTT.PK_EMP) violated"),
+// or else ora_error_text's for the area's return code.
+void ora_area_error_text(const std::uint8_t* area, char* buffer70);
+
 // Open a cursor on a logged-on logon area. The other arguments are passed
 // as -1, -1, 1, -1, -1.
 void ora_open_cursor(std::uint8_t* cursor_area, std::uint8_t* logon_area, int a, int b, int c,

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "frame/error_box.h"
 #include "frame/status_line.h"
+#include "lists/catalog_read.h"
 #include "lists/list_query.h"
 #include "lists/working_variable.h"
 #include "screen/input.h"
@@ -14,6 +16,7 @@
 
 namespace kepla::browse {
 
+using frame::KEP_ERROR;
 using frame::KEP_STATUS;
 using lists::count_rows;
 using lists::element_text;
@@ -121,9 +124,12 @@ void show_index(IndexVisit& v) {
   v.TMP = Value(value::trim(element(v.A_INAME, at).text_or_empty()));
   const std::string condition = " FROM " + variable_text("INDEX_TABL") + " WHERE " +
                                 substitute("&Index_col2 = ") + quoted_literal(v.TMP.text()) + " ";
-  read_list(substitute("SELECT  COUNT(&Index_col6)") + condition,
-            substitute("SELECT  &Index_col6") + condition, v.CREA_CNT, v.CREA_CNT1, v.A_ICOL, 30,
-            OneRow::kAsText);
+  lists::run_catalog_reads({{"INDEX_TABL", [&] {
+                               read_list(substitute("SELECT  COUNT(&Index_col6)") + condition,
+                                         substitute("SELECT  &Index_col6") + condition, v.CREA_CNT,
+                                         v.CREA_CNT1, v.A_ICOL, 30, OneRow::kAsText);
+                             }}});
+  KEP_ERROR();  // a column list that cannot be read is told
   remove_blank_entries({v.A_ICOL.array()});
 
   const Array& list = v.A_ICOL.array();
@@ -159,13 +165,16 @@ bool INDX_SHOW(std::size_t p) {
   // does not bring the message back onto the status line.
   const screen::ScreenImage KEP_SCR3 = screen::save_screen();
   KEP_STATUS("Wait");
-  count_rows(substitute("SELECT DISTINCT COUNT(&Index_col2)") + " FROM " +
-                 variable_text("INDEX_TABL") + " WHERE " + table_condition(v, "&Index_col1   = ") +
-                 " ",
-             v.ICNT, v.ICNT1);
+  lists::run_catalog_reads({{"INDEX_TABL", [&v] {
+                               count_rows(substitute("SELECT DISTINCT COUNT(&Index_col2)") +
+                                              " FROM " + variable_text("INDEX_TABL") + " WHERE " +
+                                              table_condition(v, "&Index_col1   = ") + " ",
+                                          v.ICNT, v.ICNT1);
+                             }}});
   const std::size_t count = position(v.ICNT1);
   if (count == 0) {
     KEP_STATUS();
+    KEP_ERROR();  // a count that failed is told
     return true;
   }
 
@@ -173,8 +182,9 @@ bool INDX_SHOW(std::size_t p) {
   v.A_ICREA = Value(make_array(count, Value(blanks(30))));
   v.A_IORDER = Value(make_array(count, Value(blanks(4))));
   v.A_ITYPE = Value(make_array(count, Value(blanks(10))));
-  load_indexes(v);
+  lists::run_catalog_reads({{"INDEX_TABL", [&v] { load_indexes(v); }}});
   KEP_STATUS();
+  KEP_ERROR();  // indexes that cannot be read are told; the viewer shows what was read
 
   draw_box();
   draw_labels(v);

@@ -6,12 +6,17 @@
 
 #include "access/logon.h"
 #include "catalog/catalog_table.h"
+#include "frame/confirm_box.h"
+#include "frame/error_box.h"
 #include "frame/status_line.h"
 #include "frame/window.h"
+#include "lists/catalog_read.h"
 #include "screen/form.h"
+#include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "value/substitution.h"
+#include "value/text.h"
 #include "value/variables.h"
 
 namespace kepla::catalog {
@@ -39,6 +44,61 @@ struct Definition {
   std::initializer_list<std::string_view> labels;
   int field_col;
 };
+
+// The groups of the catalog as the screens read them: the catalog name of
+// the group's table, its header row and how many column rows follow it.
+struct Group {
+  std::string_view entry;
+  int header_row;
+  int columns;
+};
+constexpr Group kGroups[] = {{"USER_TABLE", 1, 4},
+                             {"AUDIT_TABL", 6, 3},
+                             {"INDEX_TABL", 10, 6},
+                             {"SPACE_TABL", 17, 1},
+                             {"VIEW_TABLE", 19, 2}};
+
+// The failure of reading group's table and columns as the arrays now name
+// them, or none.
+lists::Failure read_failure(const Group& g) {
+  const value::ArrayData& owners = *variable("A_OWNER").array();
+  const value::ArrayData& tables = *variable("A_TABLE").array();
+  const value::ArrayData& columns = *variable("A_COL").array();
+  const auto text = [](const Value& v) { return value::trim(v.text_or_empty()); };
+  const std::size_t header = static_cast<std::size_t>(g.header_row - 1);
+  std::string select;
+  for (int k = 1; k <= g.columns; ++k) {
+    const std::string column = text(columns[header + static_cast<std::size_t>(k)]);
+    if (column.empty()) continue;
+    select += (select.empty() ? "" : ", ") + column;
+  }
+  const std::string table = text(owners[header]) + "." + text(tables[header]);
+  access::O_CRCURS(lists::kShortCursor,
+                   "SELECT " + (select.empty() ? std::string("COUNT(*)") : select) + " FROM " +
+                       table + " WHERE 1 = 2",
+                   1);
+  lists::Failure failure = lists::pending_failure();
+  access::O_CLCURS(lists::kShortCursor);
+  access::O_ERRCLEAR();
+  if (failure.number != 0)
+    failure.message = lists::catalog_failure_message(g.entry, table, failure);
+  return failure;
+}
+
+// Before the catalog is saved: a group whose table or columns the server
+// does not have (or that the user may not read) is told, and the user
+// chooses to save the catalog as it is (Enter) or to correct it (Esc).
+// Returns true to save.
+bool confirm_catalog() {
+  for (const Group& g : kGroups) {
+    const lists::Failure failure = read_failure(g);
+    if (failure.number == 0) continue;
+    lists::record_again(failure);
+    frame::KEP_ERROR();
+    return frame::confirm_box(" Hit Enter to Save  ", "   Esc to Correct   ", 11) == screen::kEnter;
+  }
+  return true;
+}
 
 bool run_definition(const Definition& d) {
   const int last_row = 9 + static_cast<int>(d.labels.size());
@@ -113,7 +173,10 @@ bool O_DBU31() {
     screen::menu_prompt(5, 33, "  Space Defs. ");
     screen::menu_prompt(6, 33, "     Views    ");
     const int choice = screen::menu_choose(variable("MEN_VAR1"));
-    if (choice == 0) break;
+    if (choice == 0) {
+      if (confirm_catalog()) break;
+      continue;
+    }
     switch (choice) {
       case 1: USERL_ADD(); break;
       case 2: AUDIT_ADD(); break;

@@ -23,8 +23,10 @@ namespace kepla::engine {
 
 // The outcome of a driver call: code 0 is success; otherwise the positive
 // Oracle error number (942) and its full message ("ORA-00942: table or view
-// does not exist").
-struct Error {
+// does not exist"). A returned Error must be looked at: a driver call
+// whose failure is dropped leaves the caller acting on a change or a row
+// that never happened.
+struct [[nodiscard]] Error {
   int code = 0;
   std::string text;
   explicit operator bool() const { return code != 0; }

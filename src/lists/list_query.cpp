@@ -2,15 +2,28 @@
 
 #include <cmath>
 
+#include "access/logon.h"
 #include "convert/number_form.h"
 #include "lists/working_variable.h"
 #include "value/text.h"
 
 namespace kepla::lists {
 
+Failure pending_failure() {
+  const double number = access::O_ERRNO().number_or_zero();
+  if (number >= 0) return {};
+  return {number, std::string(access::O_ERRMESS().text_or_empty())};
+}
+
+void record_again(const Failure& failure) {
+  if (failure.number != 0) access::O_ERRWRITE(failure.number, failure.message);
+}
+
 void count_rows(std::string_view statement, value::Value& raw, value::Value& number) {
   fetch_rows(statement, 1, value::ref(raw));
+  const Failure failure = pending_failure();
   convert::O_ORCLPNUM(raw, value::ref(number));
+  record_again(failure);
 }
 
 std::size_t list_length(const value::Value& number) {

@@ -2,10 +2,12 @@
 // an internal number and converted, then one fetch of that many rows into
 // lists created with that many blank entries. Each query is created,
 // fetched once and closed at once. Outcomes stay in the access layer's
-// error state; nothing here shows them.
+// error state (the first failure of a query, not its close's outcome);
+// nothing here shows them.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -30,13 +32,35 @@ void count_rows(std::string_view statement, value::Value& raw, value::Value& num
 // it holds no positive number.
 std::size_t list_length(const value::Value& number);
 
+// A failure of the access layer's error state (a negative O_ERRNO), kept
+// while later calls record their own outcome: closing a cursor whose query
+// failed records the close, so the failure would otherwise be lost.
+struct Failure {
+  double number = 0;  // 0: none
+  std::string message;
+};
+
+// The pending failure, or none (number 0) when the last call succeeded or
+// only warned (the end of the rows).
+Failure pending_failure();
+
+// Records failure again as the error state; nothing for none.
+void record_again(const Failure& failure);
+
 // Runs the statement with the given fetch size, one fetch into the targets
 // (arrays, or value::ref to texts for the one-row variants), and closes it.
+// A statement that fails is not fetched; its failure (or the fetch's) is
+// the error state afterwards, and the targets stay as they were.
 template <typename... Targets>
 void fetch_rows(std::string_view statement, std::size_t rows, Targets&&... targets) {
   access::O_CRCURS(kShortCursor, statement, rows);
-  access::O_FTCURS(kShortCursor, std::forward<Targets>(targets)...);
+  Failure failure = pending_failure();
+  if (failure.number == 0) {
+    access::O_FTCURS(kShortCursor, std::forward<Targets>(targets)...);
+    failure = pending_failure();
+  }
   access::O_CLCURS(kShortCursor);
+  record_again(failure);
 }
 
 // How read_list fetches a count of one row.

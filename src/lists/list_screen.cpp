@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "frame/error_box.h"
 #include "frame/status_line.h"
+#include "lists/list_query.h"
 #include "lists/working_variable.h"
 #include "screen/input.h"
 #include "screen/keys.h"
@@ -31,6 +33,8 @@ void run_list_screen(const ListScreen& parts, value::Value& CNT) {
   frame::KEP_STATUS("......Loading " + std::string(parts.subject) + " Information");
   parts.load();
   frame::KEP_STATUS();
+  // A list whose read failed says so before it shows.
+  if (pending_failure().number != 0) frame::KEP_ERROR();
   screen::set_colour(variable_text("P_COLAWIND"));
   parts.show_first();
 

@@ -42,7 +42,8 @@ struct ListScreen {
   std::string_view subject;
   // Draws the screen's windows and key lines.
   std::function<void()> draw;
-  // Reads the screen's lists.
+  // Reads the screen's lists; a read that fails leaves its failure as the
+  // error state (run_catalog_reads, catalog_read.h).
   std::function<void()> load;
   // Shows the details of entry 1; P_COLAWIND is current.
   std::function<void()> show_first;
@@ -62,7 +63,8 @@ struct ListScreen {
 // Runs a list screen whose variables are declared:
 //   1. Saves the screen and the colour.
 //   2. Calls draw; shows "......Loading <subject> Information" on the status
-//      line; calls load; clears the message.
+//      line; calls load; clears the message; a failure load left is shown
+//      (KEP_ERROR).
 //   3. Makes P_COLAWIND current and calls show_first.
 //   4. Sets CNT to 1. Each round: *restart_at becomes 0; the choice list
 //      runs in the list window (rows 3-13, columns 2-34) over entries from

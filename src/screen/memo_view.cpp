@@ -136,6 +136,9 @@ class Memo {
 
   bool editable() const { return editable_; }
 
+  // Draws the window as the viewer opens, and reads no key.
+  void show() { draw(); }
+
   std::string text() const {
     std::string out;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -264,6 +267,10 @@ std::string memo_view(std::string_view text, int top, int left, int bottom, int 
   Memo memo(text, top, left, bottom, right, editable);
   if (memo.run({}) == kSaveKey && memo.editable()) return memo.text();
   return std::string(text);
+}
+
+void memo_show(std::string_view text, int top, int left, int bottom, int right) {
+  Memo(text, top, left, bottom, right, false).show();
 }
 
 MemoEdit memo_edit(std::string_view text, int top, int left, int bottom, int right,

@@ -35,6 +35,10 @@ inline constexpr char kHardBreak[] = "\r\n";
 std::string memo_view(std::string_view text, int top, int left, int bottom, int right,
                       bool editable);
 
+// Draw text in the window as memo_view first shows it, and return at once:
+// for a box that shows a text beside a list without taking the keys.
+void memo_show(std::string_view text, int top, int left, int bottom, int right);
+
 // The text as it was typed: every wrap point (the bytes 141, 10 where 141
 // begins no UTF-8 character, as memo_view writes them) taken out, so that
 // a soft line break adds nothing. Everything else, line breaks included,

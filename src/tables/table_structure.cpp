@@ -4,6 +4,7 @@
 
 #include "access/cursor.h"
 #include "access/fetch.h"
+#include "frame/error_box.h"
 #include "frame/status_line.h"
 #include "frame/window.h"
 #include "lists/list_query.h"
@@ -123,11 +124,16 @@ bool show_structure(const std::string& owner, const std::string& table, bool rel
 
   const std::string statement = value::substitute("SELECT * FROM &tab_name");
   access::O_CRCURS(kShortCursor, statement, 1);
-  M_NUMFLD = access::O_NUMFLD(kShortCursor);
+  const lists::Failure refused = lists::pending_failure();
+  if (refused.number == 0) M_NUMFLD = access::O_NUMFLD(kShortCursor);
   access::O_CLCURS(kShortCursor);
   const std::size_t columns = lists::list_length(M_NUMFLD);
   if (columns == 0) {
+    // A table the server refuses (it does not exist, or the operator may
+    // not read it) is told, not shown as a table of no columns.
     frame::KEP_STATUS();
+    lists::record_again(refused);
+    frame::KEP_ERROR();
     return true;
   }
 

@@ -7,6 +7,7 @@
 #include "browse/row_browser.h"
 #include "frame/window.h"
 #include "lists/audit_list.h"
+#include "lists/catalog_read.h"
 #include "lists/list_query.h"
 #include "lists/list_screen.h"
 #include "lists/list_window.h"
@@ -96,6 +97,13 @@ void load_space_names(TablesVisit& v) {
             v.audit.CREA_CNT1, v.A_SNAME, kNameWidth, OneRow::kIntoList);
 }
 
+// The screen's lists, each from the table its catalog entry names.
+void load_lists(TablesVisit& v) {
+  lists::run_catalog_reads({{"AUDIT_TABL", [&v] { lists::load_audit_list("TABLE", v.audit); }},
+                            {"INDEX_TABL", [&v] { load_index_names(v); }},
+                            {"SPACE_TABL", [&v] { load_space_names(v); }}});
+}
+
 }  // namespace
 
 bool has_indexes(std::string_view table_name) {
@@ -154,12 +162,7 @@ bool O_DBU21() {
   OpenVisit open(v);
   lists::run_list_screen({.subject = "Table",
                           .draw = draw_screen,
-                          .load =
-                              [&v] {
-                                lists::load_audit_list("TABLE", v.audit);
-                                load_index_names(v);
-                                load_space_names(v);
-                              },
+                          .load = [&v] { load_lists(v); },
                           .show_first = [&v] { show_details(v, 1); },
                           .entries = v.audit.TNAME,
                           .handler = TBL_CHOIC,

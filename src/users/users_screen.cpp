@@ -4,7 +4,9 @@
 #include <string>
 
 #include "browse/row_browser.h"
+#include "frame/error_box.h"
 #include "frame/window.h"
+#include "lists/catalog_read.h"
 #include "lists/list_query.h"
 #include "lists/list_screen.h"
 #include "lists/list_window.h"
@@ -125,6 +127,12 @@ void load_creators(UsersVisit& v) {
             v.CREA_CNT, v.CREA_CNT1, v.TABL_CREA, kNameWidth, OneRow::kIntoList);
 }
 
+// The screen's lists, each from the table its catalog entry names.
+void load_lists(UsersVisit& v) {
+  lists::run_catalog_reads(
+      {{"USER_TABLE", [&v] { load_users(v); }}, {"AUDIT_TABL", [&v] { load_creators(v); }}});
+}
+
 // The condition on the creator column for the user of USER_NAME; the name
 // goes into the literal escaped, so that no name can end it.
 std::string creator_condition(const UsersVisit& v, std::string_view equals) {
@@ -205,7 +213,8 @@ bool TABL_OPT(std::size_t i) {
   v.TABL_REC = Value(static_cast<double>(i));
   v.TNAME = Value();
   v.USER_NAME = Value(value::trim(element(v.USER_COL, i).text_or_empty()));
-  load_tables(v);
+  lists::run_catalog_reads({{"AUDIT_TABL", [&v] { load_tables(v); }}});
+  frame::KEP_ERROR();  // a list of tables that cannot be read is told
   screen::set_colour(variable_text("P_COLAWIND"));
   screen::clear_region(9, 41, 19, 74);
   for (int chosen = 1; chosen != 0;) {
@@ -263,11 +272,7 @@ bool O_DBU11() {
   OpenVisit open(v);
   lists::run_list_screen({.subject = "User",
                           .draw = draw_screen,
-                          .load =
-                              [&v] {
-                                load_users(v);
-                                load_creators(v);
-                              },
+                          .load = [&v] { load_lists(v); },
                           .show_first = [] { USER_DISP(1); },
                           .entries = v.USER_COL,
                           .handler = US_CHOIC,

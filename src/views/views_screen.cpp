@@ -7,8 +7,10 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "browse/row_browser.h"
+#include "frame/error_box.h"
 #include "frame/window.h"
 #include "lists/audit_list.h"
+#include "lists/catalog_read.h"
 #include "lists/list_query.h"
 #include "lists/list_screen.h"
 #include "lists/list_window.h"
@@ -56,6 +58,8 @@ struct ViewsVisit {
   Value& M_TABL;
   Value& M_TABLE;
   int restart_at = 0;
+  // The entry whose creator and text the boxes show; 0 for none.
+  std::size_t shown = 0;
 };
 
 using OpenVisit = lists::OpenVisit<ViewsVisit>;
@@ -80,10 +84,9 @@ void show_creator(const ViewsVisit& v, std::size_t item) {
   if (creator.is_text()) screen::say_picture(3, 42, creator, kMask30);
 }
 
-// The creator and the defining text of entry item. A text that cannot be
-// fetched, or is blank, leaves the text box as it was.
-void show_view_text(ViewsVisit& v, std::size_t item) {
-  show_creator(v, item);
+// Reads the defining text of entry item into M_VIEW. Returns false when
+// the read failed (its error stays pending).
+bool read_view_text(ViewsVisit& v, std::size_t item) {
   v.M_TABL = Value(value::trim(element(v.audit.TNAME, item).text_or_empty()));
   v.M_VIEW = Value(blanks(kLongestViewText));
   const std::string statement =
@@ -94,9 +97,52 @@ void show_view_text(ViewsVisit& v, std::size_t item) {
   fetch_rows(statement, 1, ref(v.M_VIEW));
   const bool fetched = access::O_ERRNO().number_or_zero() == 0;
   access::O_SETLONG(long_width);
-  if (!fetched) return;
-  if (!v.M_VIEW.is_text() || value::is_blank(v.M_VIEW.text())) return;
-  screen::memo_view(shown_view_text(v.M_VIEW.text()), 7, 41, 15, 74, false);
+  return fetched;
+}
+
+// The text box's text for entry item: its defining text, or the message of
+// the read that failed, so that the box never shows another view's text.
+std::string boxed_text(ViewsVisit& v, std::size_t item) {
+  if (!read_view_text(v, item)) {
+    // The message names the catalog entry when VIEW_TABLE names no table.
+    lists::Failure failure = lists::pending_failure();
+    failure.message =
+        lists::catalog_failure_message("VIEW_TABLE", variable_text("VIEW_TABLE"), failure);
+    lists::record_again(failure);
+    return value::trim(failure.message);
+  }
+  return v.M_VIEW.is_text() ? shown_view_text(v.M_VIEW.text()) : std::string();
+}
+
+// The boxes beside the list follow its highlight: entry item's creator and
+// text, drawn without taking a key.
+void show_boxes(ViewsVisit& v, std::size_t item) {
+  v.shown = item;
+  if (item == 0) return;
+  show_creator(v, item);
+  screen::memo_show(boxed_text(v, item), 7, 41, 15, 74);
+  // A failed read is told in the box; it must not stay pending for the
+  // next screen to show as its own.
+  access::O_ERRCLEAR();
+}
+
+// Right: the creator and the defining text of entry item in the viewer, to
+// scroll through. A read that fails is told.
+void show_view_text(ViewsVisit& v, std::size_t item) {
+  show_creator(v, item);
+  v.shown = item;
+  const std::string text = boxed_text(v, item);
+  if (access::O_ERRNO().number_or_zero() != 0) {
+    screen::memo_show(text, 7, 41, 15, 74);
+    frame::KEP_ERROR();
+    return;
+  }
+  screen::memo_view(text, 7, 41, 15, 74, false);
+}
+
+// The list of views, from the table AUDIT_TABL names.
+void load_views(ViewsVisit& v) {
+  lists::run_catalog_reads({{"AUDIT_TABL", [&v] { lists::load_audit_list("VIEW", v.audit); }}});
 }
 
 void browse_view(ViewsVisit& v, std::size_t item) {
@@ -115,8 +161,9 @@ std::string shown_view_text(std::string_view fetched) {
 
 int VW_CHOIC(int mode, int item, int /*row*/) {
   ViewsVisit& v = visit();
-  if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
   const std::size_t at = lists::entry_position(item);
+  if (mode == screen::kChoiceIdle && at != v.shown) show_boxes(v, at);
+  if (mode != screen::kChoiceKey) return screen::kChoiceContinue;
   switch (screen::last_key()) {
     case screen::kEsc:
       return screen::kChoiceClose;
@@ -128,9 +175,11 @@ int VW_CHOIC(int mode, int item, int /*row*/) {
       return screen::kChoiceContinue;
     case screen::kIns:
       v.restart_at = static_cast<int>(VW_INS());
+      v.shown = 0;
       return screen::kChoiceSelect;
     case screen::kDel:
       v.restart_at = static_cast<int>(VW_DEL(at));
+      v.shown = 0;
       return screen::kChoiceSelect;
     case screen::kF4:
       browse_view(v, at);
@@ -152,7 +201,7 @@ void O_DBU22() {
   OpenVisit open(v);
   lists::run_list_screen({.subject = "View",
                           .draw = draw_screen,
-                          .load = [&v] { lists::load_audit_list("VIEW", v.audit); },
+                          .load = [&v] { load_views(v); },
                           .show_first = [&v] { show_creator(v, 1); },
                           .entries = v.audit.TNAME,
                           .handler = VW_CHOIC,

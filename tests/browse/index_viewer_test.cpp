@@ -135,6 +135,21 @@ TEST_F(IndexViewerTest, MoreThanSixColumnsAreReachedByScrolling) {
   EXPECT_EQ(shown_name(), "WIDE_ALL");
 }
 
+// A catalog column the index table lacks is told when the viewer reads
+// it, naming the catalog entry, instead of an empty viewer.
+TEST_F(TwoIndexesTest, AnIndexColumnTheIndexTableLacksIsToldByItsCatalogEntry) {
+  const std::string message = " Error:Catalog INDEX_TABL: column not in SCOTT.SYSINDEXES";
+  for (const char* entry : {"INDEX_COL2", "INDEX_COL6"}) {
+    value::Value& column = variable(entry);
+    const value::Value kept = column;
+    column = value::Value("NOSUCHCOL");
+    open_on("P");
+    run_script();
+    EXPECT_EQ(trimmed_at(24, 5, 59), message) << entry << ": " << row_text(24);
+    column = kept;
+  }
+}
+
 TEST_F(IndexViewerTest, RightOnATableWithoutIndexesDoesNothing) {
   run("CREATE TABLE EMPX(A NUMBER)");  // begins with EMP, which has indexes
   add_text("EE");                      // EMP, then EMPX

@@ -13,6 +13,7 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "support/scenario.h"
+#include "value/text.h"
 
 namespace kepla::catalog {
 namespace {
@@ -127,6 +128,7 @@ TEST_F(CatalogMenuTest, TypedLettersAreStoredInCapitalsAndReachViewCol2) {
   type("view_name");
   for (int i = 0; i < 21; ++i) keys({kDel});
   keys({kEnter, kEsc});
+  keys({kEsc, kEnter});  // VIEWS has no VIEW_NAME: saved anyway
   EXPECT_TRUE(O_DBU31());
   EXPECT_EQ(variable("VIEW_COL2").text(), pad("VIEW_NAME", 20));
   EXPECT_EQ(variable("MEN_VAR1").number(), 0);
@@ -140,6 +142,8 @@ TEST_F(CatalogMenuTest, TypedLettersAreStoredInCapitalsAndReachViewCol2) {
 // positions of its field, and the rebuild must still fit the catalog's
 // Char(20) column instead of being refused by the server.
 TEST_F(CatalogMenuTest, EditedUserTableNameIsStoredByTheRebuild) {
+  run("CREATE TABLE NEWUSERLIST (USERNAME CHAR(30), CONNECTAUTH CHAR(1), RESOURCEAUTH CHAR(1), "
+      "DBAAUTH CHAR(1))");
   variable("MEN_VAR1") = value::Value(1);
   keys({kEnter, kEnter});
   type("newuserlist");
@@ -163,6 +167,61 @@ TEST_F(CatalogMenuTest, EscInADefinitionScreenKeepsTheFieldsAlreadyLeft) {
   EXPECT_EQ(element("A_TABLE", 6).text(), pad("XABLE_AUDIT", 30));
   EXPECT_EQ(element("A_COL", 7).text(), pad("Creator", 12)) << "the field left with Esc";
   EXPECT_EQ(text_at(3, 33, 14), " Table Owners ") << "back in the pull-down";
+}
+
+// Leaving the pull-down with an entry that names a table or column the
+// server does not have tells which entry, then asks: Esc goes back to the
+// pull-down with nothing saved, Enter saves the entry as it is.
+TEST_F(CatalogMenuTest, AnEntryNamingAMissingObjectIsToldBeforeItIsSaved) {
+  struct Case {
+    int item;
+    int field;  // the field typed into, from 0 (the owner)
+    const char* typed;
+    const char* entry;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1, 1, "nosuchtab", "USER_TABLE", "Catalog USER_TABLE: SCOTT.NOSUCHTAB does not exist"},
+      {2, 3, "nosuchcol", "AUDIT_COL2", "Catalog AUDIT_TABL: column not in SCOTT.TABLE_AUDIT"},
+  };
+  for (const Case& c : cases) {
+    const auto entry = [&] { return value::trim(variable(c.entry).text()); };
+    const std::string kept = entry();
+    // The edit, and Esc out of the form and out of the pull-down; then the
+    // given keys.
+    const auto leave_edited = [&](std::initializer_list<int> then) {
+      variable("MEN_VAR1") = value::Value(c.item);
+      keys({kEnter});
+      for (int k = 0; k < c.field; ++k) keys({kEnter});
+      type(c.typed);
+      for (int i = 0; i < 21; ++i) keys({kDel});
+      keys({kEnter, kEsc, kEsc});
+      keys(then);
+    };
+    leave_edited({});
+    EXPECT_THROW(O_DBU31(), ScriptExhausted);
+    EXPECT_EQ(trimmed_at(24, 5, 59), std::string(" Error:") + c.message) << row_text(24);
+
+    leave_edited({kEsc});
+    EXPECT_THROW(O_DBU31(), ScriptExhausted);
+    EXPECT_EQ(text_at(16, 11, 20), " Hit Enter to Save  ");
+
+    leave_edited({kEsc, kEsc});
+    EXPECT_THROW(O_DBU31(), ScriptExhausted);
+    EXPECT_EQ(text_at(1, 32, 16), "┌──────────────┐") << "back in the pull-down";
+    EXPECT_EQ(entry(), kept) << "nothing saved";
+
+    leave_edited({kEsc, kEnter});
+    EXPECT_TRUE(O_DBU31());
+    EXPECT_NE(entry(), kept) << "saved as it is";
+    start_again();
+    log_on("scott", "tiger");
+    EXPECT_NE(entry(), kept) << "saved as it is";
+    access::O_INSTRU("DROP TABLE Kepla_Catalog");
+    start_again();
+    log_on("scott", "tiger");
+    ASSERT_EQ(entry(), kept);
+  }
 }
 
 }  // namespace

@@ -98,15 +98,35 @@ TEST_F(TableStructureTest, FewColumnsNeverScroll) {
   EXPECT_EQ(trimmed_at(13, 12, 40), "");
 }
 
-TEST_F(TableStructureTest, ATableThatCannotBeDescribedShowsNothing) {
-  value::ScreenScope scope;
-  value::program_variables().declare("TNAME", value::Value(value::make_array({"NO_SUCH"})));
-  value::program_variables().declare("TABL_CREA", value::Value(value::make_array({"SCOTT"})));
-  const screen::ScreenImage before = screen::save_screen();
-  EXPECT_TRUE(TBL_SHOW(1));
-  EXPECT_EQ(status_messages().back(), "Wait");
-  EXPECT_EQ(trimmed_at(24, 12, 57), "");
-  EXPECT_EQ(screen::save_screen().cells(), before.cells());
+// A table the server refuses, missing or not readable by the operator, is
+// told with the server's message; Esc puts the screen back.
+TEST_F(TableStructureTest, ATableThatCannotBeReadIsToldWithTheServersMessage) {
+  release_logons();
+  log_on("SYSTEM", "MANAGER");
+  run("CREATE TABLE SECRET (A NUMBER)");
+  release_logons();
+  log_on("SCOTT", "TIGER");
+  struct Case {
+    const char* owner;
+    const char* table;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SCOTT", "NO_SUCH", "ORA-00942: table or view does not exist"},
+      {"SYSTEM", "SECRET", "ORA-01031: insufficient privileges"},
+  };
+  for (const Case& c : cases) {
+    value::ScreenScope scope;
+    value::program_variables().declare("TNAME", value::Value(value::make_array({c.table})));
+    value::program_variables().declare("TABL_CREA", value::Value(value::make_array({c.owner})));
+    const screen::ScreenImage before = screen::save_screen();
+    EXPECT_THROW(TBL_SHOW(1), screen::ScriptExhausted);
+    EXPECT_NE(row_text(24).find(c.message), std::string::npos) << c.table << ": " << row_text(24);
+    screen::restore_screen(before);
+    keys({kEsc});
+    EXPECT_TRUE(TBL_SHOW(1));
+    EXPECT_EQ(screen::save_screen().cells(), before.cells()) << c.table;
+  }
 }
 
 TEST_F(TableStructureTest, UsersPanelViewerTakesTheOwnerFromTheUsersList) {

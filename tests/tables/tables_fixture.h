@@ -75,6 +75,18 @@ class TablesScreenTest : public kepla::testing::ScenarioTest {
     return columns;
   }
 
+  // ZSECRET, a table listed to SCOTT that SCOTT may not read: Enter (its
+  // structure) and F4 (its rows) each tell the server's refusal, message.
+  void expect_refused_read_told(std::string_view message) {
+    for (const int key : {screen::kEnter, screen::kF4}) {
+      type("Z");
+      keys({key});
+      run_screen_until_keys_used();
+      ASSERT_EQ(trimmed_at(highlighted_row(), 2, 33), "ZSECRET");
+      EXPECT_NE(row_text(24).find(message), std::string::npos) << key << ": " << row_text(24);
+    }
+  }
+
  private:
 };
 

@@ -26,6 +26,11 @@ TEST_F(TablesOnPostgres, ListsScottsTablesWithCreatorAndIndexes) {
   EXPECT_EQ(trimmed_at(7, 42, 13), "Indexes Exist");
 }
 
+TEST_F(TablesOnPostgres, ATableTheRoleMayNotReadIsToldOnEnterAndF4) {
+  ASSERT_TRUE(server_.admin("CREATE TABLE scott.zsecret (a int)"));
+  expect_refused_read_told("ORA-01031: insufficient privileges");
+}
+
 TEST_F(TablesOnPostgres, BrowsesEmpAndPagesDown) {
   add_text("E");
   add_keys({kF4});

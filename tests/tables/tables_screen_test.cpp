@@ -43,6 +43,15 @@ TEST_F(TablesScreenTest, ListsTablesAlphabeticallyWithLayoutAndLegend) {
 
 // A table with indexes, one without, and one whose name merely begins with
 // an indexed table's name; the boxes follow the highlight.
+TEST_F(TablesScreenTest, ATableTheUserMayNotReadIsToldOnEnterAndF4) {
+  release_logons();
+  log_on("SYSTEM", "MANAGER");
+  run("CREATE TABLE ZSECRET (A NUMBER)");
+  release_logons();
+  log_on("SCOTT", "TIGER");
+  expect_refused_read_told("ORA-01031: insufficient privileges");
+}
+
 TEST_F(TablesScreenTest, IndexBoxFollowsTheHighlight) {
   run("CREATE TABLE EMPX(A NUMBER)");
   // The list starts at BONUS; DEPT (indexed), EMP (indexed), EMPX (not).

@@ -96,6 +96,28 @@ class UsersScreenTest : public kepla::testing::ScenarioTest {
     return text_at(4, 43, 1) + text_at(4, 48, 1) + text_at(4, 52, 1);
   }
 
+  // A catalog entry edited to name a table or column the server lacks: the
+  // screen opens with the error naming that entry, on either driver.
+  void expect_missing_catalog_objects_named() {
+    struct Case {
+      const char* entry;
+      const char* value;
+      const char* message;
+    };
+    const Case cases[] = {
+        {"USER_TABLE", "NOSUCHTAB", "Catalog USER_TABLE: NOSUCHTAB does not exist"},
+        {"AUDIT_TABL", "SYSTEM.NOSUCHTAB", "Catalog AUDIT_TABL: SYSTEM.NOSUCHTAB does not exist"},
+        {"USER_COL1", "NOSUCHCOL", "Catalog USER_TABLE: column not in SYSTEM.SYSUSERLIST"},
+    };
+    for (const Case& c : cases) {
+      value::Value& entry = variable(c.entry);
+      const value::Value kept = entry;
+      entry = value::Value(c.value);
+      run_screen_until_keys_used();
+      EXPECT_EQ(trimmed_at(24, 5, 59), std::string(" Error:") + c.message) << row_text(24);
+      entry = kept;
+    }
+  }
 
  private:
   double logon_error_ = 0;

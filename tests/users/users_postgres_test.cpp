@@ -36,6 +36,10 @@ TEST_F(UsersOnPostgres, ListsTheServersRolesWithTheirRights) {
   EXPECT_EQ(text_at(14, 51, 12), "Tables Exist");  // SCOTT
 }
 
+TEST_F(UsersOnPostgres, ACatalogEntryNamingAMissingObjectIsNamedWhenTheScreenOpens) {
+  expect_missing_catalog_objects_named();
+}
+
 TEST_F(UsersOnPostgres, AddsAUserAndTakesItsRightsBack) {
   add_keys({kIns});
   add_text("newbie");

@@ -192,6 +192,20 @@ TEST_F(UsersScreenTest, UserOfOneTableShowsThatTable) {
   EXPECT_EQ(trimmed_at(11, 13, 20), "B");
 }
 
+TEST_F(UsersScreenTest, ACatalogEntryNamingAMissingObjectIsNamedWhenTheScreenOpens) {
+  expect_missing_catalog_objects_named();
+}
+
+// A user's tables that cannot be read are told on Right, by the catalog
+// entry, instead of an empty panel.
+TEST_F(UsersScreenTest, TablesOfAUserThatCannotBeReadAreToldOnRight) {
+  variable("AUDIT_COL2") = value::Value("NOSUCHCOL");
+  keys({screen::kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(24, 5, 59), " Error:Catalog AUDIT_TABL: column not in SYSTEM.TABLE_AUDIT")
+      << row_text(24);
+}
+
 // A user table and an audit table of the catalog's shape with the given
 // rows, named by the catalog for this visit.
 class OwnListsTest : public UsersScreenTest {

@@ -52,19 +52,34 @@ TEST_F(ViewsScreenTest, ListsViewsWithLayoutAndLegend) {
   EXPECT_EQ(colour_at(17, 76), "N/N");  // the Text box's shadow
   EXPECT_EQ(highlighted_row(), 3);
   EXPECT_EQ(trimmed_at(3, 42, 30), "SCOTT");
-  EXPECT_EQ(text_box(), "");
+  EXPECT_EQ(text_box(), kDemoViewText);  // the boxes follow the highlight
 }
 
-// Views of two creators, in name order; the creator box shows the first
-// view's creator and changes only on Right.
-TEST_F(ViewsScreenTest, ListsViewsOfEveryCreatorAndRightShowsTheCreator) {
+// Views of two creators, in name order; the creator and text boxes follow
+// the highlight, and Right shows the same in the viewer.
+TEST_F(ViewsScreenTest, ListsViewsOfEveryCreatorAndTheBoxesFollowTheHighlight) {
   run_as_system("CREATE VIEW AAA_SYSTEM AS SELECT ENAME FROM SCOTT.EMP");
   run("CREATE VIEW ZZ_SCOTT AS SELECT DNAME FROM DEPT");
-  keys({kDown, kDown});
-  run_screen_until_keys_used();
-  EXPECT_EQ(listed_names(), (std::vector<std::string>{"AAA_SYSTEM", "SALES_STAFF", "ZZ_SCOTT"}));
-  EXPECT_EQ(highlighted_row(), 5);
-  EXPECT_EQ(trimmed_at(3, 42, 30), "SYSTEM");  // moving does not change it
+  struct Case {
+    std::vector<int> moves;
+    int row;
+    const char* creator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, 3, "SYSTEM", "SELECT ENAME FROM SCOTT.EMP"},
+      {{kDown}, 4, "SCOTT", kDemoViewText.data()},
+      {{kDown, kDown}, 5, "SCOTT", "SELECT DNAME FROM DEPT"},
+      {{kDown, kDown, kUp, kUp}, 3, "SYSTEM", "SELECT ENAME FROM SCOTT.EMP"},
+  };
+  for (const Case& c : cases) {
+    for (const int key : c.moves) keys({key});
+    run_screen_until_keys_used();
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"AAA_SYSTEM", "SALES_STAFF", "ZZ_SCOTT"}));
+    EXPECT_EQ(highlighted_row(), c.row);
+    EXPECT_EQ(trimmed_at(3, 42, 30), c.creator) << c.moves.size() << " moves";
+    EXPECT_EQ(text_box(), c.text) << c.moves.size() << " moves";
+  }
 
   keys({kDown, kDown, kRight, kEsc});
   run_screen_until_keys_used();
@@ -79,6 +94,18 @@ TEST_F(ViewsScreenTest, ListsViewsOfEveryCreatorAndRightShowsTheCreator) {
   keys({kDown, kRight, kEsc, kUp, kRight});
   run_screen_until_keys_used();
   EXPECT_EQ(text_box(), "SELECT ENAME FROM SCOTT.EMP");
+}
+
+// A text that cannot be read puts the read's error in the text box, never
+// another view's text, and Right tells it on the status line.
+TEST_F(ViewsScreenTest, ATextThatCannotBeReadShowsItsErrorInTheBox) {
+  variable("VIEW_TABLE") = value::Value("NOSUCHVIEWS");
+  const std::string message = "Catalog VIEW_TABLE: NOSUCHVIEWS does not exist";
+  run_screen_until_keys_used();
+  EXPECT_EQ(text_box(), message);
+  keys({kRight});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(24, 5, 59), " Error:" + message) << row_text(24);
 }
 
 TEST_F(ViewsScreenTest, RightShowsTheDemoViewsTextAndItStaysWhileTheListGoesOn) {

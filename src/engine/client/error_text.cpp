@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "access/oracle.h"
 #include "engine/errors.h"
@@ -35,24 +35,29 @@ constexpr Message kClientMessages[] = {
     {1852, "seconds must be between 0 and 59"},
 };
 
-std::unordered_map<int, std::string>& latest_messages() {
-  static std::unordered_map<int, std::string> messages;
-  return messages;
+// The error the call at work reported last. The library is called from
+// one thread, and each ora_* call takes this before it returns.
+std::optional<Error>& reported() {
+  static std::optional<Error> error;
+  return error;
 }
 
 }  // namespace
 
 int report_error(const Error& error) {
-  latest_messages()[error.code] = error.text;
+  reported() = error;
   return -error.code;
+}
+
+std::optional<std::string> take_reported_message(int code) {
+  std::optional<Error> error = std::exchange(reported(), std::nullopt);
+  if (!error || -error->code != code) return std::nullopt;
+  return std::move(error->text);
 }
 
 std::string message_for_code(int code) {
   int number = code < 0 ? -code : code;
   if (code == oracle::kEndOfRows) number = kNoDataFound;
-  if (auto found = latest_messages().find(number); found != latest_messages().end()) {
-    return found->second;
-  }
   for (const Message& message : kClientMessages) {
     if (message.code == number) {
       char prefix[24];

@@ -29,18 +29,30 @@ std::string_view text_of(const char* text, int length) {
   return {text, static_cast<std::size_t>(length)};
 }
 
-// Runs body, which returns the area's code, and stores that code. Nothing
-// escapes to the caller: a failure inside becomes an internal error.
+// Runs body, which returns the area's code, and stores that code with the
+// message the call reported for it. Nothing escapes to the caller: a
+// failure inside becomes an internal error.
 template <typename Body>
 void on_area(std::uint8_t* area, Body body) {
   if (area == nullptr) return;
   int code;
+  (void)engine::take_reported_message(0);  // nothing of an earlier call
   try {
     code = body();
   } catch (const std::exception& failure) {
     code = engine::report_error(engine::make_error(engine::kInternal, failure.what()));
   }
   engine::area::set_return_code(area, code);
+  const int stored = oracle::area_return_code(area);
+  Registry::instance().set_message(area, stored,
+                                   engine::take_reported_message(code).value_or(std::string()));
+}
+
+void put_text(const std::string& text, char* buffer70) {
+  constexpr std::size_t kSize = 70;
+  const std::size_t used = std::min(text.size(), kSize);
+  std::memcpy(buffer70, text.data(), used);
+  if (used < kSize) buffer70[used] = '\0';
 }
 
 template <typename Body>
@@ -158,16 +170,23 @@ bool ora_read_only(const std::uint8_t* logon_area) {
 
 void ora_error_text(int code, char* buffer70) {
   if (buffer70 == nullptr) return;
-  constexpr std::size_t kSize = 70;
   std::string text;
   try {
     text = engine::message_for_code(code);
   } catch (const std::exception&) {
     text = "ORA-00600: internal error code";
   }
-  const std::size_t used = std::min(text.size(), kSize);
-  std::memcpy(buffer70, text.data(), used);
-  if (used < kSize) buffer70[used] = '\0';
+  put_text(text, buffer70);
+}
+
+void ora_area_error_text(const std::uint8_t* area, char* buffer70) {
+  if (area == nullptr || buffer70 == nullptr) return;
+  const int code = area_return_code(area);
+  if (const std::string* text = Registry::instance().message(area, code)) {
+    put_text(*text, buffer70);
+  } else {
+    ora_error_text(code, buffer70);
+  }
 }
 
 void ora_open_cursor(std::uint8_t* cursor_area, std::uint8_t* logon_area, int, int, int, int,

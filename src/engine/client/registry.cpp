@@ -91,4 +91,17 @@ void Registry::close_logon(const std::uint8_t* logon_area) {
 
 void Registry::close_cursor(const std::uint8_t* cursor_area) { cursors_.erase(cursor_area); }
 
+void Registry::set_message(const std::uint8_t* area, int code, std::string text) {
+  if (text.empty()) {
+    messages_.erase(area);
+  } else {
+    messages_[area] = Message{code, std::move(text)};
+  }
+}
+
+const std::string* Registry::message(const std::uint8_t* area, int code) const {
+  const auto found = messages_.find(area);
+  return found != messages_.end() && found->second.code == code ? &found->second.text : nullptr;
+}
+
 }  // namespace kepla::engine

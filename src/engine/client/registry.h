@@ -54,12 +54,25 @@ class Registry {
   // Closes the cursor open on cursor_area. The area is not written.
   void close_cursor(const std::uint8_t* cursor_area);
 
+  // The message of the last call on area, kept with its return code: text
+  // when that call failed with a message of its own, none otherwise (an
+  // empty text forgets the area's). Kept by area, not by open logon, so
+  // that a logon that failed to open has its message too.
+  void set_message(const std::uint8_t* area, int code, std::string text);
+  // The message kept for area when its last call returned code, or null.
+  const std::string* message(const std::uint8_t* area, int code) const;
+
  private:
   std::uint64_t next_token();
   std::uint16_t next_cursor_number();
 
   std::unordered_map<const std::uint8_t*, OpenLogon> logons_;
   std::unordered_map<const std::uint8_t*, OpenCursor> cursors_;
+  struct Message {
+    int code = 0;
+    std::string text;
+  };
+  std::unordered_map<const std::uint8_t*, Message> messages_;
   std::uint64_t token_counter_ = 0;
   std::uint16_t cursor_counter_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/dialect/date_model.h"
 
 #include <array>
+#include <cassert>
 #include <cctype>
 #include <cstdio>
 
@@ -549,7 +550,9 @@ Error DateModel::read(std::string_view text, const DateTime& now, DateTime& out)
 const DateModel& default_date_model() {
   static const DateModel model = [] {
     DateModel m;
-    DateModel::parse(kDefaultDateModel, m);
+    // The default model is a constant this file knows to be valid.
+    [[maybe_unused]] const Error e = DateModel::parse(kDefaultDateModel, m);
+    assert(!e);
     return m;
   }();
   return model;

@@ -1,5 +1,6 @@
 #include "engine/postgres/date_text_sql.h"
 
+#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -107,7 +108,9 @@ Error read_default_date(std::string_view text, DateTime& out) {
   }
   static const dialect::DateModel model = [] {
     dialect::DateModel m;
-    dialect::DateModel::parse("DD-MON-RR", m);
+    // A constant model, known to be valid.
+    [[maybe_unused]] const Error e = dialect::DateModel::parse("DD-MON-RR", m);
+    assert(!e);
     return m;
   }();
   return model.read(text, kDefaultFormatNow, out);

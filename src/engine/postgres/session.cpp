@@ -22,8 +22,10 @@ Session::Session(PGconn* conn, std::string user)
     : conn_(conn), cancel_(PQgetCancel(conn)), user_(std::move(user)), database_(PQdb(conn)) {}
 
 Session::~Session() {
-  // Logging off commits, as in Oracle.
-  if (in_transaction_ && !gone_) exec_simple("COMMIT");
+  // Logging off commits, as in Oracle. A destructor has no one to tell of a
+  // failure: ora_log_off commits first and keeps the logon when that fails,
+  // so only an abandoned logon's commit can fail unseen here.
+  if (in_transaction_ && !gone_) (void)exec_simple("COMMIT");
   if (cancel_) PQfreeCancel(cancel_);
   PQfinish(conn_);
 }
@@ -136,9 +138,18 @@ Error Session::run(std::vector<Step> steps, std::vector<Result>* results, Effect
   if (opened) in_transaction_ = true;
   if (error) {
     if (protect && failed >= first) {
-      exec_simple(kUndo);
+      // Without the savepoint the transaction can do nothing more: all of
+      // it goes, and that loss is what is told.
+      if (Error undo = exec_simple(kUndo)) {
+        (void)exec_simple("ROLLBACK");
+        ended();
+        if (Error e = lost()) return e;
+        return undo;
+      }
     } else if (in_transaction_) {
-      exec_simple("ROLLBACK");
+      // The transaction ends whether or not the server answers the
+      // rollback; a server that does not is reported by lost().
+      (void)exec_simple("ROLLBACK");
       ended();
     }
     if (Error e = lost()) return e;
@@ -171,11 +182,11 @@ Error Session::run_ddl(std::vector<Step> steps) {
   return run(std::move(steps), nullptr);
 }
 
-void Session::cursor_finished(const std::string& name, unsigned transaction) {
-  if (transaction != transaction_ || !in_transaction_ || gone_) return;
+Error Session::cursor_finished(const std::string& name, unsigned transaction) {
+  if (transaction != transaction_ || !in_transaction_ || gone_) return {};
   if (open_cursors_ > 0) --open_cursors_;
   closes_.push_back(name);
-  finish_idle();
+  return finish_idle();
 }
 
 Error Session::finish_idle() {

@@ -75,8 +75,9 @@ class Session {
   // ends its cursors.
   unsigned transaction() const { return transaction_; }
   // A cursor of transaction is no longer needed: its close goes with the
-  // next call, or the transaction ends at once when it holds nothing else.
-  void cursor_finished(const std::string& name, unsigned transaction);
+  // next call, or the transaction ends at once when it holds nothing else
+  // (the failure of that commit is returned).
+  Error cursor_finished(const std::string& name, unsigned transaction);
 
   Error commit();
   Error rollback();

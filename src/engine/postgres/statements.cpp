@@ -194,8 +194,7 @@ class QueryStatement final : public BoundStatement {
     // The cursor belongs to the transaction the declaration opened or joined.
     transaction_ = s_.transaction();
     open_ = true;
-    take_batch(std::move(results[1]), kFirstBatch);
-    return {};
+    return take_batch(std::move(results[1]), kFirstBatch);
   }
 
   Error fetch(Row& row, bool& end) override {
@@ -209,11 +208,12 @@ class QueryStatement final : public BoundStatement {
       }
       Result res;
       if (Error e = s_.run("FETCH " + std::to_string(kBatch) + " FROM " + cursor_, {}, &res)) {
-        finish();
+        // The fetch's own failure is the one told.
+        (void)finish();
         batch_.reset();
         return e;
       }
-      take_batch(std::move(res), kBatch);
+      if (Error e = take_batch(std::move(res), kBatch)) return e;
       if (next_ >= PQntuples(batch_.get())) {
         batch_.reset();
         end = true;
@@ -243,22 +243,25 @@ class QueryStatement final : public BoundStatement {
   std::int64_t rows_processed() const override { return rows_; }
 
   void cancel() override {
-    finish();
+    // A transaction that changed nothing fails to commit only with its
+    // connection, which the logon's next call reports.
+    (void)finish();
     batch_.reset();
   }
 
  private:
   // Keeps a batch; a short one is the last, and the cursor is done with.
-  void take_batch(Result res, int asked) {
+  Error take_batch(Result res, int asked) {
     batch_ = std::move(res);
     next_ = 0;
-    if (PQntuples(batch_.get()) < asked) finish();
+    if (PQntuples(batch_.get()) < asked) return finish();
+    return {};
   }
 
-  void finish() {
-    if (!open_) return;
+  Error finish() {
+    if (!open_) return {};
     open_ = false;
-    s_.cursor_finished(cursor_, transaction_);
+    return s_.cursor_finished(cursor_, transaction_);
   }
 
   std::vector<ColumnInfo> columns_;
@@ -422,11 +425,12 @@ class ViewRowidsStatement final : public BoundStatement {
       snapshots_.current.erase(old);
       snapshots_.views.erase(id);
       snapshots_.rows.erase(id);
-      s_.run("CLOSE " + name(id));
+      if (Error e = s_.run("CLOSE " + name(id))) return e;
     }
     const int id = snapshots_.next % 0xffff + 1;
     snapshots_.next = id;
-    if (snapshots_.views.count(id)) s_.run("CLOSE " + name(id));
+    if (snapshots_.views.count(id))
+      if (Error e = s_.run("CLOSE " + name(id))) return e;
     // Declared outside a transaction when none is open, the snapshot is
     // stored at once and holds no lock. Declared and counted in one round
     // trip, so that a pooler gives both the same server connection.

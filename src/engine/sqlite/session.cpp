@@ -51,7 +51,9 @@ Error Session::begin_write() {
   // The savepoint lets a rollback keep the sequences' positions without
   // giving up the write lock in between.
   Error e = db.exec("SAVEPOINT kepla_work");
-  if (e) db.exec("ROLLBACK");
+  // e is what is told; the state below is read from the file, whatever
+  // this rollback did.
+  if (e) (void)db.exec("ROLLBACK");
   // Whatever the outcome, the state follows the file's: SQLite may have
   // ended the transaction (it may on running out of memory).
   in_transaction = !sqlite3_get_autocommit(db.handle());
@@ -109,7 +111,7 @@ Error Session::rollback() {
       if (!e) e = catalog.set_sequence_position(position);
     if (!e) e = exec_commit();
     // Failing that, everything goes; the state follows the file's.
-    if (e && !sqlite3_get_autocommit(db.handle())) db.exec("ROLLBACK");
+    if (e && !sqlite3_get_autocommit(db.handle())) (void)db.exec("ROLLBACK");
   }
   in_transaction = !sqlite3_get_autocommit(db.handle());
   if (!in_transaction) {
@@ -469,7 +471,9 @@ class SqliteConnection final : public Connection {
   explicit SqliteConnection(std::unique_ptr<Session> session) : s_(std::move(session)) {}
   ~SqliteConnection() override {
     // Work not committed when the logon ends is rolled back, as in Oracle.
-    s_->rollback();
+    // A destructor has no one to tell; closing the file rolls back what
+    // this rollback could not.
+    (void)s_->rollback();
   }
 
   Error prepare(std::string_view sql, std::unique_ptr<Statement>& statement) override {

@@ -67,7 +67,9 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
     }
     if (!e && created && options.demo) e = seed_demo(*s);
     if (e) {
-      s->db.exec("ROLLBACK");
+      // The session goes with the failure, and closing its file rolls back
+      // whatever this rollback could not.
+      (void)s->db.exec("ROLLBACK");
       return e;
     }
     if (Error c = s->db.exec("COMMIT")) return c;
@@ -75,7 +77,7 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
     // A file of an earlier KEPLA: add what it lacks, once.
     if (Error e = s->db.exec("BEGIN EXCLUSIVE")) return e;
     if (Error e = s->db.add_sequence_tables()) {
-      s->db.exec("ROLLBACK");
+      (void)s->db.exec("ROLLBACK");  // as above: the session goes with e
       return e;
     }
     if (Error c = s->db.exec("COMMIT")) return c;

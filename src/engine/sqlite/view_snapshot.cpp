@@ -50,8 +50,10 @@ void ViewSnapshot::drop() {
   sqlite3_finalize(insert_);
   sqlite3_finalize(find_);
   insert_ = find_ = nullptr;
+  // Each snapshot has a table of its own generation, so one a failed drop
+  // leaves behind is never read again and goes with the connection.
   if (view_ != 0 && db_) {
-    db_->exec(("DROP TABLE IF EXISTS " + rows_table()).c_str());
+    (void)db_->exec(("DROP TABLE IF EXISTS " + rows_table()).c_str());
   }
   view_ = 0;
   stored_ = 0;
@@ -130,7 +132,9 @@ Error ViewSnapshot::store_piece(std::int64_t rows) {
   sqlite3_clear_bindings(insert_);
   if (!e) e = db_->exec("COMMIT");
   if (e) {
-    db_->exec("ROLLBACK");
+    // Every caller drops the snapshot on e, and with it this transaction's
+    // table; a rollback the connection refuses changes nothing seen.
+    (void)db_->exec("ROLLBACK");
     return e;
   }
   stored_ = stored;

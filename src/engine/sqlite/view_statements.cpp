@@ -151,10 +151,13 @@ class ViewRowStatement final : public ViewStatement {
       if (!found) return none();
       // The table row, through the view: the ROWID bound is the table's
       // for this execution, and the one given again after it.
-      as_written_->bind(read_.lower_number,
-                        Cell{format_rowid(address_of(rowid, static_cast<std::uint16_t>(read_.view.rowid_file)))});
-      const Error e = as_written_->execute();
-      as_written_->bind(read_.lower_number, lower_);
+      if (Error e = as_written_->bind(
+              read_.lower_number, Cell{format_rowid(address_of(
+                                      rowid, static_cast<std::uint16_t>(read_.view.rowid_file)))}))
+        return e;
+      Error e = as_written_->execute();
+      if (Error restored = as_written_->bind(read_.lower_number, lower_); restored && !e)
+        e = restored;
       active_ = as_written_.get();
       position_ = position;
       return e;
@@ -163,7 +166,7 @@ class ViewRowStatement final : public ViewStatement {
     if (Error e = session_.views.reach(position, there)) return e;
     if (!there) return none();
     if (Error e = prepare_stored()) return e;
-    stored_->bind(1, Cell{position});
+    if (Error e = stored_->bind(1, Cell{position})) return e;
     active_ = stored_.get();
     return stored_->execute();
   }

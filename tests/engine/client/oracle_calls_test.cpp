@@ -253,6 +253,45 @@ TEST_F(OracleCalls, DriverErrorsReachTheAreaNegated) {
   EXPECT_EQ(run("CREATE TABLE NN (A NUMBER)"), -955);
 }
 
+// Each area keeps the message of its own last call: a failure read after
+// another of the same code elsewhere is still told with its own names.
+TEST_F(OracleCalls, AreaMessageIsThatOfItsOwnLastCall) {
+  must_run("CREATE TABLE UA (A NUMBER)");
+  must_run("CREATE UNIQUE INDEX UA_FIRST ON UA (A)");
+  must_run("CREATE TABLE UB (B NUMBER)");
+  must_run("CREATE UNIQUE INDEX UB_SECOND ON UB (B)");
+  must_run("INSERT INTO UA VALUES (1)");
+  must_run("INSERT INTO UB VALUES (1)");
+  struct Case {
+    const char* sql;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"INSERT INTO UA VALUES (1)", "ORA-00001: unique constraint (SYSTEM.UA_FIRST) violated"},
+      {"INSERT INTO UB VALUES (1)", "ORA-00001: unique constraint (SYSTEM.UB_SECOND) violated"},
+      {"SELECT NOPE FROM UA", "ORA-00904: invalid column name"},
+      {"SELECT 1 FROM DUAL", "ORA-00000: normal, successful completion"},
+  };
+  std::vector<Area> cursors(std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (open_and_parse(cursors[i], cases[i].sql) == 0) ora_execute(cursors[i].data());
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    char buffer[71] = {};
+    ora_area_error_text(cursors[i].data(), buffer);
+    EXPECT_EQ(std::string(buffer, strnlen(buffer, 70)), cases[i].message) << cases[i].sql;
+    ora_close_cursor(cursors[i].data());
+  }
+  // A logon that failed keeps its own message too.
+  std::array<std::uint8_t, kLogonAreaSize> refused{};
+  ora_log_on(refused.data(), "SYSTEM", 6, "WRONG", 5, 0);
+  EXPECT_EQ(run("INSERT INTO UA VALUES (1)"), -1);
+  char buffer[71] = {};
+  ora_area_error_text(refused.data(), buffer);
+  EXPECT_EQ(std::string(buffer, strnlen(buffer, 70)),
+            "ORA-01017: invalid username/password; logon denied");
+}
+
 TEST_F(OracleCalls, ErrorTexts) {
   EXPECT_EQ(message(4), "ORA-01403: no data found");
   EXPECT_EQ(message(-942), "ORA-00942: table or view does not exist");

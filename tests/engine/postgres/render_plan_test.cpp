@@ -44,7 +44,8 @@ class RenderPlan : public ::testing::Test {
     EXPECT_FALSE(e) << e.text;
     std::string out;
     for (int r = 0; res && r < PQntuples(res.get()); ++r) out += std::string(PQgetvalue(res.get(), r, 0)) + "\n";
-    session_->run("DEALLOCATE kepla_plan");
+    e = session_->run("DEALLOCATE kepla_plan");
+    EXPECT_FALSE(e) << e.text;
     return out;
   }
 

@@ -133,7 +133,7 @@ TEST_F(OutOfMemory, FailedDdlIsNeverCommittedHalfDone) {
       const Error e = st->execute();
       const bool failed = disarm();
       EXPECT_TRUE(e) << "allocation " << skip;
-      c->commit();
+      EXPECT_FALSE(c->commit()) << "allocation " << skip;
       EXPECT_EQ(schema_objects(scratch_.path(), "SCOTT.V"), 0)
           << "allocation " << skip << ": " << e.text;
       if (!failed) return;
