@@ -70,6 +70,11 @@ class Query {
   bool kept_ = false;
 };
 
+// Advances the rights generation, in the transaction of the change.
+Error advance_rights_generation(sqlite3* db) {
+  return Query(db, "UPDATE kepla_rights_generation SET generation = generation + 1").run();
+}
+
 struct DictionaryView {
   const char* name;
   const char* storage;
@@ -414,7 +419,8 @@ Error Catalog::grant(const std::string& user, const std::string& hash, bool conn
           "resourceauth = CASE WHEN ?3 THEN 'Y' ELSE resourceauth END, "
           "dbaauth = CASE WHEN ?4 THEN 'Y' ELSE dbaauth END WHERE username = ?1");
   q.bind(1, user).bind(2, connect ? 1 : 0).bind(3, resource ? 1 : 0).bind(4, dba ? 1 : 0);
-  return q.run();
+  if (Error e = q.run()) return e;
+  return advance_rights_generation(db_);
 }
 
 Error Catalog::revoke(const std::string& user, bool connect, bool resource, bool dba) {
@@ -423,7 +429,18 @@ Error Catalog::revoke(const std::string& user, bool connect, bool resource, bool
           "resourceauth = CASE WHEN ?3 THEN 'N' ELSE resourceauth END, "
           "dbaauth = CASE WHEN ?4 THEN 'N' ELSE dbaauth END WHERE username = ?1");
   q.bind(1, user).bind(2, connect ? 1 : 0).bind(3, resource ? 1 : 0).bind(4, dba ? 1 : 0);
-  return q.run();
+  if (Error e = q.run()) return e;
+  return advance_rights_generation(db_);
+}
+
+Error Catalog::rights_generation(std::int64_t& generation) {
+  Query q(db_, kept_[kRightsGeneration], "SELECT generation FROM kepla_rights_generation");
+  if (!q.row()) {
+    Error e = q.run();
+    return e ? e : make_error(kInternal, "no rights generation");
+  }
+  generation = q.integer64(0);
+  return {};
 }
 
 }  // namespace kepla::engine::sqlite

@@ -198,10 +198,13 @@ class Catalog {
   Error remove_object(const ObjectInfo& object);
 
   // Creates the user or changes its password hash (when hash is not empty)
-  // and adds the rights given as true.
+  // and adds the rights given as true. Advances the rights generation.
   Error grant(const std::string& user, const std::string& hash, bool connect, bool resource, bool dba);
-  // Takes away the rights given as true.
+  // Takes away the rights given as true. Advances the rights generation.
   Error revoke(const std::string& user, bool connect, bool resource, bool dba);
+  // The rights generation in generation: a number that every grant and
+  // revoke advances, in the same transaction as the change.
+  Error rights_generation(std::int64_t& generation);
 
  private:
   // The lookups every statement makes, and the write of every NEXTVAL.
@@ -212,6 +215,7 @@ class Catalog {
     kFindSequence,
     kFindSynonym,
     kSetSequence,
+    kRightsGeneration,
     kLookups
   };
 
