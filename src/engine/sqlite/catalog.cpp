@@ -330,9 +330,14 @@ bool Catalog::space_exists(const std::string& name) {
   return q.row();
 }
 
-const std::vector<Catalog::StoredColumn>& Catalog::columns(const std::string& storage) {
+unsigned Catalog::data_version() const {
   unsigned version = 0;
   sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  return version;
+}
+
+const std::vector<Catalog::StoredColumn>& Catalog::columns(const std::string& storage) {
+  const unsigned version = data_version();
   if (version != kept_version_) {
     kept_columns_.clear();
     kept_version_ = version;
@@ -349,7 +354,7 @@ const std::vector<Catalog::StoredColumn>& Catalog::columns(const std::string& st
 }
 
 std::string Catalog::view_text(int id) {
-  Query q(db_, "SELECT viewtext FROM kepla_objects WHERE objid = ?1 AND type = 'VIEW'");
+  Query q(db_, kept_[kViewText], "SELECT viewtext FROM kepla_objects WHERE objid = ?1 AND type = 'VIEW'");
   q.bind(1, id);
   return q.row() ? q.text(0) : std::string();
 }

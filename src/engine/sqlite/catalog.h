@@ -181,6 +181,9 @@ class Catalog {
   };
   // The columns are kept from one call to the next while the file has not
   // changed (no commit by any connection, no object added or removed).
+  // The file's data version, which tells that: it changes with every
+  // commit, by any connection.
+  unsigned data_version() const;
   const std::vector<StoredColumn>& columns(const std::string& storage);
   // The query text of the view with object id id, as typed; empty when
   // there is none.
@@ -207,11 +210,13 @@ class Catalog {
   Error rights_generation(std::int64_t& generation);
 
  private:
-  // The lookups every statement makes, and the write of every NEXTVAL.
+  // The lookups every statement makes (a statement over a view reads its
+  // text), and the write of every NEXTVAL.
   enum Lookup {
     kFindUser,
     kFindObject,
     kColumns,
+    kViewText,
     kFindSequence,
     kFindSynonym,
     kSetSequence,

@@ -204,7 +204,7 @@ Error create_view(Session& s, const Command& c) {
   // whoever creates the view.
   const std::optional<UserInfo> owner_rights = owner == s.user ? s.rights : s.catalog.find_user(owner);
   Translation t;
-  TranslateContext context{s.catalog, owner, owner_rights && owner_rights->dba};
+  TranslateContext context{s.catalog, owner, owner_rights && owner_rights->dba, &s.view_checks};
   if (Error e = translate(c.query, 0, c.query.size() - 1, context, TranslateMode::kView, t)) return e;
   if (t.placeholder_count) return make_error(kInvalidSql);
   ObjectInfo o;

@@ -24,10 +24,19 @@ constexpr int kViewDepth = 32;
 
 }  // namespace
 
+DialectCatalog::DialectCatalog(sqlite::Catalog& catalog, std::string user, bool dba, ViewChecks* kept)
+    : catalog_(catalog), user_(std::move(user)), dba_(dba), views_(kept ? kept : &own_views_) {
+  const unsigned version = catalog_.data_version();
+  if (views_->version != version) {
+    views_->by_view.clear();
+    views_->version = version;
+  }
+}
+
 Error DialectCatalog::check_view(const ObjectInfo& view, std::vector<dialect::ColumnDef>& columns) {
   if (depth_ >= kViewDepth) return make_error(kViewHasErrors, view.owner, view.name);
-  const auto [at, fresh] = views_->try_emplace(view.id);
-  ViewCheck& check = at->second;
+  const auto [at, fresh] = views_->by_view.try_emplace(view.id);
+  ViewChecks::Check& check = at->second;
   if (fresh) {
     // Until its query is bound the view counts as failed: a view that
     // reached itself again would fail.

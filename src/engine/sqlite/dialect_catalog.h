@@ -28,25 +28,32 @@ struct StoredObject final : dialect::DriverObject {
 // The ROWID file number of DUAL's one row.
 inline constexpr int kDualId = 6;
 
+// What binding views' queries for their owners found, by view id: the
+// error, or the types of the result columns. A view's check depends on the
+// file alone (its text, its owner's rights, what it reads), not on who
+// reads it, so a session keeps the checks from one statement to the next
+// while the file has not changed (no commit by any connection).
+struct ViewChecks {
+  struct Check {
+    Error error;
+    std::vector<dialect::Type> types;
+  };
+  std::map<int, Check> by_view;
+  unsigned version = 0;  // the file's data version they were made at
+};
+
 class DialectCatalog final : public dialect::Catalog {
  public:
-  // user upper case; dba: the user holds DBA. catalog must outlive this.
-  DialectCatalog(sqlite::Catalog& catalog, std::string user, bool dba)
-      : catalog_(catalog), user_(std::move(user)), dba_(dba), views_(&own_views_) {}
+  // user upper case; dba: the user holds DBA. catalog must outlive this,
+  // and so must kept: the session's view checks, forgotten here when the
+  // file changed since they were made (null: views are checked afresh).
+  DialectCatalog(sqlite::Catalog& catalog, std::string user, bool dba, ViewChecks* kept = nullptr);
 
   Error find_object(const std::string& owner, const std::string& name, dialect::Access access,
                     dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) override;
   Error find_sequence(const std::string& owner, const std::string& name, dialect::SequenceInfo& sequence) override;
 
  private:
-  // A view's query as bound for its owner: its error, or the types of its
-  // result columns.
-  struct ViewCheck {
-    Error error;
-    std::vector<dialect::Type> types;
-  };
-  using ViewChecks = std::map<int, ViewCheck>;  // by the view's object id
-
   // The catalog that binds a view's query for its owner, depth views down,
   // sharing views (the views checked for the statement, each once).
   DialectCatalog(sqlite::Catalog& catalog, std::string owner, bool dba, int depth, ViewChecks* views)

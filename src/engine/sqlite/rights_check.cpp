@@ -13,7 +13,7 @@ Error RightsCheck::check(Session& session) {
   const dialect::Tokens tokens = dialect::tokenize(sql_);
   if (!tokens.ok) return make_error(kInvalidCharacter);
   Translation unused;
-  const TranslateContext context{session.catalog, session.user, session.rights.dba};
+  const TranslateContext context{session.catalog, session.user, session.rights.dba, &session.view_checks};
   if (Error e = translate(tokens.tokens, 0, tokens.tokens.size() - 1, context, TranslateMode::kStatement, unused))
     return e;
   checked_ = session.rights_generation;

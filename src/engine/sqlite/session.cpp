@@ -550,7 +550,7 @@ Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<
                                        : 0;
   if (!kind) return make_error(kInvalidSql);
   Translation t;
-  TranslateContext context{session.catalog, session.user, session.rights.dba};
+  TranslateContext context{session.catalog, session.user, session.rights.dba, &session.view_checks};
   if (Error e = translate(tokens.tokens, 0, tokens.tokens.size() - 1, context, TranslateMode::kStatement, t))
     return e;
   sqlite3_stmt* st = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/driver.h"
 #include "engine/sqlite/catalog.h"
 #include "engine/sqlite/database.h"
+#include "engine/sqlite/dialect_catalog.h"
 #include "engine/sqlite/sequence_use.h"
 #include "engine/sqlite/translator.h"
 #include "engine/sqlite/view_snapshot.h"
@@ -36,6 +37,9 @@ class Session {
   // The snapshot of a view that the reads of views in ROWID order use
   // (view_statements.h).
   ViewSnapshot views;
+  // What the views read, as checked for their owners by the statements
+  // translated so far (dialect_catalog.h).
+  ViewChecks view_checks;
   bool autocommit = false;
   bool in_transaction = false;
   // While the database is being set up, everything runs in one enclosing
