@@ -310,8 +310,8 @@ Error Catalog::remove_synonym(const std::string& owner, const std::string& name)
 
 std::optional<UserInfo> Catalog::find_user(const std::string& name) {
   Query q(db_, kept_[kFindUser],
-          "SELECT userid, username, password, connectauth, resourceauth, dbaauth FROM kepla_users "
-          "WHERE username = ?1");
+          "SELECT userid, username, password, connectauth, resourceauth, dbaauth, "
+          "(SELECT generation FROM kepla_rights_generation) FROM kepla_users WHERE username = ?1");
   q.bind(1, name);
   if (!q.row()) return std::nullopt;
   UserInfo u;
@@ -321,6 +321,7 @@ std::optional<UserInfo> Catalog::find_user(const std::string& name) {
   u.connect = q.text(3) == "Y";
   u.resource = q.text(4) == "Y";
   u.dba = q.text(5) == "Y";
+  u.generation = q.integer64(6);
   return u;
 }
 
@@ -436,16 +437,6 @@ Error Catalog::revoke(const std::string& user, bool connect, bool resource, bool
   q.bind(1, user).bind(2, connect ? 1 : 0).bind(3, resource ? 1 : 0).bind(4, dba ? 1 : 0);
   if (Error e = q.run()) return e;
   return advance_rights_generation(db_);
-}
-
-Error Catalog::rights_generation(std::int64_t& generation) {
-  Query q(db_, kept_[kRightsGeneration], "SELECT generation FROM kepla_rights_generation");
-  if (!q.row()) {
-    Error e = q.run();
-    return e ? e : make_error(kInternal, "no rights generation");
-  }
-  generation = q.integer64(0);
-  return {};
 }
 
 }  // namespace kepla::engine::sqlite

@@ -100,6 +100,10 @@ struct UserInfo {
   std::string name;
   std::string password_hash;
   bool connect = false, resource = false, dba = false;
+  // The rights generation when the record was read: a number that every
+  // grant and revoke (of any user's rights) advances, in the transaction
+  // of the change.
+  std::int64_t generation = 0;
 };
 
 // The hidden view column that carries the base table's rowid.
@@ -205,9 +209,6 @@ class Catalog {
   Error grant(const std::string& user, const std::string& hash, bool connect, bool resource, bool dba);
   // Takes away the rights given as true. Advances the rights generation.
   Error revoke(const std::string& user, bool connect, bool resource, bool dba);
-  // The rights generation in generation: a number that every grant and
-  // revoke advances, in the same transaction as the change.
-  Error rights_generation(std::int64_t& generation);
 
  private:
   // The lookups every statement makes (a statement over a view reads its
@@ -220,7 +221,6 @@ class Catalog {
     kFindSequence,
     kFindSynonym,
     kSetSequence,
-    kRightsGeneration,
     kLookups
   };
 

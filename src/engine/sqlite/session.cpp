@@ -36,7 +36,6 @@ Error Session::refresh_rights() {
   auto found = catalog.find_user(user);
   if (!found) return make_error(kLogonDenied);
   rights = *found;
-  if (Error e = catalog.rights_generation(rights_generation)) return e;
   if (!rights.connect) return make_error(kNoConnect, user);
   // Read now, the version is that of the transaction the rights came from.
   rights_version_ = data_version();
@@ -558,7 +557,7 @@ Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<
                               SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   if (rc != SQLITE_OK) return oracle_error(session.db.handle(), rc);
   const ViewRead read = view_read(tokens.tokens, t);
-  auto rights = std::make_shared<RightsCheck>(std::string(sql), session.rights_generation);
+  auto rights = std::make_shared<RightsCheck>(std::string(sql), session.rights.generation);
   statement = std::make_unique<SqlStatement>(session, st, std::move(t), kind, rights);
   if (read.form != ViewRead::Form::kNone)
     statement = make_view_statement(session, read, std::move(statement), std::move(rights));

@@ -32,8 +32,6 @@ class Session {
   SequenceValues sequences{catalog};
   std::string user;
   UserInfo rights;
-  // The rights generation (catalog.h) read with rights.
-  std::int64_t rights_generation = 0;
   // The snapshot of a view that the reads of views in ROWID order use
   // (view_statements.h).
   ViewSnapshot views;
@@ -46,12 +44,12 @@ class Session {
   // transaction and DDL does not commit.
   bool setup = false;
 
-  // Makes rights the user's current rights, and rights_generation the
-  // current generation; ORA-01045 when CONNECT was taken away meanwhile,
-  // ORA-01017 when the user is gone. Inside a read or write transaction
-  // the rights read last are kept when the database has not changed since
-  // (SQLite's data version counts every commit, by any connection);
-  // otherwise they are read afresh.
+  // Makes rights the user's current rights (with the current rights
+  // generation); ORA-01045 when CONNECT was taken away meanwhile, ORA-01017
+  // when the user is gone. Inside a read or write transaction the rights
+  // read last are kept when the database has not changed since (SQLite's
+  // data version counts every commit, by any connection); otherwise they
+  // are read afresh.
   Error refresh_rights();
   // After a statement that may change rights without a commit (a rights
   // statement while the database is set up): the next refresh reads them.
