@@ -1,6 +1,6 @@
 // A prepared statement's rights, checked again when it runs. A statement is
-// checked when it is parsed, against its user's rights and, for what each
-// view it reads reads, against that view's owner's (dialect_catalog.h).
+// checked when it is parsed, against its user's rights and, for what the
+// views it reads read, against each view's owner's (dialect_catalog.h).
 // Every grant and revoke advances the rights generation (catalog.h); an
 // execute that finds the generation moved since the statement was last
 // checked translates the statement again for its user as the rights stand

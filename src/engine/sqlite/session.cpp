@@ -239,6 +239,8 @@ class SqlStatement final : public Statement {
       if (sequences_.advances()) {
         own_transaction_ = !session_.in_transaction && !session_.setup;
         if (Error e = session_.begin_write()) return e;
+        // Its first step advances them: the rights are checked before.
+        if (Error e = check_rights()) return end_own_transaction(e);
       }
       // A query checks the rights once its first step has opened its read
       // transaction, where an unchanged database lets the rights read last
