@@ -2,7 +2,8 @@
 // table through ora_fetch_n against the driver interface alone and against
 // raw sqlite3_step over the same rows in the same file (alone, and with the
 // byte forms every fetch must write), one row by ROWID (also through
-// synonyms), one-row inserts with and without a sequence, and a logon.
+// synonyms and views), one-row inserts with and without a sequence, and a
+// logon.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -365,6 +366,26 @@ void BM_RowByRowidFreshCursorThroughSynonym(benchmark::State& state, const char*
 BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, private, "BENCH_SYN")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughSynonym, public, "BENCH_PUBLIC")
+    ->Unit(benchmark::kMicrosecond);
+
+// The fresh cursor of BM_RowByRowidFreshCursor reading the table's row
+// through a view of it and through a view of that view, for the cost of
+// checking at every parse what the views read.
+void BM_RowByRowidFreshCursorThroughView(benchmark::State& state, const char* name) {
+  BenchDatabase& database = BenchDatabase::instance();
+  static const bool made = [] {
+    run("CREATE VIEW BENCH_VIEW AS SELECT ID, NAME, AMOUNT FROM BENCH_ROWS");
+    run("CREATE VIEW BENCH_VIEW_VIEW AS SELECT ID, NAME, AMOUNT FROM BENCH_VIEW");
+    return true;
+  }();
+  benchmark::DoNotOptimize(made);
+  std::string key = rowid_of_row(database.logon(), kRows / 3);
+  const std::string sql = std::string("SELECT * FROM ") + name + " WHERE ROWID = :1";
+  fetch_by_rowid_on_fresh_cursors(state, sql, std::move(key));
+}
+BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughView, view, "BENCH_VIEW")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RowByRowidFreshCursorThroughView, view_of_view, "BENCH_VIEW_VIEW")
     ->Unit(benchmark::kMicrosecond);
 
 // One-row inserts on a kept cursor, the value a constant or a sequence's

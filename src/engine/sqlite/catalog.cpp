@@ -70,6 +70,11 @@ class Query {
   bool kept_ = false;
 };
 
+// Advances the rights generation, in the transaction of the change.
+Error advance_rights_generation(sqlite3* db) {
+  return Query(db, "UPDATE kepla_rights_generation SET generation = generation + 1").run();
+}
+
 struct DictionaryView {
   const char* name;
   const char* storage;
@@ -307,8 +312,8 @@ Error Catalog::remove_synonym(const std::string& owner, const std::string& name)
 
 std::optional<UserInfo> Catalog::find_user(const std::string& name) {
   Query q(db_, kept_[kFindUser],
-          "SELECT userid, username, password, connectauth, resourceauth, dbaauth FROM kepla_users "
-          "WHERE username = ?1");
+          "SELECT userid, username, password, connectauth, resourceauth, dbaauth, "
+          "(SELECT generation FROM kepla_rights_generation) FROM kepla_users WHERE username = ?1");
   q.bind(1, name);
   if (!q.row()) return std::nullopt;
   UserInfo u;
@@ -318,6 +323,7 @@ std::optional<UserInfo> Catalog::find_user(const std::string& name) {
   u.connect = q.text(3) == "Y";
   u.resource = q.text(4) == "Y";
   u.dba = q.text(5) == "Y";
+  u.generation = q.integer64(6);
   return u;
 }
 
@@ -345,9 +351,14 @@ bool Catalog::space_in_use(const std::string& name) {
   return q.row();
 }
 
-const std::vector<Catalog::StoredColumn>& Catalog::columns(const std::string& storage) {
+unsigned Catalog::data_version() const {
   unsigned version = 0;
   sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  return version;
+}
+
+const std::vector<Catalog::StoredColumn>& Catalog::columns(const std::string& storage) {
+  const unsigned version = data_version();
   if (version != kept_version_) {
     kept_columns_.clear();
     kept_version_ = version;
@@ -364,7 +375,7 @@ const std::vector<Catalog::StoredColumn>& Catalog::columns(const std::string& st
 }
 
 std::string Catalog::view_text(int id) {
-  Query q(db_, "SELECT viewtext FROM kepla_objects WHERE objid = ?1 AND type = 'VIEW'");
+  Query q(db_, kept_[kViewText], "SELECT viewtext FROM kepla_objects WHERE objid = ?1 AND type = 'VIEW'");
   q.bind(1, id);
   return q.row() ? q.text(0) : std::string();
 }
@@ -434,7 +445,8 @@ Error Catalog::grant(const std::string& user, const std::string& hash, bool conn
           "resourceauth = CASE WHEN ?3 THEN 'Y' ELSE resourceauth END, "
           "dbaauth = CASE WHEN ?4 THEN 'Y' ELSE dbaauth END WHERE username = ?1");
   q.bind(1, user).bind(2, connect ? 1 : 0).bind(3, resource ? 1 : 0).bind(4, dba ? 1 : 0);
-  return q.run();
+  if (Error e = q.run()) return e;
+  return advance_rights_generation(db_);
 }
 
 Error Catalog::revoke(const std::string& user, bool connect, bool resource, bool dba) {
@@ -443,7 +455,8 @@ Error Catalog::revoke(const std::string& user, bool connect, bool resource, bool
           "resourceauth = CASE WHEN ?3 THEN 'N' ELSE resourceauth END, "
           "dbaauth = CASE WHEN ?4 THEN 'N' ELSE dbaauth END WHERE username = ?1");
   q.bind(1, user).bind(2, connect ? 1 : 0).bind(3, resource ? 1 : 0).bind(4, dba ? 1 : 0);
-  return q.run();
+  if (Error e = q.run()) return e;
+  return advance_rights_generation(db_);
 }
 
 }  // namespace kepla::engine::sqlite

@@ -100,6 +100,10 @@ struct UserInfo {
   std::string name;
   std::string password_hash;
   bool connect = false, resource = false, dba = false;
+  // The rights generation when the record was read: a number that every
+  // grant and revoke (of any user's rights) advances, in the transaction
+  // of the change.
+  std::int64_t generation = 0;
 };
 
 // The hidden view column that carries the base table's rowid.
@@ -186,6 +190,9 @@ class Catalog {
   };
   // The columns are kept from one call to the next while the file has not
   // changed (no commit by any connection, no object added or removed).
+  // The file's data version, which tells that: it changes with every
+  // commit, by any connection.
+  unsigned data_version() const;
   const std::vector<StoredColumn>& columns(const std::string& storage);
   // The query text of the view with object id id, as typed; empty when
   // there is none.
@@ -203,17 +210,19 @@ class Catalog {
   Error remove_object(const ObjectInfo& object);
 
   // Creates the user or changes its password hash (when hash is not empty)
-  // and adds the rights given as true.
+  // and adds the rights given as true. Advances the rights generation.
   Error grant(const std::string& user, const std::string& hash, bool connect, bool resource, bool dba);
-  // Takes away the rights given as true.
+  // Takes away the rights given as true. Advances the rights generation.
   Error revoke(const std::string& user, bool connect, bool resource, bool dba);
 
  private:
-  // The lookups every statement makes, and the write of every NEXTVAL.
+  // The lookups every statement makes (a statement over a view reads its
+  // text), and the write of every NEXTVAL.
   enum Lookup {
     kFindUser,
     kFindObject,
     kColumns,
+    kViewText,
     kFindSequence,
     kFindSynonym,
     kSetSequence,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "engine/dialect/sequence_options.h"
 #include "engine/dialect/token_cursor.h"
@@ -199,8 +200,11 @@ Error create_table(Session& s, const Command& c) {
 Error create_view(Session& s, const Command& c) {
   std::string owner;
   if (Error e = creation_owner(s, c, owner)) return e;
+  // The query is checked for the view's owner with the owner's own rights,
+  // whoever creates the view.
+  const std::optional<UserInfo> owner_rights = owner == s.user ? s.rights : s.catalog.find_user(owner);
   Translation t;
-  TranslateContext context{s.catalog, owner, s.rights.dba};
+  TranslateContext context{s.catalog, owner, owner_rights && owner_rights->dba, &s.view_checks};
   if (Error e = translate(c.query, 0, c.query.size() - 1, context, TranslateMode::kView, t)) return e;
   if (t.placeholder_count) return make_error(kInvalidSql);
   ObjectInfo o;

@@ -165,6 +165,16 @@ CREATE VIEW IF NOT EXISTS kepla_dict_all_tables AS
   ORDER BY owner, name;
 )sql";
 
+// The rights generation: one number that every change of any user's rights
+// advances, so that a statement checked at one generation knows at its next
+// execute whether to check again. Added to an earlier file at its next
+// logon, so the statements are idempotent.
+constexpr const char* kRightsGeneration = R"sql(
+CREATE TABLE IF NOT EXISTS kepla_rights_generation(generation INTEGER NOT NULL);
+INSERT INTO kepla_rights_generation SELECT 0
+  WHERE NOT EXISTS (SELECT 1 FROM kepla_rights_generation);
+)sql";
+
 }  // namespace
 
 Database::~Database() {
@@ -227,23 +237,26 @@ bool Database::initialised() {
 
 Error Database::create_engine_tables() {
   if (Error e = exec(kEngineTables)) return e;
-  return exec(kSequenceAndSynonymTables);
+  return add_later_tables();
 }
 
-bool Database::has_sequence_tables() {
+bool Database::has_later_tables() {
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  // The last view of each step the block grew by.
+  // The last object of each step the later tables grew by.
   if (sqlite3_prepare_v2(db_,
-                         "SELECT COUNT(*) = 2 FROM sqlite_schema "
-                         "WHERE name IN ('kepla_dict_all_synonyms', 'kepla_dict_all_tables')",
+                         "SELECT count(*) = 3 FROM sqlite_schema WHERE name IN "
+                         "('kepla_dict_all_synonyms', 'kepla_rights_generation', 'kepla_dict_all_tables')",
                          -1, &st, nullptr) == SQLITE_OK)
-    found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0);
   sqlite3_finalize(st);
   return found;
 }
 
-Error Database::add_sequence_tables() { return exec(kSequenceAndSynonymTables); }
+Error Database::add_later_tables() {
+  if (Error e = exec(kSequenceAndSynonymTables)) return e;
+  return exec(kRightsGeneration);
+}
 
 std::string quote_name(std::string_view name) {
   std::string out = "\"";

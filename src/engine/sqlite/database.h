@@ -50,13 +50,14 @@ class Database {
   // transaction and a file without them.
   Error create_engine_tables();
 
-  // True when the file has the sequence and synonym tables and views and
-  // the views of spaces and tables; a file made by an earlier KEPLA lacks
-  // some.
-  bool has_sequence_tables();
+  // True when the file has the tables and views added since the first
+  // KEPLA (the sequence and synonym tables and views, the rights
+  // generation, the views of spaces and tables); a file made by an earlier
+  // KEPLA lacks some of them.
+  bool has_later_tables();
   // Adds them (doing nothing where they exist). Requires an open write
   // transaction.
-  Error add_sequence_tables();
+  Error add_later_tables();
 
  private:
   sqlite3* db_ = nullptr;

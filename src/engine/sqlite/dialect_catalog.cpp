@@ -1,7 +1,7 @@
 #include "engine/sqlite/dialect_catalog.h"
 
-#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "engine/dialect/binder.h"
 #include "engine/dialect/parser.h"
@@ -19,30 +19,47 @@ std::vector<dialect::ColumnDef> stored_columns(sqlite::Catalog& catalog, const s
   return out;
 }
 
-// How deep views over views are read for their columns' types.
-constexpr int kViewDepth = 8;
-
-// The types of a view's columns that its stored declarations do not tell
-// (expressions: MAX(HIREDATE), SAL * 12), read by binding its query as its
-// owner. Columns whose query cannot be bound keep the type not known.
-void type_view_columns(sqlite::Catalog& catalog, const ObjectInfo& view, int depth,
-                       std::vector<dialect::ColumnDef>& columns) {
-  const bool all_known = std::all_of(columns.begin(), columns.end(), [](const dialect::ColumnDef& c) {
-    return !c.type.is(dialect::TypeKind::kUnknown);
-  });
-  if (all_known || depth >= kViewDepth) return;
-  const std::string text = catalog.view_text(view.id);
-  const dialect::Tokens tokens = dialect::tokenize(text);
-  dialect::Statement query;
-  if (!tokens.ok || dialect::parse_query(tokens.tokens, 0, tokens.tokens.size() - 1, query)) return;
-  DialectCatalog owner(catalog, view.owner, true, depth + 1);
-  if (dialect::bind(query, owner)) return;
-  const std::vector<dialect::ColumnDef>& bound = query.query->columns;
-  for (std::size_t i = 0; i < columns.size() && i < bound.size(); ++i)
-    if (columns[i].type.is(dialect::TypeKind::kUnknown)) columns[i].type = bound[i].type;
-}
+// How deep views over views may nest.
+constexpr int kViewDepth = 32;
 
 }  // namespace
+
+DialectCatalog::DialectCatalog(sqlite::Catalog& catalog, std::string user, bool dba, ViewChecks* kept)
+    : catalog_(catalog), user_(std::move(user)), dba_(dba), views_(kept ? kept : &own_views_) {
+  const unsigned version = catalog_.data_version();
+  if (views_->version != version) {
+    views_->by_view.clear();
+    views_->version = version;
+  }
+}
+
+Error DialectCatalog::check_view(const ObjectInfo& view, std::vector<dialect::ColumnDef>& columns) {
+  if (depth_ >= kViewDepth) return make_error(kViewHasErrors, view.owner, view.name);
+  const auto [at, fresh] = views_->by_view.try_emplace(view.id);
+  ViewChecks::Check& check = at->second;
+  if (fresh) {
+    // Until its query is bound the view counts as failed: a view that
+    // reached itself again would fail.
+    check.error = make_error(kViewHasErrors, view.owner, view.name);
+    const dialect::Tokens tokens = dialect::tokenize(catalog_.view_text(view.id));
+    dialect::Statement query;
+    if (!tokens.ok || dialect::parse_query(tokens.tokens, 0, tokens.tokens.size() - 1, query)) return check.error;
+    const std::optional<UserInfo> owner = catalog_.find_user(view.owner);
+    DialectCatalog as_owner(catalog_, view.owner, owner && owner->dba, depth_ + 1, views_);
+    if (Error e = dialect::bind(query, as_owner)) {
+      // A view below that failed is named in the error; any other failure
+      // is this view's.
+      if (e.code == kInsufficientPrivileges || e.code == kViewHasErrors) check.error = e;
+      return check.error;
+    }
+    check.error = Error{};
+    for (const dialect::ColumnDef& c : query.query->columns) check.types.push_back(c.type);
+  }
+  if (check.error) return check.error;
+  for (std::size_t i = 0; i < columns.size() && i < check.types.size(); ++i)
+    if (columns[i].type.is(dialect::TypeKind::kUnknown)) columns[i].type = check.types[i];
+  return {};
+}
 
 Error DialectCatalog::find_object(const std::string& owner_given, const std::string& name, dialect::Access access,
                                   dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) {
@@ -79,7 +96,7 @@ Error DialectCatalog::find_object(const std::string& owner_given, const std::str
   if (o.type == ObjectType::kView) {
     // A view whose base object is gone has no columns SQLite can read.
     if (columns.empty()) return make_error(kViewHasErrors, o.owner, o.name);
-    type_view_columns(catalog_, o, depth_, columns);
+    if (Error e = check_view(o, columns)) return e;
   }
   object.owner = o.owner;
   object.name = o.name;

@@ -13,6 +13,7 @@
 #include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
 #include "engine/sqlite/number_precision.h"
+#include "engine/sqlite/rights_check.h"
 #include "engine/dialect/tokenizer.h"
 #include "engine/sqlite/translator.h"
 #include "engine/sqlite/view_statements.h"
@@ -180,8 +181,15 @@ ColumnInfo describe(sqlite3_stmt* st, int i, const dialect::Type& bound) {
 
 class SqlStatement final : public Statement {
  public:
-  SqlStatement(Session& session, sqlite3_stmt* st, Translation t, int kind)
-      : session_(session), st_(st), t_(std::move(t)), kind_(kind), sequences_(t_.sequences) {
+  // rights: the statement's check at execute, or null for a query the
+  // engine makes itself (its caller checks the statement it serves).
+  SqlStatement(Session& session, sqlite3_stmt* st, Translation t, int kind, std::shared_ptr<RightsCheck> rights)
+      : session_(session),
+        st_(st),
+        t_(std::move(t)),
+        kind_(kind),
+        rights_(std::move(rights)),
+        sequences_(t_.sequences) {
     binds_.resize(t_.positions.size());
     bound_.assign(binds_.size(), false);
     numbers_ = t_.positions;
@@ -233,6 +241,8 @@ class SqlStatement final : public Statement {
       if (sequences_.advances()) {
         own_transaction_ = !session_.in_transaction && !session_.setup;
         if (Error e = session_.begin_write()) return e;
+        // Its first step advances them: the rights are checked before.
+        if (Error e = check_rights()) return end_own_transaction(e);
       }
       // A query checks the rights once its first step has opened its read
       // transaction, where an unchanged database lets the rights read last
@@ -242,10 +252,10 @@ class SqlStatement final : public Statement {
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         Error e = step_error(rc);
         sqlite3_reset(st_);
-        if (Error rights = session_.refresh_rights()) return end_own_transaction(rights);
+        if (Error rights = check_rights()) return end_own_transaction(rights);
         return end_own_transaction(e);
       }
-      if (Error rights = session_.refresh_rights()) {
+      if (Error rights = check_rights()) {
         sqlite3_reset(st_);
         return end_own_transaction(rights);
       }
@@ -254,7 +264,15 @@ class SqlStatement final : public Statement {
       if (!pending_) return end_own_transaction({});
       return {};
     }
+    const bool opens = !session_.in_transaction;
     if (Error e = session_.begin_write()) return e;
+    // Checked inside the write transaction, the rights are those in force
+    // when the change is made; a refused change gives back the transaction
+    // it opened.
+    if (Error e = check_rights()) {
+      if (opens) session_.rollback();
+      return e;
+    }
     int rc = step();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       Error e = step_error(rc);
@@ -320,6 +338,9 @@ class SqlStatement final : public Statement {
   }
 
  private:
+  // The rights in force now: the statement's check, or the user's own.
+  Error check_rights() { return rights_ ? rights_->check(session_) : session_.refresh_rights(); }
+
   // At the end of a query's rows: commits the transaction the query opened
   // for its sequences. Returns outcome, or the commit's failure.
   Error end_own_transaction(Error outcome) {
@@ -424,6 +445,7 @@ class SqlStatement final : public Statement {
   sqlite3_stmt* st_;
   Translation t_;
   int kind_;
+  std::shared_ptr<RightsCheck> rights_;
   std::vector<ColumnInfo> columns_;
   std::vector<Cell> binds_;
   std::vector<bool> bound_;
@@ -533,7 +555,7 @@ Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<
                                        : 0;
   if (!kind) return make_error(kInvalidSql);
   Translation t;
-  TranslateContext context{session.catalog, session.user, session.rights.dba};
+  TranslateContext context{session.catalog, session.user, session.rights.dba, &session.view_checks};
   if (Error e = translate(tokens.tokens, 0, tokens.tokens.size() - 1, context, TranslateMode::kStatement, t))
     return e;
   sqlite3_stmt* st = nullptr;
@@ -541,13 +563,15 @@ Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<
                               SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   if (rc != SQLITE_OK) return oracle_error(session.db.handle(), rc);
   const ViewRead read = view_read(tokens.tokens, t);
-  statement = std::make_unique<SqlStatement>(session, st, std::move(t), kind);
-  if (read.form != ViewRead::Form::kNone) statement = make_view_statement(session, read, std::move(statement));
+  auto rights = std::make_shared<RightsCheck>(std::string(sql), session.rights.generation);
+  statement = std::make_unique<SqlStatement>(session, st, std::move(t), kind, rights);
+  if (read.form != ViewRead::Form::kNone)
+    statement = make_view_statement(session, read, std::move(statement), std::move(rights));
   return {};
 }
 
 std::unique_ptr<Statement> make_query(Session& session, sqlite3_stmt* st, Translation t) {
-  return std::make_unique<SqlStatement>(session, st, std::move(t), kKindSelect);
+  return std::make_unique<SqlStatement>(session, st, std::move(t), kKindSelect, nullptr);
 }
 
 std::unique_ptr<Connection> make_connection(std::unique_ptr<Session> session) {

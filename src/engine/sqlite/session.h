@@ -15,6 +15,7 @@
 #include "engine/driver.h"
 #include "engine/sqlite/catalog.h"
 #include "engine/sqlite/database.h"
+#include "engine/sqlite/dialect_catalog.h"
 #include "engine/sqlite/sequence_use.h"
 #include "engine/sqlite/translator.h"
 #include "engine/sqlite/view_snapshot.h"
@@ -34,17 +35,21 @@ class Session {
   // The snapshot of a view that the reads of views in ROWID order use
   // (view_statements.h).
   ViewSnapshot views;
+  // What the views read, as checked for their owners by the statements
+  // translated so far (dialect_catalog.h).
+  ViewChecks view_checks;
   bool autocommit = false;
   bool in_transaction = false;
   // While the database is being set up, everything runs in one enclosing
   // transaction and DDL does not commit.
   bool setup = false;
 
-  // Makes rights the user's current rights; ORA-01045 when CONNECT was
-  // taken away meanwhile, ORA-01017 when the user is gone. Inside a read or
-  // write transaction the rights read last are kept when the database has
-  // not changed since (SQLite's data version counts every commit, by any
-  // connection); otherwise they are read afresh.
+  // Makes rights the user's current rights (with the current rights
+  // generation); ORA-01045 when CONNECT was taken away meanwhile, ORA-01017
+  // when the user is gone. Inside a read or write transaction the rights
+  // read last are kept when the database has not changed since (SQLite's
+  // data version counts every commit, by any connection); otherwise they
+  // are read afresh.
   Error refresh_rights();
   // After a statement that may change rights without a commit (a rights
   // statement while the database is set up): the next refresh reads them.

@@ -73,10 +73,10 @@ Error log_on(const std::string& path, std::string_view user, std::string_view pa
       return e;
     }
     if (Error c = s->db.exec("COMMIT")) return c;
-  } else if (!s->db.has_sequence_tables()) {
+  } else if (!s->db.has_later_tables()) {
     // A file of an earlier KEPLA: add what it lacks, once.
     if (Error e = s->db.exec("BEGIN EXCLUSIVE")) return e;
-    if (Error e = s->db.add_sequence_tables()) {
+    if (Error e = s->db.add_later_tables()) {
       (void)s->db.exec("ROLLBACK");  // as above: the session goes with e
       return e;
     }

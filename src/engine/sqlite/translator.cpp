@@ -15,7 +15,7 @@ Error translate(const std::vector<dialect::Token>& tokens, std::size_t begin, st
   if (Error e = mode == TranslateMode::kView ? dialect::parse_query(tokens, begin, end, statement)
                                              : dialect::parse_statement(tokens, begin, end, statement))
     return e;
-  DialectCatalog catalog(context.catalog, context.user, context.dba);
+  DialectCatalog catalog(context.catalog, context.user, context.dba, context.views);
   if (Error e = dialect::bind(statement, catalog)) return e;
   if (Error e = dialect::lower(statement)) return e;
   // UID is the only part that needs the user's record.

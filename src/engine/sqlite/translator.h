@@ -42,10 +42,14 @@ struct Translation {
   std::vector<SequenceRef> sequences;
 };
 
+struct ViewChecks;
+
 struct TranslateContext {
   Catalog& catalog;
   std::string user;  // upper case
   bool dba = false;
+  // The session's view checks (dialect_catalog.h), or null.
+  ViewChecks* views = nullptr;
 };
 
 enum class TranslateMode { kStatement, kView };

@@ -57,8 +57,9 @@ class ViewStatement : public Statement {
   }
 
  protected:
-  ViewStatement(Session& session, ViewRead read, std::unique_ptr<Statement> as_written)
-      : session_(session), read_(std::move(read)), as_written_(std::move(as_written)) {
+  ViewStatement(Session& session, ViewRead read, std::unique_ptr<Statement> as_written,
+                std::shared_ptr<RightsCheck> rights)
+      : session_(session), read_(std::move(read)), as_written_(std::move(as_written)), rights_(std::move(rights)) {
     session_.views.open_statement();
   }
   ~ViewStatement() override { session_.views.close_statement(); }
@@ -66,6 +67,7 @@ class ViewStatement : public Statement {
   Session& session_;
   const ViewRead read_;
   const std::unique_ptr<Statement> as_written_;
+  const std::shared_ptr<RightsCheck> rights_;
   Cell lower_, upper_;
   bool lower_bound_ = false, upper_bound_ = false;
 };
@@ -73,15 +75,16 @@ class ViewStatement : public Statement {
 // SELECT ROWID FROM v [bounds] ORDER BY ROWID: positions of v's snapshot.
 class ViewRowidsStatement final : public ViewStatement {
  public:
-  ViewRowidsStatement(Session& session, ViewRead read, std::unique_ptr<Statement> as_written)
-      : ViewStatement(session, std::move(read), std::move(as_written)) {}
+  ViewRowidsStatement(Session& session, ViewRead read, std::unique_ptr<Statement> as_written,
+                      std::shared_ptr<RightsCheck> rights)
+      : ViewStatement(session, std::move(read), std::move(as_written), std::move(rights)) {}
 
   Error execute() override {
     cancel();
     rows_ = 0;
     const bool lower = !read_.lower.empty();
     if ((lower && !lower_bound_) || (read_.upper && !upper_bound_)) return make_error(kVariableNotBound);
-    if (Error e = session_.refresh_rights()) return e;
+    if (Error e = rights_->check(session_)) return e;
     if (!lower || session_.views.view() != read_.view.id)
       if (Error e = take_snapshot(session_, read_.view)) return e;
     next_ = 1;
@@ -133,8 +136,9 @@ class ViewRowidsStatement final : public ViewStatement {
 // row there; otherwise as written.
 class ViewRowStatement final : public ViewStatement {
  public:
-  ViewRowStatement(Session& session, ViewRead read, std::unique_ptr<Statement> as_written)
-      : ViewStatement(session, std::move(read), std::move(as_written)) {}
+  ViewRowStatement(Session& session, ViewRead read, std::unique_ptr<Statement> as_written,
+                   std::shared_ptr<RightsCheck> rights)
+      : ViewStatement(session, std::move(read), std::move(as_written), std::move(rights)) {}
 
   Error execute() override {
     cancel();
@@ -143,7 +147,7 @@ class ViewRowStatement final : public ViewStatement {
       active_ = as_written_.get();
       return as_written_->execute();
     }
-    if (Error e = session_.refresh_rights()) return e;
+    if (Error e = rights_->check(session_)) return e;
     if (read_.view.hidden_rowid) {
       std::int64_t rowid = 0;
       bool found = false;
@@ -285,10 +289,12 @@ ViewRead view_read(const std::vector<Token>& t, const Translation& translated) {
 }
 
 std::unique_ptr<Statement> make_view_statement(Session& session, ViewRead read,
-                                               std::unique_ptr<Statement> as_written) {
+                                               std::unique_ptr<Statement> as_written,
+                                               std::shared_ptr<RightsCheck> rights) {
   if (read.form == ViewRead::Form::kRowids)
-    return std::make_unique<ViewRowidsStatement>(session, std::move(read), std::move(as_written));
-  return std::make_unique<ViewRowStatement>(session, std::move(read), std::move(as_written));
+    return std::make_unique<ViewRowidsStatement>(session, std::move(read), std::move(as_written),
+                                                 std::move(rights));
+  return std::make_unique<ViewRowStatement>(session, std::move(read), std::move(as_written), std::move(rights));
 }
 
 }  // namespace kepla::engine::sqlite

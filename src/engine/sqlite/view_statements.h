@@ -27,6 +27,7 @@
 
 #include "engine/dialect/tokenizer.h"
 #include "engine/driver.h"
+#include "engine/sqlite/rights_check.h"
 #include "engine/sqlite/session.h"
 #include "engine/sqlite/translator.h"
 
@@ -48,8 +49,10 @@ struct ViewRead {
 ViewRead view_read(const std::vector<dialect::Token>& tokens, const Translation& t);
 
 // The statement of that form over as_written, the statement as translated
-// (which it keeps for its columns, and for the reads that go as written).
+// (which it keeps for its columns, and for the reads that go as written);
+// rights is as_written's check, made again by the reads of the snapshot.
 std::unique_ptr<Statement> make_view_statement(Session& session, ViewRead read,
-                                               std::unique_ptr<Statement> as_written);
+                                               std::unique_ptr<Statement> as_written,
+                                               std::shared_ptr<RightsCheck> rights);
 
 }  // namespace kepla::engine::sqlite

@@ -147,6 +147,29 @@ TEST(Driver, FileOfAnEarlierVersionGetsSequencesSynonymsAndTheViewsOfSpaces) {
   EXPECT_EQ(rows(*c, "SELECT TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'SCOTT'").size(), 4u);
 }
 
+// A file made before the rights generation existed gets it at its next
+// logon, and rights statements advance it from then on.
+TEST(Driver, FileOfAnEarlierVersionGetsTheRightsGeneration) {
+  test_support::ScratchDatabase scratch;
+  logon("scott", "tiger").reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratch.path().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE kepla_rights_generation", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  auto scott = logon("scott", "tiger");
+  auto system = logon("system", "manager");
+  ASSERT_NE(scott, nullptr);
+  ASSERT_NE(system, nullptr);
+  ASSERT_FALSE(run(*system, "CREATE TABLE T(A NUMBER)"));
+  ASSERT_FALSE(run(*system, "GRANT DBA TO scott"));
+  std::unique_ptr<Statement> read;
+  ASSERT_FALSE(scott->prepare("SELECT A FROM SYSTEM.T", read));
+  ASSERT_FALSE(read->execute());
+  ASSERT_FALSE(run(*system, "REVOKE DBA FROM scott"));
+  EXPECT_EQ(read->execute().code, 1031);
+}
+
 // The page size a logon leaves a file with: 64 KB for a file it creates;
 // a file made elsewhere with 4 KB pages keeps them and is used as before.
 TEST(Driver, NewFileHasLargePagesAndAnExistingFileKeepsItsOwn) {

@@ -13,6 +13,12 @@
 //                                 one a line, cells joined by "|"
 //   describe                      the select list after "----": one line
 //                                 per item, "NAME TYPE SIZE"
+//   prepare NAME                  parses the statement on the current logon
+//                                 (it must parse) and keeps it as NAME
+//   execute NAME ok | error CODE | query
+//                                 executes the kept statement NAME (no SQL
+//                                 lines), its outcome as for statement and
+//                                 query
 //
 // A block may start with a line "onlyif DRIVER" or "skipif DRIVER" (sqlite,
 // postgres): the differences between the drivers, each with a comment
@@ -131,9 +137,29 @@ std::vector<Block> read_blocks(const std::filesystem::path& file, std::string& s
   return blocks;
 }
 
+// Prepares the block's statement on connection into st, binds the values
+// of its header (words) and executes it unless it is to be described.
+Error prepare_and_execute(Connection& connection, const Block& b, const std::vector<std::string>& words,
+                          std::unique_ptr<Statement>& st) {
+  std::vector<Cell> binds;
+  auto bind_at = std::find(words.begin(), words.end(), "bind");
+  if (bind_at != words.end()) {
+    std::string rest = b.header.substr(b.header.find(" bind ") + 6);
+    for (const std::string& v : split(rest, '|')) binds.push_back(parse_bind(v));
+  }
+  Error e = connection.prepare(b.sql, st);
+  if (!e) {
+    for (std::size_t i = 0; i < binds.size() && !e; ++i) e = st->bind(static_cast<int>(i + 1), binds[i]);
+  }
+  if (!e && words[0] != "describe") e = st->execute();
+  return e;
+}
+
 void run_script(const std::string& driver, const std::string& script) {
   std::filesystem::path file = std::filesystem::path(KEPLA_SQL_SCRIPT_DIR) / (script + ".test");
   std::map<std::string, std::unique_ptr<Connection>> logons;
+  // Declared after the logons, so that they go before the logons do.
+  std::map<std::string, std::unique_ptr<Statement>> kept;
   Connection* current = nullptr;
   std::string skipped_for;
   const std::vector<Block> blocks = read_blocks(file, skipped_for);
@@ -163,18 +189,29 @@ void run_script(const std::string& driver, const std::string& script) {
       continue;
     }
     ASSERT_NE(current, nullptr) << "no connect before the first statement";
-    std::vector<Cell> binds;
-    auto bind_at = std::find(words.begin(), words.end(), "bind");
-    if (bind_at != words.end()) {
-      std::string rest = b.header.substr(b.header.find(" bind ") + 6);
-      for (const std::string& v : split(rest, '|')) binds.push_back(parse_bind(v));
+    if (words[0] == "prepare") {
+      ASSERT_EQ(words.size(), 2u);
+      std::unique_ptr<Statement> st;
+      Error e = current->prepare(b.sql, st);
+      ASSERT_FALSE(e) << e.text;
+      kept[words[1]] = std::move(st);
+      continue;
     }
-    std::unique_ptr<Statement> st;
-    Error e = current->prepare(b.sql, st);
-    if (!e) {
-      for (std::size_t i = 0; i < binds.size() && !e; ++i) e = st->bind(static_cast<int>(i + 1), binds[i]);
+    std::unique_ptr<Statement> made;
+    Statement* st = nullptr;
+    Error e;
+    if (words[0] == "execute") {
+      ASSERT_GE(words.size(), 3u);
+      ASSERT_TRUE(kept.count(words[1])) << "no statement prepared as " << words[1];
+      st = kept[words[1]].get();
+      // What follows the name is checked as a statement's or query's outcome.
+      words.erase(words.begin(), words.begin() + 2);
+      if (words[0] != "query") words.insert(words.begin(), "statement");
+      e = st->execute();
+    } else {
+      e = prepare_and_execute(*current, b, words, made);
+      st = made.get();
     }
-    if (!e && words[0] != "describe") e = st->execute();
     if (words[0] == "statement" && words.size() >= 2 && words[1] == "ok") {
       EXPECT_FALSE(e) << e.text;
     } else if (words[0] == "statement" && words.size() >= 3 && words[1] == "error") {
