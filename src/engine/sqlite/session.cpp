@@ -270,7 +270,9 @@ class SqlStatement final : public Statement {
     // when the change is made; a refused change gives back the transaction
     // it opened.
     if (Error e = check_rights()) {
-      if (opens) session_.rollback();
+      // The refusal is what the caller is told; a failed roll-back adds
+      // nothing it could act on.
+      if (opens) (void)session_.rollback();
       return e;
     }
     int rc = step();
