@@ -22,10 +22,10 @@ constexpr int kRight = 79;
 
 }  // namespace
 
-void browse_query(std::string_view statement) {
+void browse_query(const BoundStatement& statement) {
   const screen::ScreenImage saved = screen::save_screen();
   const std::string colour = screen::set_colour();
-  QueryRowSource rows{std::string(statement)};
+  QueryRowSource rows{statement};
   // The first rows are read before the grid opens: a query that fails on
   // its first rows is shown as failed, with no grid.
   std::vector<value::Value> first;

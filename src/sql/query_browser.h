@@ -4,17 +4,18 @@
 // until Esc.
 #pragma once
 
-#include <string_view>
+#include "sql/sql_statement.h"
 
 namespace kepla::sql {
 
-// Shows the rows of the query `statement`, open and executed on kSqlCursor
+// Shows the rows of the query `statement` (its placeholders bound to its
+// values), open and executed on kSqlCursor
 // (run_statement's Ran::query), until Esc; closes the cursor; puts the whole
 // screen and the colour back. A query without rows shows its headings over
 // an empty grid. Esc during a long move stops the move; the next Esc leaves.
 // A fetch the server fails is shown through KEP_ERROR: on the first rows
 // before the grid opens (and without a grid when no row came), later with
 // the next key; the rows read before it stay browsable.
-void browse_query(std::string_view statement);
+void browse_query(const BoundStatement& statement);
 
 }  // namespace kepla::sql

@@ -51,10 +51,12 @@ std::string quoted(const std::string& text) {
 
 bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-KeplaSession::KeplaSession(const fs::path& database) {
+KeplaSession::KeplaSession(const fs::path& database, const fs::path& state_home) {
   tmux_ = "tmux -L " + unique_name("kepla_e2e_") + " -f /dev/null ";
   const std::string program = "env TERM=tmux-256color LANG=C.UTF-8 KEPLA_DATABASE=" +
-                              quoted(database.string()) + " " + quoted(KEPLA_PROGRAM) +
+                              quoted(database.string()) + " XDG_STATE_HOME=" +
+                              quoted((state_home.empty() ? own_state_.path() : state_home).string()) + " " +
+                              quoted(KEPLA_PROGRAM) +
                               "; echo KEPLA_ENDED $?; sleep 600";
   started_ = std::system((tmux_ + "new-session -d -x 80 -y 25 -e TERM=tmux-256color " +
                           "-e LANG=C.UTF-8 " + quoted(program))
