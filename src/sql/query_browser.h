@@ -4,6 +4,8 @@
 // until Esc.
 #pragma once
 
+#include <chrono>
+
 #include "sql/sql_statement.h"
 
 namespace kepla::sql {
@@ -16,6 +18,9 @@ namespace kepla::sql {
 // A fetch the server fails is shown through KEP_ERROR: on the first rows
 // before the grid opens (and without a grid when no row came), later with
 // the next key; the rows read before it stay browsable.
-void browse_query(const BoundStatement& statement);
+// The status line tells the rows read so far and the time from `started`
+// (when the statement was sent) to its first rows: "14 rows, 3 ms", or
+// "100+ rows, 3 ms" while more may follow, and again once the end is read.
+void browse_query(const BoundStatement& statement, std::chrono::steady_clock::time_point started);
 
 }  // namespace kepla::sql

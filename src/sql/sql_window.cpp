@@ -1,5 +1,6 @@
 #include "sql/sql_window.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -126,7 +127,8 @@ void run(const std::string& edited) {
       frame::KEP_STATUS(i == 0 ? "Not run" : std::to_string(i) + " statements run, then stopped");
       return;
     }
-    frame::KEP_STATUS("Wait");
+    frame::KEP_STATUS("Running, Esc cancels");
+    const auto started = std::chrono::steady_clock::now();
     std::int64_t rows = 0;
     const Ran ran = run_statement(statement, rows);
     changed += rows;
@@ -142,10 +144,7 @@ void run(const std::string& edited) {
       frame::KEP_ERROR();
       return;
     }
-    if (ran == Ran::query) {
-      frame::KEP_STATUS();
-      browse_query(statement);
-    }
+    if (ran == Ran::query) browse_query(statement, started);
   }
   if (statements.size() > 1) {
     frame::KEP_STATUS(std::to_string(statements.size()) + " statements run, " +

@@ -45,6 +45,17 @@ class SqlWindowTest : public testing::ScenarioTest {
     return joined;
   }
 
+  // The status line's message (row 24, columns 12-68) with the figure
+  // before " ms" written as N: "14 rows, N ms".
+  static std::string status_text() {
+    std::string text = trimmed_at(24, 12, 57);
+    const std::size_t ms = text.rfind(" ms");
+    if (ms == std::string::npos) return text;
+    std::size_t figure = ms;
+    while (figure > 0 && text[figure - 1] >= '0' && text[figure - 1] <= '9') --figure;
+    return text.substr(0, figure) + "N" + text.substr(ms);
+  }
+
   // A count of the engine, as a number.
   static double count_of(const std::string& query) {
     value::Value raw(value::blanks(lists::kCountWidth));

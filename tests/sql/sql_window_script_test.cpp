@@ -49,7 +49,7 @@ TYPED_TEST(SqlScriptTest, LiteralsCommentsAndQuotedNamesReachTheServerAsTyped) {
     this->type(c.typed);
     this->keys({kCtrlW});
     this->run_window();
-    EXPECT_EQ(this->trimmed_at(24, 5, 59), "") << c.typed;
+    EXPECT_EQ(this->status_text(), "1 rows, N ms") << c.typed;
     EXPECT_EQ(this->trimmed_at(4, 2, 40), c.first_cell) << c.typed;
     // The next visit of the window shows the text as typed, its ";" or "/"
     // with it.
@@ -91,7 +91,7 @@ TYPED_TEST(SqlScriptTest, PlaceholdersAreAskedForByNameBoundAndOfferedAgain) {
   this->add_text("X' OR 'A' = 'A");
   this->add_keys({kEnter});
   this->replay();
-  EXPECT_EQ(this->trimmed_at(24, 5, 59), "");
+  EXPECT_EQ(this->status_text(), "0 rows, N ms");
   EXPECT_EQ(this->trimmed_at(2, 2, 20), "ENAME");
   EXPECT_EQ(this->trimmed_at(4, 2, 20), "") << "no row has that job";
 
@@ -159,7 +159,7 @@ TEST_F(SqlWindowOnPostgres, AQuotedMixedCaseNameIsThatName) {
   type("SELECT \"Val\", VAL FROM \"Mixed\"");
   keys({kCtrlW});
   run_window();
-  EXPECT_EQ(trimmed_at(24, 5, 59), "");
+  EXPECT_EQ(status_text(), "1 rows, N ms");
   EXPECT_EQ(trimmed_at(4, 2, 30), "        42          7");
 }
 

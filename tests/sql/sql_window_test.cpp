@@ -70,6 +70,7 @@ TEST_F(SqlWindowTest, AQueryShowsItsRowsInTheGridAndEscKeepsTheText) {
   EXPECT_EQ(trimmed_at(4, 2, 21), "SMITH             800");
   EXPECT_EQ(trimmed_at(17, 2, 21), "MILLER           1300");
   EXPECT_EQ(trimmed_at(18, 2, 21), "");
+  EXPECT_EQ(status_text(), "14 rows, N ms");
 
   add_keys({kDown, kDown});
   replay();
@@ -153,7 +154,7 @@ TEST_F(SqlWindowTest, AQueryFailingFurtherOnKeepsTheRowsReadBefore) {
   add_keys({kEsc});
   for (int i = 0; i < 40; ++i) add_keys({kDown});
   replay();
-  EXPECT_EQ(trimmed_at(24, 12, 52), "");
+  EXPECT_EQ(status_text(), "100 rows, N ms") << "the error cleared, the rows read told";
   int last = -1;
   for (int row = 4; row <= 20; ++row) {
     if (colour_at(row, 2) == "W+/B") last = row;
@@ -176,6 +177,8 @@ TEST_F(SqlWindowTest, EscStopsALongRunningStatement) {
   add_keys({kCtrlW, kEsc});
   replay();
   EXPECT_EQ(trimmed_at(24, 5, 59), " Error:ORA-01013: user requested cancel of current operatio");
+  ASSERT_FALSE(status_messages().empty());
+  EXPECT_EQ(status_messages().back(), "Running, Esc cancels");
   add_keys({kEsc});
   replay();
   EXPECT_EQ(editor_text(), slow);
@@ -299,6 +302,8 @@ TEST_F(SqlWindowTest, ALongResultPagesToItsLastRowAndBack) {
   run("INSERT INTO PAIRS SELECT X.EMPNO, Y.EMPNO FROM EMP X, EMP Y");
   add_text("SELECT P.A, P.B, E.EMPNO FROM PAIRS P, EMP E ORDER BY 1, 2, 3");
   add_keys({kCtrlW});
+  replay();
+  EXPECT_EQ(status_text(), "100+ rows, N ms") << "more may follow the first batch";
   for (int i = 0; i < 160; ++i) add_keys({kPgDn});
   for (int i = 0; i < 30; ++i) add_keys({kDown});
   replay();
@@ -309,6 +314,7 @@ TEST_F(SqlWindowTest, ALongResultPagesToItsLastRowAndBack) {
   }
   ASSERT_NE(last, -1);
   EXPECT_EQ(trimmed_at(last, 2, 32), "      7934       7934       7934");
+  EXPECT_EQ(status_text(), "2744 rows, N ms") << "the end read, the count final";
 
   for (int i = 0; i < 160; ++i) add_keys({kPgUp});
   for (int i = 0; i < 30; ++i) add_keys({kUp});
