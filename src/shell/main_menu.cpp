@@ -8,6 +8,7 @@
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
+#include "sql/open_work.h"
 #include "sql/sql_window.h"
 #include "synonyms/synonyms_screen.h"
 #include "tables/tables_screen.h"
@@ -74,6 +75,7 @@ void main_menu() {
       case 4: sql::O_DBU41(); break;
       default:
         if (confirm_exit()) {
+          sql::end_open_work();
           leave_program();
           return;
         }

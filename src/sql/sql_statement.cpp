@@ -93,8 +93,8 @@ bool open_statement(const BoundStatement& statement) {
   return access::O_ERRNO().number_or_zero() == 0;
 }
 
-Ran run_statement(const BoundStatement& statement, std::int64_t& rows_changed) {
-  rows_changed = 0;
+Ran run_statement(const BoundStatement& statement, Processed& processed) {
+  processed = {};
   if (!open_statement(statement)) {
     // A failed execution keeps its cursor; a failed parse leaves none.
     close_keeping_error();
@@ -105,7 +105,7 @@ Ran run_statement(const BoundStatement& statement, std::int64_t& rows_changed) {
   const auto rows = static_cast<std::int64_t>(info(kInfoRowsProcessed));
   access::O_CLCURS(kSqlCursor);
   if (kind == kKindInsert || kind == kKindUpdate || kind == kKindDelete) {
-    rows_changed = rows;
+    processed = {true, rows};
     frame::KEP_STATUS(std::to_string(rows) + " rows processed");
   } else {
     frame::KEP_STATUS("Statement processed");
@@ -114,8 +114,8 @@ Ran run_statement(const BoundStatement& statement, std::int64_t& rows_changed) {
 }
 
 Ran run_statement(std::string_view statement) {
-  std::int64_t rows_changed = 0;
-  return run_statement(BoundStatement(std::string(statement)), rows_changed);
+  Processed processed;
+  return run_statement(BoundStatement(std::string(statement)), processed);
 }
 
 }  // namespace kepla::sql

@@ -57,15 +57,21 @@ enum class Ran {
             // access layer's error state, for KEP_ERROR
 };
 
+// What a statement other than a query did.
+struct Processed {
+  bool change = false;     // an INSERT, UPDATE or DELETE
+  std::int64_t rows = 0;   // the rows it processed
+};
+
 // Runs statement (one of split_statements, not blank) on kSqlCursor, which
 // must not be open. A query is left open (Ran::query). An INSERT, UPDATE or
 // DELETE shows "n rows processed", any other statement "Statement
-// processed" on the status line (without waiting); rows_changed is set to
-// the rows an INSERT, UPDATE or DELETE processed, 0 for the rest. Esc while
+// processed" on the status line (without waiting); processed tells which
+// (all false and 0 for a query or a refusal). Esc while
 // it runs stops it (break_on_esc.h): it is then refused with ORA-01013. On
 // every outcome but a query the cursor is closed, and a refusal keeps the
 // server's code and message pending.
-Ran run_statement(const BoundStatement& statement, std::int64_t& rows_changed);
+Ran run_statement(const BoundStatement& statement, Processed& processed);
 
 // run_statement of a statement whose placeholders, if any, are bound to
 // NULL.

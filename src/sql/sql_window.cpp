@@ -18,6 +18,7 @@
 #include "screen/keys.h"
 #include "screen/memo_view.h"
 #include "screen/screen.h"
+#include "sql/open_work.h"
 #include "sql/placeholder_form.h"
 #include "sql/query_browser.h"
 #include "sql/script_text.h"
@@ -71,6 +72,7 @@ void end_work(bool commit) {
   if (access::O_ERRNO().number_or_zero() != 0) {
     frame::KEP_ERROR();
   } else {
+    set_sql_work_open(false);
     frame::KEP_STATUS(commit ? "Work committed" : "Work rolled back");
   }
 }
@@ -129,9 +131,12 @@ void run(const std::string& edited) {
     }
     frame::KEP_STATUS("Running, Esc cancels");
     const auto started = std::chrono::steady_clock::now();
-    std::int64_t rows = 0;
-    const Ran ran = run_statement(statement, rows);
-    changed += rows;
+    Processed processed;
+    const Ran ran = run_statement(statement, processed);
+    changed += processed.rows;
+    if (ran == Ran::done && (!processed.change || processed.rows > 0)) {
+      set_sql_work_open(processed.change);
+    }
     if (ran == Ran::refused) {
       frame::KEP_STATUS();
       if (statements.size() > 1) {

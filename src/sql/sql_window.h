@@ -17,8 +17,8 @@
 // typed comes back otherwise), F7 finds an earlier statement by a text it
 // holds, F5 commits, F6 rolls back, Esc leaves the window; the text in the
 // editor is there again when the window opens next in the run. The window
-// neither commits nor rolls back by itself: work left open is committed
-// when KEPLA ends.
+// neither commits nor rolls back by itself: the work it leaves open is
+// asked about when KEPLA ends (sql/open_work.h).
 #pragma once
 
 #include <string_view>
