@@ -94,6 +94,54 @@ class WorkKeys {
   WorkKeys& operator=(const WorkKeys&) = delete;
 };
 
+// The room the status line gives an error's message (frame/error_box.h):
+// a server's error (a negative number) from column 12 up to the prompt at
+// 64, a warning from column 20 over 45 columns.
+constexpr std::size_t kErrorRoom = 52;
+constexpr std::size_t kWarningRoom = 45;
+
+// The message's lines, broken at the last blank that fits in width.
+std::vector<std::string> wrapped(std::string_view message, std::size_t width) {
+  std::vector<std::string> lines;
+  while (message.size() > width) {
+    std::size_t cut = message.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    lines.emplace_back(message.substr(0, cut));
+    message.remove_prefix(cut);
+    while (!message.empty() && message.front() == ' ') message.remove_prefix(1);
+  }
+  if (!message.empty()) lines.emplace_back(message);
+  return lines;
+}
+
+// The pending error through the error box; a message longer than the
+// status line has room for is shown whole above it, wrapped in a box over
+// the editor's lower rows, until the error box's Esc.
+void show_error() {
+  const double number = access::O_ERRNO().number_or_zero();
+  const std::string message = value::trim(access::O_ERRMESS().text_or_empty());
+  const std::size_t room = number > 0 ? kWarningRoom : kErrorRoom;
+  if (message.size() <= room) {
+    frame::KEP_ERROR();
+    return;
+  }
+  const screen::ScreenImage saved = screen::save_screen();
+  const std::string colour = screen::set_colour();
+  const std::vector<std::string> lines = wrapped(message, 66);
+  const int top = 13 - static_cast<int>(lines.size());
+  screen::set_colour(variable_text("P_COLERRBO"));
+  screen::clear_region(top, 4, 14, 74);
+  screen::draw_box(top, 4, 14, 74, screen::kSingleLine);
+  frame::window_title(top, 6, "Message", screen::kSingleLine);
+  screen::set_colour(variable_text("P_COLERRME"));
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    screen::say(top + 1 + static_cast<int>(k), 6, lines[k]);
+  }
+  frame::KEP_ERROR();
+  screen::restore_screen(saved);
+  screen::set_colour(colour);
+}
+
 // The statement's first words, its blanks and line breaks as single
 // blanks, cut to fit a frame line.
 std::string first_words(std::string_view statement) {
@@ -146,7 +194,7 @@ void run(const std::string& edited) {
                                 " failed: " + first_words(statement.text),
                             screen::kSingleLine);
       }
-      frame::KEP_ERROR();
+      show_error();
       return;
     }
     if (ran == Ran::query) browse_query(statement, started);

@@ -150,6 +150,8 @@ TEST_F(SqlWindowTest, AQuotedNameNotInCapitalsIsRefusedByTheEmbeddedEngine) {
   keys({kCtrlW});
   run_window();
   EXPECT_EQ(trimmed_at(24, 5, 59), " Error:ORA-00439: feature not enabled: names in quotes othe");
+  EXPECT_EQ(trimmed_at(12, 6, 68), "ORA-00439: feature not enabled: names in quotes other than in");
+  EXPECT_EQ(trimmed_at(13, 6, 68), "capitals");
 }
 
 TEST_F(SqlWindowOnPostgres, AQuotedMixedCaseNameIsThatName) {

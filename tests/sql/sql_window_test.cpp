@@ -179,6 +179,9 @@ TEST_F(SqlWindowTest, EscStopsALongRunningStatement) {
   EXPECT_EQ(trimmed_at(24, 5, 59), " Error:ORA-01013: user requested cancel of current operatio");
   ASSERT_FALSE(status_messages().empty());
   EXPECT_EQ(status_messages().back(), "Running, Esc cancels");
+  // Longer than the status line has room for, the message is shown whole.
+  EXPECT_EQ(text_at(12, 4, 11), "┌─┤Message├");
+  EXPECT_EQ(trimmed_at(13, 6, 68), "ORA-01013: user requested cancel of current operation");
   add_keys({kEsc});
   replay();
   EXPECT_EQ(editor_text(), slow);
