@@ -72,7 +72,12 @@ void KeplaSession::keys(std::initializer_list<std::string> names) const {
 }
 
 void KeplaSession::text(const std::string& literal) const {
-  std::system((tmux_ + "send-keys -l " + quoted(literal)).c_str());
+  // tmux reads an argument that ends in ";" as the end of its command
+  // unless the ";" is escaped.
+  const bool ends_in_semicolon = !literal.empty() && literal.back() == ';';
+  const std::string argument =
+      ends_in_semicolon ? literal.substr(0, literal.size() - 1) + "\\;" : literal;
+  std::system((tmux_ + "send-keys -l " + quoted(argument)).c_str());
 }
 
 std::vector<std::string> KeplaSession::screen() const {
