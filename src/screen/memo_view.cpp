@@ -123,9 +123,10 @@ class Memo {
 
   // Run until Esc, the save key or one of end_keys; returns the key that
   // ended it.
-  int run(std::span<const int> end_keys) {
+  int run(std::span<const int> end_keys, const MemoPosition& position = {}) {
     for (;;) {
       draw();
+      if (position) show_position(position);
       int key = wait_key();
       if (run_key_action(key)) continue;
       if (key == kEsc || key == kSaveKey) return key;
@@ -174,7 +175,8 @@ class Memo {
       case kDown: if (line < last) to_line(line + 1, column); return;
       case kPgUp: to_line(line > static_cast<std::size_t>(height_) ? line - height_ : 0, column); return;
       case kPgDn: to_line(std::min(line + height_, last), column); return;
-      case kCtrlPgUp: cursor_ = 0; return;
+      case kCtrlPgUp:
+      case kCtrlHome: cursor_ = 0; return;
       case kCtrlPgDn: cursor_ = text_.size(); return;
       case kHome: cursor_ = lines_[line].start; return;
       case kEnd: to_line(line, width_); return;
@@ -231,6 +233,25 @@ class Memo {
     set_cursor_position(top_ + static_cast<int>(line - first_), left_ + static_cast<int>(column));
   }
 
+  // The cursor's line and column in the text (from 1; lines end at line
+  // breaks, not at wrap points), told to position, and the cursor put back.
+  void show_position(const MemoPosition& position) const {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t k = 0; k < cursor_; ++k) {
+      if (text_[k] == kBreak) {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    const int row = cursor_row();
+    const int col = cursor_col();
+    position(line, column);
+    set_cursor_position(row, col);
+  }
+
   std::u32string text_;
   int top_, left_;
   std::size_t width_;
@@ -267,9 +288,9 @@ std::string memo_view(std::string_view text, int top, int left, int bottom, int 
 }
 
 MemoEdit memo_edit(std::string_view text, int top, int left, int bottom, int right,
-                   std::span<const int> end_keys) {
+                   std::span<const int> end_keys, const MemoPosition& position) {
   Memo memo(text, top, left, bottom, right, true);
-  const int key = memo.run(end_keys);
+  const int key = memo.run(end_keys, position);
   return MemoEdit{memo.text(), key};
 }
 

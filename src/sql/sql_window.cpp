@@ -47,6 +47,20 @@ void draw_frame() {
   frame::window_title(2, 37, "SQL", screen::kSingleLine);
 }
 
+// The cursor's line and column, on the window's upper frame line at its
+// right end: "┤Ln 3 Col 14├" and the frame line after it.
+constexpr int kPositionCol = 56;
+constexpr std::size_t kPositionCells = 20;
+
+void show_position(std::size_t line, std::size_t column) {
+  const std::string figures = "Ln " + std::to_string(line) + " Col " + std::to_string(column);
+  std::string shown = "\xe2\x94\xa4" + figures + "\xe2\x94\x9c";
+  for (std::size_t cells = figures.size() + 2; cells < kPositionCells; ++cells) {
+    shown += "\xe2\x94\x80";
+  }
+  screen::say(2, kPositionCol, shown);
+}
+
 void draw_window() {
   const std::string awind = variable_text("P_COLAWIND");
   frame::draw_window(2, 1, 15, 77, awind, screen::kSingleLine);
@@ -246,7 +260,7 @@ void O_DBU41() {
   std::string find_text;
   for (;;) {
     screen::set_colour(variable_text("P_COLAWIND"));
-    const screen::MemoEdit edit = screen::memo_edit(text, 3, 2, 14, 76, kEndKeys);
+    const screen::MemoEdit edit = screen::memo_edit(text, 3, 2, 14, 76, kEndKeys, show_position);
     text = edit.text;
     *variables.find(kSqlTextName) = value::Value(text);
     if (edit.key == screen::kEsc) break;

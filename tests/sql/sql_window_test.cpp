@@ -59,6 +59,28 @@ TEST_F(SqlWindowTest, WindowKeyLinesAndEscLeavesTheScreenAsItWas) {
   EXPECT_EQ(editor_text(), "");
 }
 
+TEST_F(SqlWindowTest, TheCursorsLineAndColumnShowOnTheUpperFrame) {
+  add_text("SELECT 1");
+  add_keys({kEnter});
+  add_text("FROM DUAL");
+  struct Step {
+    int key;
+    const char* shown;
+  } steps[] = {
+      {0, "┤Ln 2 Col 10├───────"},        {screen::kHome, "┤Ln 2 Col 1├────────"},
+      {kUp, "┤Ln 1 Col 1├────────"},       {screen::kEnd, "┤Ln 1 Col 9├────────"},
+      {screen::kCtrlPgDn, "┤Ln 2 Col 10├───────"}, {screen::kCtrlHome, "┤Ln 1 Col 1├────────"},
+  };
+  for (const Step& s : steps) {
+    if (s.key != 0) add_keys({s.key});
+    replay();
+    EXPECT_EQ(text_at(2, 56, 20), s.shown) << s.key;
+    EXPECT_EQ(text_at(2, 76, 2), "─┐");
+  }
+  EXPECT_EQ(screen::cursor_row(), 3) << "the cursor stays in the text";
+  EXPECT_EQ(screen::cursor_col(), 2);
+}
+
 TEST_F(SqlWindowTest, AQueryShowsItsRowsInTheGridAndEscKeepsTheText) {
   const std::string query = "SELECT ENAME, SAL FROM EMP ORDER BY EMPNO";
   add_text(query);
