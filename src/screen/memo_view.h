@@ -56,12 +56,23 @@ struct MemoEdit {
 // it may draw outside the window, and the cursor is put back after it.
 using MemoPosition = std::function<void(std::size_t line, std::size_t column)>;
 
+// The mark in the window's last column of a line the editor wrapped.
+inline constexpr char32_t kWrapMark = U'\u00bb';  // »
+
+// What memo_edit shows besides the text.
+struct MemoShow {
+  MemoPosition position;    // told where the cursor stands, when given
+  bool mark_wraps = false;  // the text wraps one column short of the
+                            // window, and each line the editor wrapped
+                            // shows kWrapMark in the last column
+};
+
 // An editor of text in the window, as memo_view editable, that ends on Esc,
 // the save key or any key of end_keys, and returns the edited text however
 // it ended, with that key: for an editor whose caller acts on several keys
-// (run, recall) and opens it again on the text. position, when given, is
-// told where the cursor stands.
+// (run, recall) and opens it again on the text. The wrap points returned
+// are those of the text's width (one short of the window with marks).
 MemoEdit memo_edit(std::string_view text, int top, int left, int bottom, int right,
-                   std::span<const int> end_keys, const MemoPosition& position = {});
+                   std::span<const int> end_keys, const MemoShow& show = {});
 
 }  // namespace kepla::screen

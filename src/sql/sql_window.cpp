@@ -260,7 +260,8 @@ void O_DBU41() {
   std::string find_text;
   for (;;) {
     screen::set_colour(variable_text("P_COLAWIND"));
-    const screen::MemoEdit edit = screen::memo_edit(text, 3, 2, 14, 76, kEndKeys, show_position);
+    const screen::MemoEdit edit =
+        screen::memo_edit(text, 3, 2, 14, 76, kEndKeys, {show_position, true});
     text = edit.text;
     *variables.find(kSqlTextName) = value::Value(text);
     if (edit.key == screen::kEsc) break;

@@ -32,12 +32,12 @@ class SqlWindowTest : public testing::ScenarioTest {
     run_script(O_DBU41);
   }
 
-  // The editor's rows (3-14, columns 2-76), trimmed, joined by one blank;
-  // empty rows left out.
+  // The editor's text rows (3-14, columns 2-75; column 76 holds the wrap
+  // marks), trimmed, joined by one blank; empty rows left out.
   static std::string editor_text() {
     std::string joined;
     for (int row = 3; row <= 14; ++row) {
-      const std::string line = trimmed_at(row, 2, 75);
+      const std::string line = trimmed_at(row, 2, 74);
       if (line.empty()) continue;
       if (!joined.empty()) joined += ' ';
       joined += line;

@@ -81,6 +81,22 @@ TEST_F(SqlWindowTest, TheCursorsLineAndColumnShowOnTheUpperFrame) {
   EXPECT_EQ(screen::cursor_col(), 2);
 }
 
+// A line the editor wraps on screen (here inside a literal) is marked in
+// the window's last column; the literal reaches the server whole.
+TEST_F(SqlWindowTest, ALineWrappedOnScreenIsMarkedAndItsLiteralStaysWhole) {
+  const std::string literal = "a literal of many words that the editor has to wrap on the screen";
+  type("SELECT LENGTH('" + literal + "') FROM DUAL");
+  run_window();
+  EXPECT_EQ(text_at(3, 2, 75),
+            "SELECT LENGTH('a literal of many words that the editor has to wrap on the »");
+  EXPECT_EQ(trimmed_at(4, 2, 75), "screen') FROM DUAL");
+  EXPECT_EQ(text_at(4, 76, 1), " ") << "a line that ends at a line break has no mark";
+  type("SELECT LENGTH('" + literal + "') FROM DUAL");
+  keys({kCtrlW});
+  run_window();
+  EXPECT_EQ(value::trim(text_at(4, 2, 30)), std::to_string(literal.size()));
+}
+
 TEST_F(SqlWindowTest, AQueryShowsItsRowsInTheGridAndEscKeepsTheText) {
   const std::string query = "SELECT ENAME, SAL FROM EMP ORDER BY EMPNO";
   add_text(query);
