@@ -117,17 +117,30 @@ std::string without_passwords(std::string_view statement) {
   }
   std::string out;
   std::size_t copied = 0;
-  for (std::size_t k = 0; k + 2 < pieces.size(); ++k) {
-    if (!pieces[k].word || !is_word(statement, pieces[k].begin, pieces[k].end, "IDENTIFIED") ||
-        !pieces[k + 1].word || !is_word(statement, pieces[k + 1].begin, pieces[k + 1].end, "BY")) {
+  auto is = [&](std::size_t k, std::string_view word) {
+    return k < pieces.size() && pieces[k].word &&
+           is_word(statement, pieces[k].begin, pieces[k].end, word);
+  };
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    // IDENTIFIED BY takes a word, a quoted name or a literal; PASSWORD a
+    // literal only (a word after it is a keyword: PASSWORD NULL).
+    std::size_t at = 0;
+    if (is(k, "IDENTIFIED") && is(k + 1, "BY")) {
+      at = k + 2;
+    } else if (is(k, "PASSWORD")) {
+      at = k + 1;
+    } else {
       continue;
     }
-    const Piece& password = pieces[k + 2];
+    if (at >= pieces.size()) break;
+    const Piece& password = pieces[at];
     const char first = statement[password.begin];
-    if (!password.word && first != '\'' && first != '"') continue;
+    const bool literal = !password.word && first == '\'';
+    const bool taken = literal || (at == k + 2 && (password.word || first == '"'));
+    if (!taken) continue;
     out.append(statement.substr(copied, password.begin - copied));
     copied = password.end;
-    k += 2;
+    k = at;
   }
   out.append(statement.substr(copied));
   return out;

@@ -35,9 +35,10 @@ struct Placeholder {
 std::vector<Placeholder> placeholders_of(std::string_view statement);
 
 // statement with the password after every IDENTIFIED BY (a word, a quoted
-// name or a literal, outside literals and comments) taken out, so that it
-// can be kept: "GRANT CONNECT TO U IDENTIFIED BY  ". The rest stays byte
-// for byte.
+// name or a literal) and the literal after every PASSWORD (PostgreSQL's
+// ALTER ROLE u PASSWORD 'p'), outside literals and comments, taken out, so
+// that it can be kept: "GRANT CONNECT TO U IDENTIFIED BY ". The rest stays
+// byte for byte.
 std::string without_passwords(std::string_view statement);
 
 }  // namespace kepla::sql

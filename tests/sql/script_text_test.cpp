@@ -84,6 +84,12 @@ TEST(ScriptTextTest, APasswordAfterIdentifiedByIsTakenOut) {
       {"SELECT 'IDENTIFIED BY x' FROM DUAL", "SELECT 'IDENTIFIED BY x' FROM DUAL"},
       {"SELECT 1 FROM DUAL -- IDENTIFIED BY x", "SELECT 1 FROM DUAL -- IDENTIFIED BY x"},
       {"SELECT IDENTIFIED FROM T", "SELECT IDENTIFIED FROM T"},
+      {"ALTER ROLE u WITH LOGIN PASSWORD 'se''cret'", "ALTER ROLE u WITH LOGIN PASSWORD "},
+      {"alter role u encrypted password 'x' valid until 'infinity'",
+       "alter role u encrypted password  valid until 'infinity'"},
+      {"ALTER ROLE u PASSWORD NULL", "ALTER ROLE u PASSWORD NULL"},
+      {"SELECT PASSWORD FROM T WHERE PASSWORD = 'x'", "SELECT PASSWORD FROM T WHERE PASSWORD = 'x'"},
+      {"GRANT CONNECT TO U IDENTIFIED BY", "GRANT CONNECT TO U IDENTIFIED BY"},
   };
   for (const Case& c : cases) EXPECT_EQ(without_passwords(c.statement), c.kept) << c.statement;
 }
