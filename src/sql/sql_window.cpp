@@ -188,7 +188,8 @@ void run(const std::string& edited) {
   for (std::size_t i = 0; i < statements.size(); ++i) {
     BoundStatement statement(statements[i]);
     if (!statement.placeholders.empty() && !ask_placeholder_values(statement)) {
-      frame::KEP_STATUS(i == 0 ? "Not run" : std::to_string(i) + " statements run, then stopped");
+      frame::KEP_STATUS(i == 0 ? std::string("Not run")
+                               : "Stopped before statement " + std::to_string(i + 1));
       return;
     }
     frame::KEP_STATUS("Running, Esc cancels");

@@ -102,6 +102,16 @@ TYPED_TEST(SqlScriptTest, PlaceholdersAreAskedForByNameBoundAndOfferedAgain) {
   EXPECT_EQ(this->text_at(2, 37, 5), "┤SQL├");
 }
 
+// Esc in a later statement's form stops the script there.
+TYPED_TEST(SqlScriptTest, EscInALaterStatementsFormStopsTheScriptBeforeIt) {
+  this->type("UPDATE EMP SET COMM = 9 WHERE DEPTNO = 10; DELETE FROM EMP WHERE EMPNO = :EMPNO");
+  this->keys({kCtrlW, kEsc});
+  this->run_window();
+  EXPECT_EQ(this->trimmed_at(24, 12, 57), "Stopped before statement 2");
+  EXPECT_EQ(this->count_of("SELECT COUNT(*) FROM EMP WHERE COMM = 9"), 3);
+  EXPECT_EQ(this->count_of("SELECT COUNT(*) FROM EMP"), 14);
+}
+
 TYPED_TEST(SqlScriptTest, AScriptRunsInOrderAndStopsAtTheFirstErrorNamingIt) {
   this->type(
       "UPDATE EMP SET SAL = 1 WHERE DEPTNO = 10;\r"
