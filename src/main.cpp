@@ -56,6 +56,8 @@ Environment:
                          created (default MANAGER)
   KEPLA_DEMO             0: a new database file is created without the
                          SCOTT demo schema (default 1)
+  XDG_STATE_HOME         where the SQL window's history is kept (default
+                         ~/.local/state)
   TERM                   the terminal's type (terminfo); the terminal must
                          have at least 80 columns and 25 rows
 

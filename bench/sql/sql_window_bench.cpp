@@ -11,6 +11,14 @@
 //   The memory must not grow with N: the grid's ring holds a bounded
 //   number of rows whatever the result's length.
 //
+// - BM_TypeIntoLongStatement, BM_RecallLongStatement: with a statement of
+//   2,000 characters (literals with colons and quotes, comments, 50 lines),
+//   the time from a key to the complete screen: a character typed into it
+//   in the editor, and Ctrl+P bringing it back from the history into an
+//   empty editor.
+// - BM_ReadLongStatement: the statement read as a script and for its
+//   placeholders (split_statements, placeholders_of).
+//
 // The database is made once per run in a temporary directory, by
 // INSERT..SELECT through the engine from a table of ten digits.
 #include <benchmark/benchmark.h>
@@ -26,7 +34,11 @@
 #include "access/control.h"
 #include "access/logon.h"
 #include "screen/keys.h"
+#include "sql/script_text.h"
+#include "sql/sql_statement.h"
 #include "sql/sql_window.h"
+#include "sql/statement_history.h"
+#include "value/variables.h"
 #include "support/paced_backend.h"
 #include "support/process_memory.h"
 #include "support/program_start.h"
@@ -136,5 +148,69 @@ void BM_PageThrough(benchmark::State& state) {
   state.counters["anon_after_MB"] = anon_after;
 }
 BENCHMARK(BM_PageThrough)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A statement of 2,000 characters as the editor holds it (lines broken by
+// 13, 10): a condition a line, each with a literal holding a colon and
+// double quotes, and a comment.
+std::string long_statement() {
+  std::string text = "SELECT ENAME FROM EMP WHERE 1 = 0\r\n";
+  for (int line = 0; text.size() < 2000; ++line) {
+    text += "  OR ENAME = 'N" + std::to_string(line) + ": \"x\"' -- at 10:" +
+            std::to_string(line % 60) + "\r\n";
+  }
+  text.resize(2000);
+  return text;
+}
+
+// The time from one key to the complete screen, the window opened on
+// `editor` with `key`.
+double key_to_screen(const std::string& editor, int key) {
+  *kepla::value::program_variables().find(kepla::sql::kSqlTextName) = kepla::value::Value(editor);
+  double seconds = 0;
+  bool sent = false;
+  kepla::bench::use_paced_backend([&](Seconds since) -> int {
+    if (!sent) {
+      sent = true;
+      return key;
+    }
+    seconds = since.count();
+    throw RunDone{};
+  });
+  run_window();
+  return seconds;
+}
+
+void prepare_editor() {
+  open_database();
+  kepla::value::Variables& variables = kepla::value::program_variables();
+  if (!variables.find(kepla::sql::kSqlTextName)) {
+    variables.declare_global(kepla::sql::kSqlTextName, kepla::value::Value(""));
+  }
+}
+
+void BM_TypeIntoLongStatement(benchmark::State& state) {
+  prepare_editor();
+  const std::string text = long_statement();
+  for (auto _ : state) state.SetIterationTime(key_to_screen(text, 'x'));
+}
+BENCHMARK(BM_TypeIntoLongStatement)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_RecallLongStatement(benchmark::State& state) {
+  prepare_editor();
+  kepla::sql::remember_statement(kepla::sql::statement_history(),
+                                 kepla::sql::statement_text(long_statement()));
+  for (auto _ : state) state.SetIterationTime(key_to_screen("", screen::kCtrlP));
+}
+BENCHMARK(BM_RecallLongStatement)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_ReadLongStatement(benchmark::State& state) {
+  const std::string text = kepla::sql::statement_text(long_statement());
+  for (auto _ : state) {
+    for (const std::string& statement : kepla::sql::split_statements(text)) {
+      benchmark::DoNotOptimize(kepla::sql::placeholders_of(statement));
+    }
+  }
+}
+BENCHMARK(BM_ReadLongStatement)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

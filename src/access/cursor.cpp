@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "access/logon.h"
 #include "access/oracle.h"
@@ -137,11 +138,14 @@ bool describe_select_list(CursorBlock* cursor) {
   return true;
 }
 
-bool make_bind_areas(CursorBlock* cursor) {
+// One bind area per placeholder, numbered 1, 2, ... or, when numbers are
+// given (one per placeholder), by those.
+bool make_bind_areas(CursorBlock* cursor, const std::span<const int>* numbers) {
   BindBlock* last = nullptr;
   for (std::size_t i = 0; i < cursor->bind_count; ++i) {
     BindBlock* bind = pool_new<BindBlock>();
     if (!bind) return false;
+    bind->placeholder = numbers ? (*numbers)[i] : as_int(i + 1);
     if (last) {
       last->next = bind;
     } else {
@@ -163,8 +167,8 @@ void copy_into_slot(std::uint8_t* slot, std::size_t width, std::string_view valu
 
 // Bind area buffer of width x rows bytes bound as placeholder; false when
 // the pool fails or the server refuses the bind (its status recorded).
-bool rebind(CursorBlock* cursor, BindBlock* bind, int placeholder, std::size_t width,
-            std::size_t rows, std::int32_t type) {
+bool rebind(CursorBlock* cursor, BindBlock* bind, std::size_t width, std::size_t rows,
+            std::int32_t type) {
   pool_give_back(bind->buffer, bind->buffer_length);
   bind->buffer = nullptr;
   bind->buffer_length = 0;
@@ -180,7 +184,7 @@ bool rebind(CursorBlock* cursor, BindBlock* bind, int placeholder, std::size_t w
   bind->rows = rows;
   bind->data_length = width;
   bind->type = type;
-  oracle::ora_bind_by_number(cursor->cursor_area, placeholder, buffer,
+  oracle::ora_bind_by_number(cursor->cursor_area, bind->placeholder, buffer,
                              static_cast<std::int32_t>(std::min<std::size_t>(
                                  width, std::numeric_limits<std::int32_t>::max())),
                              type, -1, nullptr, -1, 0, 0);
@@ -222,16 +226,11 @@ std::uint32_t read_le(const std::uint8_t* bytes, int n) {
   return v;
 }
 
-}  // namespace
-
-namespace entry {
-
-void O_CRCURS(CallFrame& frame) {
-  if (!is_text_argument(frame, 1) || !is_text_argument(frame, 2) ||
-      (frame.kind(3) != 0 && frame.kind(3) != value::kKindNumber)) {
-    record_own_error(kWrongKind);
-    return;
-  }
+// O_CRCURS's work for a statement taken exactly as given (exact) or with
+// its double quotes turned into single ones; the bind areas are one per
+// number of placeholders when given, one per ":" of the text otherwise.
+void open_cursor(std::string_view name, std::string_view statement, std::int64_t rows,
+                 bool exact, const std::span<const int>* placeholders) {
   AccessState& s = state();
   if (!s.current_logon) return;
   std::uint8_t* area = pool_get(oracle::kCursorAreaSize);
@@ -239,15 +238,15 @@ void O_CRCURS(CallFrame& frame) {
     record_own_error(kNoMemory);
     return;
   }
-  std::string_view name = frame.text(1);
   if (find_cursor(name)) {
     pool_put(area, oracle::kCursorAreaSize);
     record_own_error(kCursorOpen);
     return;
   }
   std::memset(area, 0, oracle::kCursorAreaSize);
-  std::string_view statement = frame.text(2);
-  std::size_t bind_count = static_cast<std::size_t>(std::count(statement.begin(), statement.end(), ':'));
+  std::size_t bind_count =
+      placeholders ? placeholders->size()
+                   : static_cast<std::size_t>(std::count(statement.begin(), statement.end(), ':'));
   char* copy = nullptr;
   if (!pool_copy(statement, copy)) {
     pool_put(area, oracle::kCursorAreaSize);
@@ -261,7 +260,7 @@ void O_CRCURS(CallFrame& frame) {
     pool_put(area, oracle::kCursorAreaSize);
     return;
   }
-  std::replace(copy, copy + statement.size(), '"', '\'');
+  if (!exact) std::replace(copy, copy + statement.size(), '"', '\'');
   oracle::ora_parse(area, copy ? copy : "", as_int(statement.size()));
   pool_give_back(copy, statement.size());
   if (oracle::area_return_code(area) != 0) {
@@ -292,12 +291,11 @@ void O_CRCURS(CallFrame& frame) {
     return;
   }
   cursor->name_length = name.size();
-  std::int64_t rows = frame.count() >= 3 ? frame.integer(3) : 0;
   cursor->rows_per_fetch = static_cast<std::size_t>(
       std::clamp<std::int64_t>(rows, 0, std::numeric_limits<std::int32_t>::max()));
   bool described = oracle::area_statement_kind(area) != oracle::kStatementQuery ||
                    describe_select_list(cursor);
-  if (!described || !make_bind_areas(cursor)) {
+  if (!described || !make_bind_areas(cursor, placeholders)) {
     abandon(cursor);
     return;
   }
@@ -316,6 +314,20 @@ void O_CRCURS(CallFrame& frame) {
   record_oracle_status(area);
 }
 
+}  // namespace
+
+namespace entry {
+
+void O_CRCURS(CallFrame& frame) {
+  if (!is_text_argument(frame, 1) || !is_text_argument(frame, 2) ||
+      (frame.kind(3) != 0 && frame.kind(3) != value::kKindNumber)) {
+    record_own_error(kWrongKind);
+    return;
+  }
+  open_cursor(frame.text(1), frame.text(2), frame.count() >= 3 ? frame.integer(3) : 0, false,
+              nullptr);
+}
+
 void O_CUBNDN(CallFrame& frame) {
   CursorBlock* cursor = bind_cursor(frame, false);
   if (!cursor) return;
@@ -324,7 +336,7 @@ void O_CUBNDN(CallFrame& frame) {
   BindBlock* bind = cursor->first_bind;
   for (int k = 2; k < letters && bind; ++k, bind = bind->next) {
     std::int32_t type = bind_type(frame.text(letters, static_cast<std::size_t>(k - 1)));
-    if (!rebind(cursor, bind, k - 1, frame.length(k, 1), frame.array_length(k), type)) return;
+    if (!rebind(cursor, bind, frame.length(k, 1), frame.array_length(k), type)) return;
   }
   record_oracle_status(cursor->cursor_area);
 }
@@ -383,7 +395,7 @@ void O_CUBNDV(CallFrame& frame) {
   BindBlock* bind = cursor->first_bind;
   for (std::size_t i = 1; i <= frame.array_length(2) && bind; ++i, bind = bind->next) {
     std::int32_t type = bind_type(frame.text(3, i));
-    if (!rebind(cursor, bind, as_int(i), frame.length(2, i), 1, type)) return;
+    if (!rebind(cursor, bind, frame.length(2, i), 1, type)) return;
   }
   record_oracle_status(cursor->cursor_area);
 }
@@ -426,5 +438,10 @@ void O_ROWID(CallFrame& frame) {
 }
 
 }  // namespace entry
+
+void open_exact_cursor(std::string_view name, std::string_view statement,
+                       std::int64_t rows_per_fetch, std::span<const int> placeholders) {
+  open_cursor(name, statement, rows_per_fetch, true, &placeholders);
+}
 
 }  // namespace kepla::access

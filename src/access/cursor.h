@@ -5,11 +5,15 @@
 // with the given text ("KEPLA" finds "KEPLA_INSERT" when that one comes
 // first). Cursors do not belong to a logon: each opens on the current
 // logon, and statuses go to whatever logon is current. Literals written
-// between double quotes reach the server between single quotes. Fetching is
+// between double quotes reach the server between single quotes (but
+// through open_exact_cursor, which sends its text as given). Fetching is
 // in access/fetch.h. With no logon, no cursor can be opened and nothing is
 // recorded.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "value/call_frame.h"
@@ -54,6 +58,15 @@ void O_CUEXEV(value::CallFrame& frame);
 void O_ROWID(value::CallFrame& frame);
 
 }  // namespace entry
+
+// O_CRCURS for a statement that must reach the server exactly as written
+// (one the operator typed): no double quote is changed, and the bind areas
+// are one per number of placeholders (the numbers the server binds the
+// statement's placeholders by, in the order O_CUBNDV and O_CUEXEV take the
+// values) instead of one per ":" of the text; with none, it executes at
+// once. Records what O_CRCURS records.
+void open_exact_cursor(std::string_view name, std::string_view statement,
+                       std::int64_t rows_per_fetch, std::span<const int> placeholders);
 
 template <typename... Args>
 value::Value O_CRCURS(Args&&... args) { return value::invoke(entry::O_CRCURS, std::forward<Args>(args)...); }

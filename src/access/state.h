@@ -71,6 +71,7 @@ struct BindBlock : PoolRecord {
   std::size_t rows = 0;
   std::int32_t type = 0;
   std::size_t data_length = 0;
+  int placeholder = 0;              // the number the server binds it by
   BindBlock* next = nullptr;
   std::uint8_t* buffer = nullptr;
 };

@@ -113,19 +113,22 @@ std::vector<Line> wrap(const std::u32string& text, std::size_t width) {
 
 class Memo {
  public:
-  Memo(std::string_view text, int top, int left, int bottom, int right, bool editable)
+  Memo(std::string_view text, int top, int left, int bottom, int right, bool editable,
+       bool mark_wraps = false)
       : text_(decode(text)), top_(top), left_(left),
-        width_(static_cast<std::size_t>(std::max(right - left + 1, 1))),
+        width_(static_cast<std::size_t>(std::max(right - left + 1, mark_wraps ? 2 : 1))),
+        wrap_width_(mark_wraps ? width_ - 1 : width_),
         height_(std::max(bottom - top + 1, 1)), editable_(editable),
         colour_(current_colour().pairs[kStandard]) {
-    lines_ = wrap(text_, width_);
+    lines_ = wrap(text_, wrap_width_);
   }
 
   // Run until Esc, the save key or one of end_keys; returns the key that
   // ended it.
-  int run(std::span<const int> end_keys) {
+  int run(std::span<const int> end_keys, const MemoPosition& position = {}) {
     for (;;) {
       draw();
+      if (position) show_position(position);
       int key = wait_key();
       if (run_key_action(key)) continue;
       if (key == kEsc || key == kSaveKey) return key;
@@ -177,10 +180,11 @@ class Memo {
       case kDown: if (line < last) to_line(line + 1, column); return;
       case kPgUp: to_line(line > static_cast<std::size_t>(height_) ? line - height_ : 0, column); return;
       case kPgDn: to_line(std::min(line + height_, last), column); return;
-      case kCtrlPgUp: cursor_ = 0; return;
+      case kCtrlPgUp:
+      case kCtrlHome: cursor_ = 0; return;
       case kCtrlPgDn: cursor_ = text_.size(); return;
       case kHome: cursor_ = lines_[line].start; return;
-      case kEnd: to_line(line, width_); return;
+      case kEnd: to_line(line, wrap_width_); return;
       case kLeft: if (cursor_ > 0) --cursor_; return;
       case kRight: if (cursor_ < text_.size()) ++cursor_; return;
       default: break;
@@ -211,7 +215,7 @@ class Memo {
         ++cursor_;
         break;
     }
-    lines_ = wrap(text_, width_);
+    lines_ = wrap(text_, wrap_width_);
   }
 
   void draw() {
@@ -225,18 +229,40 @@ class Memo {
         for (std::size_t k = 0; k < lines_[i].length; ++k)
           row.push_back(shown(text_[lines_[i].start + k]));
       }
+      row = fit_glyphs(row, static_cast<int>(wrap_width_));
+      if (wrap_width_ < width_) row.push_back(i < lines_.size() && lines_[i].soft ? kWrapMark : U' ');
       put_glyphs(top_ + r, left_, fit_glyphs(row, static_cast<int>(width_)), colour_);
     }
     std::size_t column = 0;
     for (std::size_t k = lines_[line].start; k < cursor_; ++k)
       column += static_cast<std::size_t>(cells_of(text_[k]));
-    column = std::min(column, width_ - 1);
+    column = std::min(column, wrap_width_ - 1);
     set_cursor_position(top_ + static_cast<int>(line - first_), left_ + static_cast<int>(column));
+  }
+
+  // The cursor's line and column in the text (from 1; lines end at line
+  // breaks, not at wrap points), told to position, and the cursor put back.
+  void show_position(const MemoPosition& position) const {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t k = 0; k < cursor_; ++k) {
+      if (text_[k] == kBreak) {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    const int row = cursor_row();
+    const int col = cursor_col();
+    position(line, column);
+    set_cursor_position(row, col);
   }
 
   std::u32string text_;
   int top_, left_;
   std::size_t width_;
+  std::size_t wrap_width_;  // the text's width: one short of the window with marks
   int height_;
   bool editable_;
   Colour colour_;
@@ -274,9 +300,9 @@ void memo_show(std::string_view text, int top, int left, int bottom, int right) 
 }
 
 MemoEdit memo_edit(std::string_view text, int top, int left, int bottom, int right,
-                   std::span<const int> end_keys) {
-  Memo memo(text, top, left, bottom, right, true);
-  const int key = memo.run(end_keys);
+                   std::span<const int> end_keys, const MemoShow& show) {
+  Memo memo(text, top, left, bottom, right, true, show.mark_wraps);
+  const int key = memo.run(end_keys, show.position);
   return MemoEdit{memo.text(), key};
 }
 

@@ -6,13 +6,16 @@
 // and stays drawn when the viewer ends. A line breaks after the last blank
 // that fits, or at the window's width when a word is longer; widths count
 // cells, so a wide character takes two. Keys: Up,
-// Down, Left, Right, PgUp, PgDn, Home and End (of the line), Ctrl+PgUp and
-// Ctrl+PgDn (start and end of the text); when editable also characters
+// Down, Left, Right, PgUp, PgDn, Home and End (of the line), Ctrl+PgUp or
+// Ctrl+Home and Ctrl+PgDn (start and end of the text; Ctrl+End is the save
+// key's code); when editable also characters
 // (typed over the text, or inserted after Ins), Enter (a line break),
 // Backspace, Del and Ins. The save key (Ctrl+W, 23) and Esc end it. Keys
 // with an on_key action run it and the viewer goes on.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,11 +55,28 @@ struct MemoEdit {
   int key;
 };
 
+// Told the cursor's line and column in the text (from 1; a line ends at a
+// line break, not at a wrap point) each time the editor has drawn the text;
+// it may draw outside the window, and the cursor is put back after it.
+using MemoPosition = std::function<void(std::size_t line, std::size_t column)>;
+
+// The mark in the window's last column of a line the editor wrapped.
+inline constexpr char32_t kWrapMark = U'\u00bb';  // »
+
+// What memo_edit shows besides the text.
+struct MemoShow {
+  MemoPosition position;    // told where the cursor stands, when given
+  bool mark_wraps = false;  // the text wraps one column short of the
+                            // window, and each line the editor wrapped
+                            // shows kWrapMark in the last column
+};
+
 // An editor of text in the window, as memo_view editable, that ends on Esc,
 // the save key or any key of end_keys, and returns the edited text however
 // it ended, with that key: for an editor whose caller acts on several keys
-// (run, recall) and opens it again on the text.
+// (run, recall) and opens it again on the text. The wrap points returned
+// are those of the text's width (one short of the window with marks).
 MemoEdit memo_edit(std::string_view text, int top, int left, int bottom, int right,
-                   std::span<const int> end_keys);
+                   std::span<const int> end_keys, const MemoShow& show = {});
 
 }  // namespace kepla::screen

@@ -9,6 +9,7 @@
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "spaces/definitions_screen.h"
+#include "sql/open_work.h"
 #include "sql/sql_window.h"
 #include "synonyms/synonyms_screen.h"
 #include "tables/tables_screen.h"
@@ -75,6 +76,7 @@ void main_menu() {
       case 4: sql::O_DBU41(); break;
       default:
         if (confirm_exit()) {
+          sql::end_open_work();
           leave_program();
           return;
         }

@@ -6,7 +6,9 @@
 namespace kepla::shell {
 
 // Runs the main loop on MEN_VAR and MEN_VAR1 until the exit is confirmed
-// with Enter; then commits and logs off (O_LOGOUT("C"), its outcome not
+// with Enter; then, when the SQL window left work open, asks whether to
+// commit or roll it back (sql/open_work.h); then commits and logs off
+// (O_LOGOUT("C"), its outcome not
 // tested), blanks the screen in W/N with the cursor shown at row 0 column
 // 0, and returns. Requires the program-wide state, the settings and
 // KEP_SCR.

@@ -34,7 +34,7 @@ double rows_read() { return access::O_READTOT(kSqlCursor).number_or_zero(); }
 
 }  // namespace
 
-QueryRowSource::QueryRowSource(std::string statement, std::size_t ring_bytes)
+QueryRowSource::QueryRowSource(BoundStatement statement, std::size_t ring_bytes)
     : statement_(std::move(statement)), number_(0), date_(value::Date()) {
   describe();
   std::size_t row_bytes = 0;
@@ -142,12 +142,8 @@ bool QueryRowSource::fetch_batch() {
 bool QueryRowSource::run_again() {
   batches_.clear();
   if (open_) access::O_CLCURS(kSqlCursor);
-  {
-    const BreakOnEsc esc_stops_it;
-    access::O_CRCURS(kSqlCursor, statement_, kRowsPerFetch);
-  }
+  open_ = open_statement(statement_);
   ++reruns_;
-  open_ = access::O_ERRNO().number_or_zero() == 0;
   if (!open_) access::O_CLCURS(kSqlCursor);
   access::O_ERRCLEAR();
   next_row_ = 1;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "screen/row_source.h"
+#include "sql/sql_statement.h"
 #include "value/value.h"
 
 namespace kepla::sql {
@@ -49,7 +50,10 @@ class QueryRowSource final : public screen::RowSource {
   // its destructor. Describes the select list; reads no row before the
   // first read_row. ring_bytes bounds the rows held (at least two batches
   // are kept, however wide a row).
-  explicit QueryRowSource(std::string statement, std::size_t ring_bytes = kRingBytes);
+  explicit QueryRowSource(BoundStatement statement, std::size_t ring_bytes = kRingBytes);
+  // Over a statement without placeholders.
+  explicit QueryRowSource(std::string statement, std::size_t ring_bytes = kRingBytes)
+      : QueryRowSource(BoundStatement(std::move(statement)), ring_bytes) {}
   ~QueryRowSource() override;
   QueryRowSource(const QueryRowSource&) = delete;
   QueryRowSource& operator=(const QueryRowSource&) = delete;
@@ -91,7 +95,7 @@ class QueryRowSource final : public screen::RowSource {
   const Batch* held(std::int64_t row) const;
   void convert(const Batch& batch, std::int64_t row, std::vector<value::Value>& cells);
 
-  const std::string statement_;
+  const BoundStatement statement_;
   std::vector<QueryColumn> columns_;
   std::size_t batch_bytes_ = 0;
   std::size_t ring_batches_ = 2;

@@ -1,6 +1,8 @@
 #include "sql/sql_statement.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "access/cursor.h"
 #include "access/fetch.h"
@@ -8,6 +10,7 @@
 #include "frame/status_line.h"
 #include "screen/memo_view.h"
 #include "sql/break_on_esc.h"
+#include "value/value.h"
 
 namespace kepla::sql {
 
@@ -56,39 +59,63 @@ std::string statement_text(std::string_view edited) {
     text += '\n';
     if (i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
   }
-  text = trimmed_ends(std::move(text));
-  if (!text.empty() && text.back() == ';') text = trimmed_ends(text.substr(0, text.size() - 1));
-  return text;
+  return trimmed_ends(std::move(text));
 }
 
-Ran run_statement(std::string_view statement) {
-  if (statement.find('"') != std::string_view::npos) {
-    access::O_ERRWRITE(kRefusedStatement, "A double quote would reach the server as '");
-    return Ran::refused;
-  }
-  if (statement.find(':') != std::string_view::npos) {
-    access::O_ERRWRITE(kRefusedStatement, "A statement with a colon (:) cannot run here");
-    return Ran::refused;
-  }
+bool open_statement(const BoundStatement& statement) {
+  std::vector<int> numbers;
+  for (const Placeholder& p : statement.placeholders) numbers.push_back(p.number);
   {
     const BreakOnEsc esc_stops_it;
-    access::O_CRCURS(kSqlCursor, std::string(statement), kRowsPerFetch);
+    access::open_exact_cursor(kSqlCursor, statement.text, kRowsPerFetch, numbers);
   }
-  if (access::O_ERRNO().number_or_zero() != 0) {
+  if (access::O_ERRNO().number_or_zero() != 0 || numbers.empty()) {
+    return access::O_ERRNO().number_or_zero() == 0;
+  }
+  const std::size_t count = numbers.size();
+  value::Value values(value::make_array(count));
+  value::Value slots(value::make_array(count));
+  value::Value letters(value::make_array(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string text = i < statement.values.size() ? statement.values[i] : std::string();
+    // A slot is as wide as its value, and one wide for the empty value
+    // (NULL), which has a slot like any other.
+    (*slots.array())[i] = value::Value(std::string(std::max<std::size_t>(text.size(), 1), ' '));
+    (*values.array())[i] = value::Value(text);
+    (*letters.array())[i] = value::Value("C");
+  }
+  access::O_CUBNDV(kSqlCursor, slots, letters);
+  if (access::O_ERRNO().number_or_zero() != 0) return false;
+  {
+    const BreakOnEsc esc_stops_it;
+    access::O_CUEXEV(kSqlCursor, values);
+  }
+  return access::O_ERRNO().number_or_zero() == 0;
+}
+
+Ran run_statement(const BoundStatement& statement, Processed& processed) {
+  processed = {};
+  if (!open_statement(statement)) {
     // A failed execution keeps its cursor; a failed parse leaves none.
     close_keeping_error();
     return Ran::refused;
   }
   const int kind = static_cast<int>(info(kInfoKind));
   if (kind == kKindQuery) return Ran::query;
-  const auto rows = static_cast<long long>(info(kInfoRowsProcessed));
+  const auto rows = static_cast<std::int64_t>(info(kInfoRowsProcessed));
   access::O_CLCURS(kSqlCursor);
   if (kind == kKindInsert || kind == kKindUpdate || kind == kKindDelete) {
+    processed = {true, rows};
     frame::KEP_STATUS(std::to_string(rows) + " rows processed");
   } else {
     frame::KEP_STATUS("Statement processed");
   }
   return Ran::done;
+}
+
+Ran run_statement(std::string_view statement) {
+  Processed processed;
+  return run_statement(BoundStatement(std::string(statement)), processed);
 }
 
 }  // namespace kepla::sql

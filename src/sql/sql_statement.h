@@ -1,17 +1,19 @@
 // One statement of the SQL window, from the editor's text to its outcome:
-// the text as it is sent, the checks that keep the access layer from
-// changing what the operator typed, and the run on the SQL window's cursor
-// through the access layer (O_CRCURS on the logged-on user's logon).
+// the text as it is sent, its placeholders and their values, and the run on
+// the SQL window's cursor through the access layer (O_CRCURS's exact form,
+// open_exact_cursor, on the logged-on user's logon).
 //
-// The access layer turns every double quote into a single quote and takes
-// every ":" for a placeholder (a statement with one is parsed, not run); a
-// statement with either is refused here with a message instead of being
-// sent changed or left unrun. Nothing here draws but the status line.
+// The text reaches the server exactly as typed: quotes, colons in literals
+// and comments are the operator's; each placeholder is bound to its value,
+// never written into the text. Nothing here draws but the status line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "sql/script_text.h"
 
 namespace kepla::sql {
 
@@ -21,13 +23,30 @@ inline constexpr std::string_view kSqlCursor = "SQL_CURS";
 // Rows a fetch of a query on kSqlCursor reads (its array size).
 inline constexpr int kRowsPerFetch = 100;
 
-// The application's code for a statement refused before it is sent.
-inline constexpr int kRefusedStatement = -4003;
-
-// The statement as it is sent: the editor's wrap points (141, 10) taken
-// out, its line breaks (13, 10) as one line feed, blanks and line breaks
-// at both ends and one ";" at the end removed.
+// The editor's text as it is read: its wrap points (141, 10) taken out,
+// its line breaks (13, 10) as one line feed, blanks and line breaks at
+// both ends removed. split_statements (script_text.h) reads the
+// statements from it.
 std::string statement_text(std::string_view edited);
+
+// A statement as it is sent, with the values of its placeholders.
+struct BoundStatement {
+  // The statement text, with its placeholders found and no value yet.
+  explicit BoundStatement(std::string statement)
+      : text(std::move(statement)), placeholders(placeholders_of(text)) {}
+
+  std::string text;
+  std::vector<Placeholder> placeholders;
+  // One per placeholder, in the same order, as typed; a missing one is
+  // the empty text (NULL).
+  std::vector<std::string> values;
+};
+
+// Opens statement on kSqlCursor (which must not be open) exactly as
+// written, binds each placeholder to its value as text, and executes.
+// Returns whether all went well; otherwise the error is pending in the
+// access layer's error state and the cursor may be left open.
+bool open_statement(const BoundStatement& statement);
 
 // What running a statement came to.
 enum class Ran {
@@ -38,14 +57,24 @@ enum class Ran {
             // access layer's error state, for KEP_ERROR
 };
 
-// Runs statement (statement_text's form, not blank) on kSqlCursor, which
+// What a statement other than a query did.
+struct Processed {
+  bool change = false;     // an INSERT, UPDATE or DELETE
+  std::int64_t rows = 0;   // the rows it processed
+};
+
+// Runs statement (one of split_statements, not blank) on kSqlCursor, which
 // must not be open. A query is left open (Ran::query). An INSERT, UPDATE or
 // DELETE shows "n rows processed", any other statement "Statement
-// processed" on the status line (without waiting). Esc while it runs
-// stops it (break_on_esc.h): it is then refused with ORA-01013. A statement with a
-// double quote or a ":" is not sent (kRefusedStatement). On every outcome
-// but a query the cursor is closed, and a refusal keeps the server's code
-// and message pending.
+// processed" on the status line (without waiting); processed tells which
+// (all false and 0 for a query or a refusal). Esc while
+// it runs stops it (break_on_esc.h): it is then refused with ORA-01013. On
+// every outcome but a query the cursor is closed, and a refusal keeps the
+// server's code and message pending.
+Ran run_statement(const BoundStatement& statement, Processed& processed);
+
+// run_statement of a statement whose placeholders, if any, are bound to
+// NULL.
 Ran run_statement(std::string_view statement);
 
 }  // namespace kepla::sql

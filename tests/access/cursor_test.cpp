@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "access/control.h"
@@ -356,6 +357,35 @@ TEST_F(CursorTest, ValueListBindsOnePlaceholderEach) {
   EXPECT_TRUE(first.text() == "RESEARCH      " || first.text() == "OPERATIONS    ") << first.text();
   O_CUEXEV("KEPLA", make_array({Value("CHICAGO!")}));
   EXPECT_EQ(errno_(), kBadBindCall);
+  O_CLCURS("KEPLA");
+}
+
+// The exact form: the text as given (a double quote stays one, a colon in
+// a literal is text) and one bind area per placeholder number given.
+TEST_F(CursorTest, AnExactCursorKeepsItsTextAndBindsThePlaceholderNumbersGiven) {
+  const int none[] = {0};
+  open_exact_cursor("KEPLA", "SELECT \"DNAME\" || ':\"' FROM DEPT WHERE DEPTNO = 20", 1,
+                    std::span<const int>(none, 0));
+  EXPECT_EQ(errno_(), 0) << errmess();
+  EXPECT_EQ(info("KEPLA", 2), 0);
+  Value dname = blanks(16);
+  O_FTCURS("KEPLA", ref(dname));
+  EXPECT_EQ(dname.text(), "RESEARCH:\"      ");
+  O_CLCURS("KEPLA");
+
+  const int numbers[] = {1, 3};
+  open_exact_cursor("KEPLA", "SELECT DNAME FROM DEPT WHERE LOC = :3 AND DEPTNO = :1", 1,
+                    numbers);
+  EXPECT_EQ(errno_(), 0) << errmess();
+  EXPECT_EQ(info("KEPLA", 2), 2);
+  Array values = make_array({Value("40"), Value("BOSTON")});
+  O_CUBNDV("KEPLA", values, make_array({Value("C"), Value("C")}));
+  EXPECT_EQ(errno_(), 0) << errmess();
+  O_CUEXEV("KEPLA", values);
+  EXPECT_EQ(errno_(), 0) << errmess();
+  Value first = blanks(14);
+  O_FTCURS("KEPLA", ref(first));
+  EXPECT_EQ(first.text(), "OPERATIONS    ");
   O_CLCURS("KEPLA");
 }
 

@@ -51,12 +51,15 @@ std::string quoted(const std::string& text) {
 
 bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-KeplaSession::KeplaSession(const fs::path& database, const std::vector<std::string>& arguments) {
+KeplaSession::KeplaSession(const fs::path& database, const std::vector<std::string>& arguments,
+                           const fs::path& state_home) {
   tmux_ = "tmux -L " + unique_name("kepla_e2e_") + " -f /dev/null ";
   std::string command_line = quoted(KEPLA_PROGRAM);
   for (const std::string& argument : arguments) command_line += " " + quoted(argument);
   const std::string program = "env TERM=tmux-256color LANG=C.UTF-8 KEPLA_DATABASE=" +
-                              quoted(database.string()) + " " + command_line +
+                              quoted(database.string()) + " XDG_STATE_HOME=" +
+                              quoted((state_home.empty() ? own_state_.path() : state_home).string()) + " " +
+                              command_line +
                               "; echo KEPLA_ENDED $?; sleep 600";
   started_ = std::system((tmux_ + "new-session -d -x 80 -y 25 -e TERM=tmux-256color " +
                           "-e LANG=C.UTF-8 " + quoted(program))
@@ -72,7 +75,12 @@ void KeplaSession::keys(std::initializer_list<std::string> names) const {
 }
 
 void KeplaSession::text(const std::string& literal) const {
-  std::system((tmux_ + "send-keys -l " + quoted(literal)).c_str());
+  // tmux reads an argument that ends in ";" as the end of its command
+  // unless the ";" is escaped.
+  const bool ends_in_semicolon = !literal.empty() && literal.back() == ';';
+  const std::string argument =
+      ends_in_semicolon ? literal.substr(0, literal.size() - 1) + "\\;" : literal;
+  std::system((tmux_ + "send-keys -l " + quoted(argument)).c_str());
 }
 
 std::vector<std::string> KeplaSession::screen() const {

@@ -21,11 +21,27 @@ namespace kepla::e2e {
 // True when tmux is installed; tests skip otherwise.
 bool tmux_available();
 
+// A fresh temporary directory for one test, removed afterwards.
+class TestDirectory {
+ public:
+  TestDirectory();
+  ~TestDirectory();
+  TestDirectory(const TestDirectory&) = delete;
+  TestDirectory& operator=(const TestDirectory&) = delete;
+  std::filesystem::path database() const { return path_ / "kepla.db"; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 class KeplaSession {
  public:
   // Starts the binary built with the tests on the database file (named by
-  // KEPLA_DATABASE), with the command-line arguments.
-  explicit KeplaSession(const std::filesystem::path& database, const std::vector<std::string>& arguments = {});
+  // KEPLA_DATABASE), with the command-line arguments and XDG_STATE_HOME at
+  // state_home (a temporary directory of the session's own when empty).
+  explicit KeplaSession(const std::filesystem::path& database, const std::vector<std::string>& arguments = {},
+                        const std::filesystem::path& state_home = {});
   ~KeplaSession();
   KeplaSession(const KeplaSession&) = delete;
   KeplaSession& operator=(const KeplaSession&) = delete;
@@ -61,21 +77,9 @@ class KeplaSession {
  private:
   bool wait(const std::string& text, int r, bool present) const;
 
+  TestDirectory own_state_;
   std::string tmux_;  // the tmux command on this session's own server
   bool started_ = false;
-};
-
-// A fresh temporary directory for one test, removed afterwards.
-class TestDirectory {
- public:
-  TestDirectory();
-  ~TestDirectory();
-  TestDirectory(const TestDirectory&) = delete;
-  TestDirectory& operator=(const TestDirectory&) = delete;
-  std::filesystem::path database() const { return path_ / "kepla.db"; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The fixture of every end-to-end test: skips without tmux, and gives the

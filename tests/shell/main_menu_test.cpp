@@ -6,12 +6,16 @@
 
 #include <string>
 
+#include "access/control.h"
 #include "access/state.h"
 #include "frame/frame.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
+#include "lists/list_query.h"
 #include "screen/screen.h"
+#include "sql/open_work.h"
 #include "support/scenario.h"
+#include "value/text.h"
 
 namespace kepla::shell {
 
@@ -147,6 +151,48 @@ TEST_F(MainMenuTest, EnterInTheExitBoxLogsOffAndLeavesABlankScreen) {
   EXPECT_EQ(cursor_row(), 0);
   EXPECT_EQ(cursor_col(), 0);
   EXPECT_TRUE(cursor_shown());
+}
+
+// Work the SQL window left open is not committed behind the operator's
+// back: leaving asks, and says what was done.
+TEST_F(MainMenuTest, LeavingWithTheSqlWindowsWorkOpenAsksToCommitOrRollBack) {
+  const auto zero_salaries = [] {
+    value::Value raw(value::blanks(lists::kCountWidth));
+    value::Value number(0);
+    lists::count_rows("SELECT COUNT(*) FROM EMP WHERE SAL = 0", raw, number);
+    return number.number_or_zero();
+  };
+  struct Case {
+    const char* statement;
+    int key;
+    const char* said;
+    double kept;  // the rows with no salary after a rollback on the logon
+  } cases[] = {
+      {"UPDATE EMP SET SAL = 0 WHERE DEPTNO = 10", kEnter, "The SQL window's work was committed",
+       3},
+      {"UPDATE EMP SET SAL = 0 WHERE DEPTNO = 20", kEsc, "The SQL window's work was rolled back",
+       3},
+  };
+  for (const Case& c : cases) {
+    keys({kEnd, kEnter});
+    type(c.statement);
+    keys({kCtrlW, kEsc, kEsc, kEnter});
+    EXPECT_THROW(main_menu(), ScriptExhausted);
+    EXPECT_EQ(text_at(16, 12, 20), "Enter: Commit SQL   ");
+    EXPECT_EQ(text_at(17, 12, 20), "Esc: Roll Back SQL  ");
+    keys({c.key});
+    run_script([] { sql::end_open_work(); });
+    EXPECT_EQ(trimmed_at(24, 12, 52), c.said);
+    access::O_ROLLBK();
+    EXPECT_EQ(zero_salaries(), c.kept) << c.said;
+    EXPECT_FALSE(sql::sql_work_open());
+  }
+  // Committed or rolled back in the window, nothing is asked.
+  keys({kEnd, kEnter});
+  type("UPDATE EMP SET SAL = 1 WHERE DEPTNO = 10");
+  keys({kCtrlW, kF6, kEsc, kEsc, kEnter});
+  main_menu();
+  EXPECT_EQ(access::state().current_logon, nullptr);
 }
 
 }  // namespace

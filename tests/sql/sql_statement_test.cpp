@@ -1,6 +1,6 @@
-// One statement of the SQL window: the text as sent, and what running it
+// One statement of the SQL window: the text as read, and what running it
 // comes to against the engine (the status line's message, the error kept
-// pending, the cursor left open only for a query).
+// pending, the cursor left open only for a query), its text sent exactly.
 #include "sql/sql_statement.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace kepla::sql {
 namespace {
 
-TEST(StatementTextTest, WrapPointsGoLineBreaksStayEndsAndOneSemicolonAreTrimmed) {
+TEST(StatementTextTest, WrapPointsGoLineBreaksStayAndEndsAreTrimmed) {
   struct Case {
     const char* edited;
     const char* sent;
@@ -22,8 +22,7 @@ TEST(StatementTextTest, WrapPointsGoLineBreaksStayEndsAndOneSemicolonAreTrimmed)
       {"SELECT ENAME \x8d\nFROM EMP", "SELECT ENAME FROM EMP"},
       {"SELECT ENAME\x8d\nS FROM EMP", "SELECT ENAMES FROM EMP"},
       {"SELECT 'A\r\nB' FROM DUAL", "SELECT 'A\nB' FROM DUAL"},
-      {"\r\n  DELETE FROM EMP;  \r\n", "DELETE FROM EMP"},
-      {"SELECT 1 FROM DUAL ;;", "SELECT 1 FROM DUAL ;"},
+      {"\r\n  DELETE FROM EMP;  \r\n", "DELETE FROM EMP;"},
       {"   \r\n ", ""},
       {"\xc4\x8d\r\nX", "\xc4\x8d\nX"},
   };
@@ -60,14 +59,14 @@ TEST_F(RunStatementTest, OutcomesMessagesAndTheCursorLeftOpen) {
       {"SELECT * FROM NO_SUCH_TABLE", Ran::refused, "ORA-00942: table or view does not exist",
        false},
       {"INSERT INTO DEPT VALUES (10, 'X', 'Y', 'Z')", Ran::refused, "ORA-00913: too many values", false},
-      {"SELECT \"ENAME\" FROM EMP", Ran::refused, "A double quote would reach the server as '",
+      {"SELECT \"ENAME\" FROM \"EMP\"", Ran::query, "", true},
+      {"SELECT ENAME FROM EMP WHERE ENAME = :1", Ran::query, "", true},
+      {"UPDATE EMP SET JOB = 'A \"B\" :C' WHERE EMPNO = 7369", Ran::done, "1 rows processed",
        false},
-      {"SELECT ENAME FROM EMP WHERE ENAME = :1", Ran::refused,
-       "A statement with a colon (:) cannot run here", false},
   };
   for (const Case& c : cases) {
     clear_status_messages();
-    EXPECT_EQ(run_statement(c.statement), c.ran) << c.statement;
+    EXPECT_EQ(run_statement(c.statement), c.ran) << c.statement << access::O_ERRMESS().text_or_empty();
     if (c.ran == Ran::refused) {
       EXPECT_NE(access::O_ERRNO().number_or_zero(), 0) << c.statement;
       EXPECT_EQ(value::trim_right(access::O_ERRMESS().text_or_empty()), c.message) << c.statement;

@@ -17,7 +17,9 @@
 #include "screen/keys.h"
 #include "screen/memo_view.h"
 #include "screen/screen.h"
+#include "sql/history_file.h"
 #include "sql/statement_history.h"
+#include "sql/sql_window_fixture.h"
 #include "support/scenario.h"
 #include "value/value.h"
 
@@ -28,44 +30,14 @@ using screen::kCtrlN;
 using screen::kCtrlP;
 using screen::kCtrlW;
 using screen::kDown;
+using screen::kEnter;
 using screen::kEsc;
 using screen::kF5;
 using screen::kF6;
+constexpr int kF7 = screen::function_key(7);
 using screen::kPgDn;
 using screen::kPgUp;
 using screen::kUp;
-
-class SqlWindowTest : public testing::ScenarioTest {
- protected:
-  void SetUp() override {
-    ScenarioTest::SetUp();
-    log_on("SCOTT", "TIGER");
-    clear_status_messages();
-  }
-
-  static void run_window() { EXPECT_THROW(O_DBU41(), screen::ScriptExhausted); }
-
-  // The editor's rows (3-14, columns 2-76), trimmed, joined by one blank;
-  // empty rows left out.
-  static std::string editor_text() {
-    std::string joined;
-    for (int row = 3; row <= 14; ++row) {
-      const std::string line = trimmed_at(row, 2, 75);
-      if (line.empty()) continue;
-      if (!joined.empty()) joined += ' ';
-      joined += line;
-    }
-    return joined;
-  }
-
-  // A count of the engine, as a number.
-  static double count_of(const std::string& query) {
-    value::Value raw(value::blanks(lists::kCountWidth));
-    value::Value number(0);
-    lists::count_rows(query, raw, number);
-    return number.number_or_zero();
-  }
-};
 
 TEST_F(SqlWindowTest, WindowKeyLinesAndEscLeavesTheScreenAsItWas) {
   const std::string before = row_text(10);
@@ -79,31 +51,71 @@ TEST_F(SqlWindowTest, WindowKeyLinesAndEscLeavesTheScreenAsItWas) {
   EXPECT_EQ(text_at(15, 77, 1), "┘");
   EXPECT_EQ(colour_at(16, 40), "N/N");  // the shadow
   EXPECT_EQ(text_at(17, 33, 13), "┤Key Options├");
-  EXPECT_EQ(trimmed_at(18, 3, 74), "Ctrl+W - Run          Ctrl+P - Previous     F5 - Commit");
+  EXPECT_EQ(trimmed_at(18, 3, 74),
+            "Ctrl+W - Run          Ctrl+P - Previous     F5 - Commit     F7 - Find");
   EXPECT_EQ(trimmed_at(19, 3, 74), "Esc    - Back Out     Ctrl+N - Next / New   F6 - Rollback");
   EXPECT_EQ(trimmed_at(20, 3, 74),
             "Rows: arrows, PgUp, PgDn, Ctrl+←/→ pan, Esc - back to the text");
   EXPECT_EQ(editor_text(), "");
 }
 
+TEST_F(SqlWindowTest, TheCursorsLineAndColumnShowOnTheUpperFrame) {
+  add_text("SELECT 1");
+  add_keys({kEnter});
+  add_text("FROM DUAL");
+  struct Step {
+    int key;
+    const char* shown;
+  } steps[] = {
+      {0, "┤Ln 2 Col 10├───────"},        {screen::kHome, "┤Ln 2 Col 1├────────"},
+      {kUp, "┤Ln 1 Col 1├────────"},       {screen::kEnd, "┤Ln 1 Col 9├────────"},
+      {screen::kCtrlPgDn, "┤Ln 2 Col 10├───────"}, {screen::kCtrlHome, "┤Ln 1 Col 1├────────"},
+  };
+  for (const Step& s : steps) {
+    if (s.key != 0) add_keys({s.key});
+    replay();
+    EXPECT_EQ(text_at(2, 56, 20), s.shown) << s.key;
+    EXPECT_EQ(text_at(2, 76, 2), "─┐");
+  }
+  EXPECT_EQ(screen::cursor_row(), 3) << "the cursor stays in the text";
+  EXPECT_EQ(screen::cursor_col(), 2);
+}
+
+// A line the editor wraps on screen (here inside a literal) is marked in
+// the window's last column; the literal reaches the server whole.
+TEST_F(SqlWindowTest, ALineWrappedOnScreenIsMarkedAndItsLiteralStaysWhole) {
+  const std::string literal = "a literal of many words that the editor has to wrap on the screen";
+  type("SELECT LENGTH('" + literal + "') FROM DUAL");
+  run_window();
+  EXPECT_EQ(text_at(3, 2, 75),
+            "SELECT LENGTH('a literal of many words that the editor has to wrap on the »");
+  EXPECT_EQ(trimmed_at(4, 2, 75), "screen') FROM DUAL");
+  EXPECT_EQ(text_at(4, 76, 1), " ") << "a line that ends at a line break has no mark";
+  type("SELECT LENGTH('" + literal + "') FROM DUAL");
+  keys({kCtrlW});
+  run_window();
+  EXPECT_EQ(value::trim(text_at(4, 2, 30)), std::to_string(literal.size()));
+}
+
 TEST_F(SqlWindowTest, AQueryShowsItsRowsInTheGridAndEscKeepsTheText) {
   const std::string query = "SELECT ENAME, SAL FROM EMP ORDER BY EMPNO";
   add_text(query);
   add_keys({kCtrlW});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(text_at(1, 1, 1), "┌");
   EXPECT_EQ(text_at(21, 79, 1), "┘");
   EXPECT_EQ(trimmed_at(2, 2, 20), "ENAME      SAL");
   EXPECT_EQ(trimmed_at(4, 2, 21), "SMITH             800");
   EXPECT_EQ(trimmed_at(17, 2, 21), "MILLER           1300");
   EXPECT_EQ(trimmed_at(18, 2, 21), "");
+  EXPECT_EQ(status_text(), "14 rows, N ms");
 
   add_keys({kDown, kDown});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(colour_at(6, 2), "W+/B") << "the third row highlighted";
 
   add_keys({kEsc});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(editor_text(), query);
   EXPECT_EQ(text_at(2, 37, 5), "┤SQL├");
 }
@@ -141,14 +153,14 @@ TEST_F(SqlWindowTest, AServerErrorGoesThroughTheErrorBoxAndTheTextStays) {
   const std::string bad = "SELECT ENAME FROM NO_SUCH_TABLE";
   add_text(bad);
   add_keys({kCtrlW});
-  run_script(O_DBU41);
+  replay();
   // The engine records a server error with a negative number: the error
   // box shows it from column 5.
   EXPECT_EQ(trimmed_at(24, 5, 59), " Error:ORA-00942: table or view does not exist");
   EXPECT_EQ(text_at(24, 64, 16), " .... Hit Esc   ");
 
   add_keys({kEsc});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(editor_text(), bad);
   EXPECT_EQ(trimmed_at(24, 12, 57), "");
   EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
@@ -159,10 +171,10 @@ TEST_F(SqlWindowTest, AServerErrorGoesThroughTheErrorBoxAndTheTextStays) {
 TEST_F(SqlWindowTest, AQueryFailingOnARowShowsTheServersError) {
   add_text("SELECT ENAME, SAL / (DEPTNO - 10) FROM EMP ORDER BY EMPNO");
   add_keys({kCtrlW});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(trimmed_at(24, 5, 59), " Error:ORA-01476: divisor is equal to zero");
   add_keys({kEsc});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(text_at(2, 37, 5), "┤SQL├");
   EXPECT_EQ(editor_text(), "SELECT ENAME, SAL / (DEPTNO - 10) FROM EMP ORDER BY EMPNO");
 }
@@ -175,12 +187,12 @@ TEST_F(SqlWindowTest, AQueryFailingFurtherOnKeepsTheRowsReadBefore) {
   add_text("SELECT A, B, 1 / (A - 7934) FROM PAIRS");
   add_keys({kCtrlW});
   for (int i = 0; i < 8; ++i) add_keys({kPgDn});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(trimmed_at(24, 5, 59), " Error:ORA-01476: divisor is equal to zero");
   add_keys({kEsc});
   for (int i = 0; i < 40; ++i) add_keys({kDown});
-  run_script(O_DBU41);
-  EXPECT_EQ(trimmed_at(24, 12, 52), "");
+  replay();
+  EXPECT_EQ(status_text(), "100 rows, N ms") << "the error cleared, the rows read told";
   int last = -1;
   for (int row = 4; row <= 20; ++row) {
     if (colour_at(row, 2) == "W+/B") last = row;
@@ -201,10 +213,15 @@ TEST_F(SqlWindowTest, EscStopsALongRunningStatement) {
   const std::string slow = "SELECT COUNT(*) FROM BIG X, BIG Y WHERE X.A + Y.A < 0";
   add_text(slow);
   add_keys({kCtrlW, kEsc});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(trimmed_at(24, 5, 59), " Error:ORA-01013: user requested cancel of current operatio");
+  ASSERT_FALSE(status_messages().empty());
+  EXPECT_EQ(status_messages().back(), "Running, Esc cancels");
+  // Longer than the status line has room for, the message is shown whole.
+  EXPECT_EQ(text_at(12, 4, 11), "┌─┤Message├");
+  EXPECT_EQ(trimmed_at(13, 6, 68), "ORA-01013: user requested cancel of current operation");
   add_keys({kEsc});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(editor_text(), slow);
   EXPECT_EQ(text_at(2, 37, 5), "┤SQL├");
 }
@@ -226,9 +243,99 @@ TEST_F(SqlWindowTest, EarlierStatementsAreRecalledNewestFirst) {
     if (s.key != 0) add_keys({s.key});
     // Each run replays the whole script, on a history of its own.
     statement_history() = value::Value(value::make_array(0));
-    run_script(O_DBU41);
+    replay();
     EXPECT_EQ(editor_text(), s.shown) << s.key;
   }
+}
+
+// Ctrl+P on the statement just run gives the one before it; a text typed
+// and not run is the newest entry of the walk, and is there again after
+// Esc when the window opens next.
+TEST_F(SqlWindowTest, TheStatementJustRunAndATextNotRunAreNotLost) {
+  const std::string first = "UPDATE EMP SET SAL = SAL WHERE 1 = 0";
+  const std::string second = "UPDATE EMP SET SAL = SAL WHERE 2 = 0";
+  add_text(first);
+  add_keys({kCtrlW, kCtrlN});
+  add_text(second);
+  add_keys({kCtrlW});
+  struct Step {
+    int key;  // 0: none; -1: type "DRAFT"
+    std::string shown;
+  } steps[] = {
+      {0, second},      {kCtrlP, first}, {kCtrlN, second}, {kCtrlN, second},
+      {kCtrlN, ""},     {-1, "DRAFT"},   {kCtrlP, second}, {kCtrlP, first},
+      {kCtrlN, second}, {kCtrlN, "DRAFT"},
+  };
+  for (const Step& s : steps) {
+    if (s.key > 0) add_keys({s.key});
+    if (s.key == -1) add_text("DRAFT");
+    statement_history() = value::Value(value::make_array(0));
+    replay();
+    EXPECT_EQ(editor_text(), s.shown) << s.key;
+  }
+
+  type("SELECT 'NOT RUN' FROM DUAL");
+  keys({kEsc});
+  EXPECT_NO_THROW(O_DBU41());
+  run_window();
+  EXPECT_EQ(editor_text(), "SELECT 'NOT RUN' FROM DUAL");
+}
+
+// The history lasts across runs of the program, and a statement another
+// KEPLA on the same database ran meanwhile is in it, in the order run.
+TEST_F(SqlWindowTest, HistoryLastsAcrossRunsAndKeepsWhatAnotherProgramRan) {
+  const std::string first = "UPDATE EMP SET SAL = SAL WHERE 1 = 0";
+  const std::string second = "GRANT CONNECT TO SCOTT IDENTIFIED BY TIGER";
+  const std::string other = "UPDATE DEPT SET LOC = LOC WHERE 3 = 0";
+  type(first);
+  keys({kCtrlW, kCtrlN});
+  type(second);
+  keys({kCtrlW});
+  run_window();
+  ASSERT_TRUE(add_to_history(history_path(), other, kHistoryLength));
+
+  start_again();
+  log_on("SCOTT", "TIGER");
+  struct Step {
+    int key;
+    std::string shown;
+  } steps[] = {
+      {0, ""},
+      {kCtrlP, other},
+      {kCtrlP, "GRANT CONNECT TO SCOTT IDENTIFIED BY"},
+      {kCtrlP, first},
+      {kCtrlP, first},
+      {kCtrlN, "GRANT CONNECT TO SCOTT IDENTIFIED BY"},
+      {kCtrlN, other},
+      {kCtrlN, ""},
+  };
+  for (const Step& s : steps) {
+    if (s.key != 0) add_keys({s.key});
+    replay();
+    EXPECT_EQ(editor_text(), s.shown) << s.key;
+  }
+}
+
+TEST_F(SqlWindowTest, F7FindsEarlierStatementsByAnyTextTheyHold) {
+  const std::string on_emp = "UPDATE EMP SET SAL = SAL WHERE 1 = 0";
+  const std::string on_dept = "UPDATE DEPT SET LOC = LOC WHERE 1 = 0";
+  add_text(on_emp);
+  add_keys({kCtrlW, kCtrlN});
+  add_text(on_dept);
+  add_keys({kCtrlW, kCtrlN, kF7});
+  replay();
+  EXPECT_EQ(text_at(6, 12, 17), "┤Find in history├");
+  add_text("emp set");
+  add_keys({kEnter});
+  replay();
+  EXPECT_EQ(editor_text(), on_emp);
+  // The text asked for last is offered again; nothing older holds it.
+  add_keys({kF7, kEnter});
+  replay();
+  EXPECT_EQ(editor_text(), on_emp);
+  add_keys({kCtrlN});
+  replay();
+  EXPECT_EQ(editor_text(), on_dept);
 }
 
 TEST_F(SqlWindowTest, ALongResultPagesToItsLastRowAndBack) {
@@ -236,9 +343,11 @@ TEST_F(SqlWindowTest, ALongResultPagesToItsLastRowAndBack) {
   run("INSERT INTO PAIRS SELECT X.EMPNO, Y.EMPNO FROM EMP X, EMP Y");
   add_text("SELECT P.A, P.B, E.EMPNO FROM PAIRS P, EMP E ORDER BY 1, 2, 3");
   add_keys({kCtrlW});
+  replay();
+  EXPECT_EQ(status_text(), "100+ rows, N ms") << "more may follow the first batch";
   for (int i = 0; i < 160; ++i) add_keys({kPgDn});
   for (int i = 0; i < 30; ++i) add_keys({kDown});
-  run_script(O_DBU41);
+  replay();
   // 2744 rows: the last one, 7934 7934 7934, on the highlighted line.
   int last = -1;
   for (int row = 4; row <= 20; ++row) {
@@ -246,10 +355,11 @@ TEST_F(SqlWindowTest, ALongResultPagesToItsLastRowAndBack) {
   }
   ASSERT_NE(last, -1);
   EXPECT_EQ(trimmed_at(last, 2, 32), "      7934       7934       7934");
+  EXPECT_EQ(status_text(), "2744 rows, N ms") << "the end read, the count final";
 
   for (int i = 0; i < 160; ++i) add_keys({kPgUp});
   for (int i = 0; i < 30; ++i) add_keys({kUp});
-  run_script(O_DBU41);
+  replay();
   EXPECT_EQ(colour_at(4, 2), "W+/B");
   EXPECT_EQ(trimmed_at(4, 2, 32), "      7369       7369       7369");
   EXPECT_EQ(trimmed_at(5, 2, 32), "      7369       7369       7499");

@@ -37,6 +37,7 @@ void ScenarioTest::SetUp() {
   std::filesystem::remove_all(directory_);
   std::filesystem::create_directories(directory_);
   ::setenv("KEPLA_DATABASE", database().c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (directory_ / "state").c_str(), 1);
   release_logons();
 
   screen::use_headless_backend();

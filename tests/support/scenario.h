@@ -6,7 +6,8 @@
 //   1. a new temporary directory with KEPLA_DATABASE pointing into it (the
 //      engine creates the database, with SYSTEM/MANAGER and SCOTT/TIGER and
 //      the demo tables, on the first logon), or the database() a derived
-//      fixture names (a PostgreSQL one: support/postgres_scenario.h);
+//      fixture names (a PostgreSQL one: support/postgres_scenario.h), and
+//      XDG_STATE_HOME pointing into it (the SQL window's history file);
 //   2. the headless backend with an empty key script, the screen, keys,
 //      menus and forms reset;
 //   3. fresh program-wide state and settings (the variables cleared, then
