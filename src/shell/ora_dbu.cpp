@@ -42,6 +42,10 @@ ProgramEnd ORA_DBU(std::string_view user_id) {
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
   catalog::open_catalog();
+  // The main screen is saved again with what the catalog step left on the
+  // status line (the word that the default catalog is used), so that the
+  // main menu, which restores it, shows it instead of wiping it.
+  value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
   main_menu();
   return ProgramEnd::exit_confirmed;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "access/state.h"
+#include "catalog/catalog_table.h"
 #include "screen/headless/headless_backend.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -66,6 +67,19 @@ TEST_F(OraDbuTest, ShiftF10ReachesTheMainMenuWithoutALogon) {
   EXPECT_EQ(ORA_DBU(), ProgramEnd::exit_confirmed);
   EXPECT_EQ(access::state().current_logon, nullptr);
   EXPECT_EQ(pending_script_keys(), 0u);
+}
+
+TEST_F(OraDbuTest, AUserWithoutACatalogIsToldOnTheMainScreen) {
+  log_on("SYSTEM", "MANAGER");
+  run("GRANT CONNECT TO BOB IDENTIFIED BY PW");
+  release_logons();
+  type("bob");
+  keys({kEnter});
+  type("pw");
+  keys({kEnter});
+  EXPECT_THROW(ORA_DBU(), ScriptExhausted);
+  EXPECT_EQ(text_at(0, 0, 16), "     Users      ") << "the main menu is shown";
+  EXPECT_EQ(trimmed_at(24, 12, 57), catalog::kDefaultCatalogMessage);
 }
 
 TEST_F(OraDbuTest, ThreeFailedLogonsEndTheRun) {
