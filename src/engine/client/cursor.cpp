@@ -111,6 +111,11 @@ int put_value(const Cell& cell, int type, std::uint8_t* slot, std::int32_t width
       if (const auto* text = std::get_if<std::string>(&cell)) {
         put_bytes(text->data(), text->size(), slot, width, fetched_size, column_code);
       } else {
+        // A number beyond NUMBER's range has no text: ORA-01426.
+        if (std::holds_alternative<double>(cell) || std::holds_alternative<Decimal>(cell)) {
+          std::uint8_t form[kVarNumSize];
+          if (const int length = varnum_of(cell, form); length < 0) return length;
+        }
         const std::string converted = text_of(cell);
         put_bytes(converted.data(), converted.size(), slot, width, fetched_size, column_code);
       }

@@ -239,9 +239,13 @@ std::string Renderer::expr(const Expr& e) {
         // Oracle divides exactly and fails on a zero divisor, where SQLite
         // divides integers as integers and gives NULL.
         const bool safe = b.kind == ExprKind::kNumber && std::strtod(b.text.c_str(), nullptr) != 0;
-        return "(" + number(a) + " * 1.0 / " + (safe ? b.text : "kepla_divisor(" + number(b) + ")") + ")";
+        return "kepla_in_range(" + number(a) + " * 1.0 / " + (safe ? b.text : "kepla_divisor(" + number(b) + ")") +
+               ")";
       }
-      if (op == "+" || op == "-" || op == "*") return "(" + number(a) + " " + op + " " + number(b) + ")";
+      // SQLite's doubles reach far beyond NUMBER: each result is brought
+      // back into its range (ORA-01426 beyond it) before it is used.
+      if (op == "+" || op == "-" || op == "*")
+        return "kepla_in_range(" + number(a) + " " + op + " " + number(b) + ")";
       return "(" + expr(a) + " " + op + " " + expr(b) + ")";
     }
     case ExprKind::kFunction: {
@@ -263,6 +267,8 @@ std::string Renderer::expr(const Expr& e) {
         else if (kind == 'N' && f->group) sql += number(*e.args[i]);
         else sql += expr(*e.args[i]);
       }
+      // SQLite's own sums may leave NUMBER's range.
+      if (f->name == "SUM" || f->name == "AVG") return "kepla_in_range(" + sql + "))";
       return sql + ")";
     }
     case ExprKind::kDecode:
