@@ -99,7 +99,8 @@ std::string column_sql(const ColumnDef& c) {
   }
   if (c.not_null) sql += " NOT NULL";
   if (c.type == "CHAR")
-    sql += std::string(" CONSTRAINT ") + kCheckLength + " CHECK (length(" + name + ") <= " +
+    // Oracle's lengths are bytes; SQLite's length() counts characters.
+    sql += std::string(" CONSTRAINT ") + kCheckLength + " CHECK (length(CAST(" + name + " AS BLOB)) <= " +
            std::to_string(c.length) + ")";
   if (c.type == "NUMBER") {
     sql += std::string(" CONSTRAINT ") + kCheckNumber + " CHECK (typeof(" + name +

@@ -176,6 +176,8 @@ void to_places(sqlite3_context* context, int argc, sqlite3_value** argv, bool ro
   }
   if (places >= 0) return result_number(context, to_places(*value, static_cast<int>(places), rounding));
   const double unit = std::pow(10.0, static_cast<double>(-places));
+  // Every number is below a unit beyond a double's range: it rounds to 0.
+  if (!std::isfinite(unit)) return sqlite3_result_int64(context, 0);
   const double units = *value / unit;
   result_number(context, (rounding ? std::round(units) : std::trunc(units)) * unit);
 }

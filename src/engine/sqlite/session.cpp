@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/errors.h"
@@ -185,6 +186,7 @@ class SqlStatement final : public Statement {
     bound_.assign(binds_.size(), false);
     numbers_ = t_.positions;
     std::sort(numbers_.begin(), numbers_.end());
+    for (std::size_t k = 0; k < t_.positions.size(); ++k) bind_index_.emplace(t_.positions[k], k);
     if (kind_ == kKindSelect) {
       int n = sqlite3_column_count(st_) - (t_.has_address ? 1 : 0);
       for (int i = 0; i < n; ++i)
@@ -202,9 +204,9 @@ class SqlStatement final : public Statement {
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
 
   Error bind(int number, Cell value) override {
-    auto at = std::find(t_.positions.begin(), t_.positions.end(), number);
-    if (at == t_.positions.end()) return make_error(kBadBindPosition);
-    const auto index = static_cast<std::size_t>(at - t_.positions.begin());
+    const auto at = bind_index_.find(number);
+    if (at == bind_index_.end()) return make_error(kBadBindPosition);
+    const std::size_t index = at->second;
     // The file keeps numbers as doubles of 15 significant digits; one
     // beyond NUMBER's range is refused, one below its smallest magnitude
     // is zero.
@@ -444,6 +446,7 @@ class SqlStatement final : public Statement {
   std::vector<Cell> binds_;
   std::vector<bool> bound_;
   std::vector<int> numbers_;  // placeholders(): t_.positions ascending
+  std::unordered_map<int, std::size_t> bind_index_;  // each number's place in t_.positions
   SequenceUse sequences_;
   bool open_ = false;
   bool pending_ = false;
