@@ -308,8 +308,8 @@ std::string Renderer::expr(const Expr& e) {
         else if (kind == 'N' && f->group) sql += number(*e.args[i]);
         else sql += expr(*e.args[i]);
       }
-      // SQLite's own sums may leave NUMBER's range.
-      if (f->name == "SUM" || f->name == "AVG") return "kepla_in_range(" + sql + "))";
+      // SQLite's own average may leave NUMBER's range.
+      if (f->name == "AVG") return "kepla_in_range(" + sql + "))";
       return sql + ")";
     }
     case ExprKind::kDecode:

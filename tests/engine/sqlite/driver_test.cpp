@@ -198,7 +198,10 @@ TEST(Driver, StoredInfinityIsAnOverflowForThatValueOnly) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
-    const std::string change = "UPDATE \"" + table + "\" SET N = -9e999 WHERE K = 2";
+    // Another program need not keep the engine's checks (nor does a file
+    // made before the range check existed).
+    const std::string change =
+        "PRAGMA ignore_check_constraints = ON; UPDATE \"" + table + "\" SET N = -9e999 WHERE K = 2";
     ASSERT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
