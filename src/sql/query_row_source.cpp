@@ -141,7 +141,8 @@ bool QueryRowSource::fetch_batch() {
   batch.bytes.reserve(batch_bytes_ / kRowsPerFetch * static_cast<std::size_t>(delivered));
   for (std::int64_t r = 0; r < delivered; ++r) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      const std::string_view fetched = (*(*targets_.array())[c].array())[static_cast<std::size_t>(r)].text_or_empty();
+      const std::string_view fetched =
+          (*(*targets_.array())[c].array())[static_cast<std::size_t>(r)].text_or_empty();
       batch.bytes += fetched;
       batch.ends.push_back(static_cast<std::uint32_t>(batch.bytes.size()));
       QueryColumn& column = columns_[c];

@@ -29,7 +29,8 @@ class Reader : public TokenCursor {
     const Token& k = peek();
     if (k.kind != TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos)
       return make_error(kInvalidNumber);
-    const std::string_view digits = std::string_view(k.text).substr(std::min(k.text.find_first_not_of('0'), k.text.size()));
+    const std::string_view text = k.text;
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
     constexpr std::size_t kIntDigits = 9;  // digits that always fit
     value = digits.empty() ? 0 : digits.size() > kIntDigits ? INT_MAX : std::stoi(std::string(digits));
     ++i_;
