@@ -18,6 +18,7 @@ using access::O_CLCURS;
 using access::O_CRCURS;
 using access::O_CUBNDN;
 using access::O_CUEXEC;
+using access::O_ERRMESS;
 using access::O_ERRNO;
 using access::O_FTCURS;
 using access::O_FTCURSA;
@@ -32,6 +33,7 @@ namespace {
 constexpr std::int64_t kChunk = 200;
 constexpr std::size_t kRowidWidth = 18;
 constexpr std::size_t kNameWidth = 20;
+constexpr double kNumericOverflow = -1426;
 
 constexpr std::string_view kLocCursor = "LOC_CURS";
 constexpr std::string_view kSelCursor = "SEL_CURS";
@@ -193,6 +195,15 @@ RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) 
   (*A_ROWID.array())[0] = entry(A_ROWLOC, static_cast<std::size_t>(at));
   O_CUEXEC(kSelCursor, A_ROWID);
   O_FTCURSA(kSelCursor, M_FLDUP);
+  if (O_ERRNO().number_or_zero() == kNumericOverflow) {
+    // The row is there, but a value of it has no number form here (beyond
+    // NUMBER's range): its error shows in its first cell, so that it reads
+    // neither as a row of NULLs nor as the end of the rows.
+    cells.assign(columns_.size(), Value(""));
+    if (!cells.empty()) cells[0] = Value(value::trim(O_ERRMESS().text_or_empty()));
+    access::O_ERRCLEAR();
+    return RowRead::row;
+  }
   if (!fetch_succeeded()) return RowRead::past_end;
   if (O_READTOT(kSelCursor).number_or_zero() == 0) return RowRead::gone;
   convert(cells);

@@ -67,7 +67,9 @@ class RowBrowserSource final : public screen::RowSource {
   std::int64_t row_count() const override { return total_; }
   bool count_final() const override { return true; }
   // Row `row`'s cells: texts as fetched for "C", "R" and "M", numbers for
-  // "N" (a NULL number as the empty text), dates for "D".
+  // "N" (a NULL number as the empty text), dates for "D". A row that holds
+  // a number beyond NUMBER's range has the error's text (ORA-01426) as its
+  // first cell and empty texts for the others.
   screen::RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) override;
 
  private:

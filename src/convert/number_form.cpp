@@ -1,5 +1,6 @@
 #include "convert/number_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -80,15 +81,22 @@ std::string zero_text() {
   return out;
 }
 
-}  // namespace
+// Steps 1 to 4 of decode_number: the digits of an internal number text
+// with their point ("0123.", ".0015", "01.5"), its sign and the power of
+// 100 of its first digit; nothing for NULL and zero.
+struct DigitText {
+  std::string digits;
+  bool negative = false;
+  int power = 0;
+};
 
-value::Value decode_number(std::string_view s) {
+std::optional<DigitText> digit_text(std::string_view s) {
   // Step 1: NULL (22 spaces), an empty form, and zero.
   const bool null_slot =
       s.size() == kNumberSlotWidth && s.find_first_not_of(' ') == std::string_view::npos;
   if (null_slot || s.size() < 2 ||
       byte_at(s, 0) == 0 || byte_at(s, 1) == kZeroExponent) {
-    return value::Value(0);
+    return std::nullopt;
   }
   // Step 2: sign and power of 100 of the first digit.
   const std::size_t count = byte_at(s, 0);
@@ -105,7 +113,7 @@ value::Value decode_number(std::string_view s) {
     digits += static_cast<char>('0' + d / 10);
     digits += static_cast<char>('0' + d % 10);
   }
-  if (digits.empty()) return value::Value(0);
+  if (digits.empty()) return std::nullopt;
 
   // Step 4: the point after the whole part (2 * power + 2 digits), with
   // zeros added where the whole part is longer than the digits, or before
@@ -117,6 +125,17 @@ value::Value decode_number(std::string_view s) {
     if (digits.size() < whole) digits.resize(whole, '0');
     digits.insert(whole, ".");
   }
+  return DigitText{std::move(digits), negative, power};
+}
+
+}  // namespace
+
+value::Value decode_number(std::string_view s) {
+  std::optional<DigitText> text = digit_text(s);
+  if (!text) return value::Value(0);
+  const std::string& digits = text->digits;
+  const bool negative = text->negative;
+  const int power = text->power;
 
   // Step 5: a number, or the digit text when it is too long for one.
   if (power != 0 && digits.size() > kLongestNumberText) {
@@ -125,6 +144,19 @@ value::Value decode_number(std::string_view s) {
   const double v = read_decimal(digits);
   if (v == 0) return value::Value(0);
   return value::Value(negative ? -v : v);
+}
+
+std::string exact_number_text(std::string_view internal) {
+  std::optional<DigitText> text = digit_text(internal);
+  if (!text) return "0";
+  std::string& digits = text->digits;
+  const std::size_t point = digits.find('.');
+  std::size_t end = digits.find_last_not_of('0') + 1;  // past the last significant character
+  if (end == point + 1) end = point;                   // a whole number loses its point
+  digits.resize(end);
+  digits.erase(0, std::min(digits.find_first_not_of('0'), point));
+  if (digits.empty()) return "0";
+  return text->negative ? "-" + digits : digits;
 }
 
 std::optional<std::string> encode_number(double v) {

@@ -41,6 +41,11 @@ inline constexpr std::size_t kNumberSlotWidth = 22;
 // whichever comes first. Never fails.
 value::Value decode_number(std::string_view internal);
 
+// The number an internal number text denotes, written with every digit it
+// holds and no exponent, as the SQL window shows numbers: "-1234.5", ".0015",
+// "100000000000000000000" for 1e20; "0" for zero and NULL. Never fails.
+std::string exact_number_text(std::string_view internal);
+
 // The 22-character internal number text of v (bytes past the number are a
 // byte 102 and spaces). 0 gives the bytes 4, 128, 100, 102 and 18 spaces.
 // Digits are the shortest decimal digits that read back as v, kept to 60

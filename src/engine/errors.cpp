@@ -189,19 +189,19 @@ std::string fill(std::string_view pattern, const std::string& part1, const std::
   return out;
 }
 
-std::string prefix(int code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "ORA-%05d: ", code);
+std::string prefix(long long code) {
+  char text[32];  // room for any code with its blank
+  std::snprintf(text, sizeof text, "ORA-%05lld: ", code);
   return text;
 }
 
 }  // namespace
 
 std::string oracle_message(int code, const std::string& part1, const std::string& part2) {
-  if (code < 0) code = -code;
+  const long long number = code < 0 ? -static_cast<long long>(code) : code;  // INT_MIN too
   for (const Message& m : kMessages)
-    if (m.code == code) return prefix(code) + fill(m.text, part1, part2);
-  return prefix(code) + "Message " + std::to_string(code) + " not found";
+    if (m.code == number) return prefix(number) + fill(m.text, part1, part2);
+  return prefix(number) + "Message " + std::to_string(number) + " not found";
 }
 
 std::string oracle_message(int code) { return oracle_message(code, {}, {}); }

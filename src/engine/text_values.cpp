@@ -39,6 +39,13 @@ std::optional<Cell> parse_number_text(std::string_view text) {
   }
   double value = 0;
   auto result = std::from_chars(text.data(), end, value);
+  if (result.ec == std::errc::result_out_of_range && result.ptr == end) {
+    // A number beyond a double: an infinity of its sign, or zero.
+    const bool negative = text.front() == '-';
+    const std::size_t e = text.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
+    return Cell{tiny ? 0.0 : negative ? -HUGE_VAL : HUGE_VAL};
+  }
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
     return std::nullopt;
   }

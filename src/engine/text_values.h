@@ -15,7 +15,8 @@ std::string_view without_blanks(std::string_view text);
 
 // The number a text holds (blanks around it ignored; sign, digits, one
 // point, an optional exponent "E+n"). Whole numbers that fit come back as
-// integers. Nothing when the text is not a number.
+// integers; a number beyond a double's range as an infinity of its sign,
+// or zero when it is too small. Nothing when the text is not a number.
 std::optional<Cell> parse_number_text(std::string_view text);
 
 }  // namespace kepla::engine

@@ -29,6 +29,8 @@ namespace kepla::screen {
 struct SourceColumn {
   std::string heading;
   int width = 10;
+  // The column's texts are numbers written out (BrowseColumn::number_texts).
+  bool number_texts = false;
 };
 
 enum class RowRead {

@@ -18,7 +18,7 @@ void SourceGrid::add_new_columns() {
   for (; columns_added_ < source_.column_count(); ++columns_added_) {
     const SourceColumn c = source_.column(columns_added_);
     const std::size_t at = columns_added_;
-    grid_.add_column({c.heading, c.width, [this, at] { return cell(at); }, {1, 2}, "", "─"});
+    grid_.add_column({c.heading, c.width, [this, at] { return cell(at); }, {1, 2}, "", "─", c.number_texts});
   }
 }
 

@@ -10,9 +10,9 @@ namespace kepla::screen {
 
 namespace {
 
-std::string cell_text(const value::Value& v, int width) {
-  if (v.is_number()) {
-    std::string t = number_text(v.number());
+std::string cell_text(const value::Value& v, int width, bool number_texts) {
+  if (v.is_number() || (number_texts && v.is_text())) {
+    const std::string t = v.is_number() ? number_text(v.number()) : v.text();
     if (static_cast<int>(t.size()) > width) return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
     return fit_text(t, width, true);
   }
@@ -156,7 +156,7 @@ void TableBrowser::draw_line(int line) {
     int w = std::min(col.width, right_ - x + 1);
     bool lit = line == highlight_ && c == column_;
     const value::Value& v = static_cast<std::size_t>(c) < l.values.size() ? l.values[static_cast<std::size_t>(c)] : value::Value();
-    put_text(row, x, cell_text(v, w), pair(col.colours[lit ? 1 : 0]));
+    put_text(row, x, cell_text(v, w, col.number_texts), pair(col.colours[lit ? 1 : 0]));
     if (k + 1 < shown.size() && x + w <= right_) put_text(row, x + w, " ", pair(col.colours[0]));
     x += w + 1;
   }

@@ -30,7 +30,8 @@
 // when any column has a footing. Columns stand side by side with one blank
 // between them, from the first column the panning shows; a column wider
 // than the window is cut to it. Text is left-aligned, numbers right-aligned,
-// dates in the date format, logicals as T/F.
+// dates in the date format, logicals as T/F. A number wider than its cell
+// fills the cell with "*".
 #pragma once
 
 #include <array>
@@ -53,6 +54,9 @@ struct BrowseColumn {
   std::array<int, 2> colours{1, 2};
   std::string footing;
   std::string heading_separator;  // such as "─"; empty for none
+  // Texts in this column are numbers written out ("-1234.5"): right-aligned
+  // like numbers, and "*" over the whole cell when wider than it.
+  bool number_texts = false;
 };
 
 class TableBrowser {

@@ -33,6 +33,7 @@ using value::Value;
 namespace {
 
 constexpr std::string_view kAsterisks = "*****************************";
+constexpr int kMaskWidth = static_cast<int>(kAsterisks.size());
 constexpr std::string_view kUserIdPicture = "!!!!!!!!!!!!!!!!!!!!";
 constexpr int kAttempts = 3;
 
@@ -67,7 +68,7 @@ bool read_password() {
       case screen::kLeft:
         if (length > 0) {
           typed.pop_back();
-          screen::say(13, 30 + length - 1, "*");
+          if (length <= kMaskWidth) screen::say(13, 30 + length - 1, "*");
         } else {
           screen::say(13, 30, "*");
         }
@@ -78,7 +79,9 @@ bool read_password() {
         return true;
       default:
         typed.push_back(password_character(key));
-        screen::say(13, 29 + length + 1, " ");
+        // Past the mask's width nothing more is cleared: the box's border
+        // stands right after it.
+        if (length < kMaskWidth) screen::say(13, 29 + length + 1, " ");
         break;
     }
   }

@@ -8,6 +8,7 @@
 #include "access/logon.h"
 #include "convert/date_form.h"
 #include "convert/number_form.h"
+#include "screen/format.h"
 #include "screen/input.h"
 #include "sql/break_on_esc.h"
 #include "sql/sql_statement.h"
@@ -25,10 +26,24 @@ namespace {
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kHeadingWidth = 20;
 constexpr double kEndOfRows = 4;
+// A number column's width: at least the grid's usual 10, at most Oracle's
+// 40 digits (a wider number fills its cell with "*").
+constexpr std::size_t kNumberWidth = 10;
+constexpr std::size_t kWidestNumber = 40;
 
 // The layout letter of the program's date format (day/month/year) for
 // O_DATE, as the row browser shows dates.
 constexpr std::string_view kDateLayout = "B";
+
+// True when the grid writes number as these digits (exact_number_text's,
+// but for the zero it writes before a point).
+bool shows_exactly(const Value& number, std::string_view digits) {
+  if (!number.is_number()) return false;
+  std::string shown = screen::number_text(number.number());
+  if (shown.starts_with("0.")) shown.erase(0, 1);
+  if (shown.starts_with("-0.")) shown.erase(1, 1);
+  return shown == digits;
+}
 
 double rows_read() { return access::O_READTOT(kSqlCursor).number_or_zero(); }
 
@@ -73,10 +88,11 @@ screen::SourceColumn QueryRowSource::column(std::size_t c) const {
   const QueryColumn& column = columns_[c];
   std::string heading = value::trim(column.name).substr(0, kHeadingWidth);
   int width = static_cast<int>(column.size);
-  if (column.letter == "N") width = 10;
+  if (column.letter == "N")
+    width = static_cast<int>(std::clamp(column.widest_number, kNumberWidth, kWidestNumber));
   if (column.letter == "D") width = 8;
   width = std::max({width, static_cast<int>(heading.size()), 1});
-  return {std::move(heading), width};
+  return {std::move(heading), width, column.letter == "N"};
 }
 
 std::int64_t QueryRowSource::held_rows() const {
@@ -125,8 +141,13 @@ bool QueryRowSource::fetch_batch() {
   batch.bytes.reserve(batch_bytes_ / kRowsPerFetch * static_cast<std::size_t>(delivered));
   for (std::int64_t r = 0; r < delivered; ++r) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      batch.bytes += (*(*targets_.array())[c].array())[static_cast<std::size_t>(r)].text_or_empty();
+      const std::string_view fetched =
+          (*(*targets_.array())[c].array())[static_cast<std::size_t>(r)].text_or_empty();
+      batch.bytes += fetched;
       batch.ends.push_back(static_cast<std::uint32_t>(batch.bytes.size()));
+      QueryColumn& column = columns_[c];
+      if (column.letter == "N" && !value::is_blank(fetched))
+        column.widest_number = std::max(column.widest_number, convert::exact_number_text(fetched).size());
     }
   }
   next_row_ += delivered;
@@ -205,7 +226,8 @@ void QueryRowSource::convert(const Batch& batch, std::int64_t row, std::vector<V
         cells[c] = Value("");
       } else {
         convert::O_ORCLPNUM(std::string(fetched), value::ref(number_));
-        cells[c] = number_;
+        std::string digits = convert::exact_number_text(fetched);
+        cells[c] = shows_exactly(number_, digits) ? number_ : Value(std::move(digits));
       }
     } else if (letter == "D") {
       convert::O_DATE(std::string(fetched), value::ref(date_), kDateLayout);

@@ -41,6 +41,7 @@ struct QueryColumn {
   std::string name;
   std::size_t size = 0;
   std::string letter;
+  std::size_t widest_number = 0;  // "N": the longest number text fetched so far
 };
 
 class QueryRowSource final : public screen::RowSource {
@@ -59,13 +60,16 @@ class QueryRowSource final : public screen::RowSource {
   QueryRowSource& operator=(const QueryRowSource&) = delete;
 
   std::size_t column_count() const override { return columns_.size(); }
-  // Heading: the trimmed name cut at 20 characters; width: 10 for "N", 8
+  // Heading: the trimmed name cut at 20 characters; width: for "N" as wide
+  // as the longest number fetched so far needs (at least 10, at most 40), 8
   // for "D", the size for the rest, and never narrower than the heading.
   screen::SourceColumn column(std::size_t c) const override;
   std::int64_t row_count() const override { return known_rows_; }
   bool count_final() const override { return final_; }
   // Row `row`'s cells: texts as fetched, numbers for "N" (a NULL number as
-  // the empty text), dates for "D".
+  // the empty text, and a number the application's numbers do not show
+  // digit for digit, such as 1E125 or 1.5E-20, as the text of all its
+  // digits), dates for "D".
   screen::RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) override;
 
   // The rows the ring holds now, and the bytes they count for.

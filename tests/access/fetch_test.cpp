@@ -100,7 +100,7 @@ TEST_F(FetchTest, ScalarTargetsReceiveAsManyBytesAsTheirLength) {
 TEST_F(FetchTest, TextsAreCutByCharactersNeverInsideOne) {
   const std::string name = "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9";  // 13 characters, 17 bytes
   const std::string emoji = "\xF0\x9F\x98\x80";
-  O_INSTRU("CREATE TABLE PEOPLE (NAME CHAR(14), TAG CHAR(3))");
+  O_INSTRU("CREATE TABLE PEOPLE (NAME CHAR(17), TAG CHAR(12))");  // lengths in bytes
   O_INSTRU("INSERT INTO PEOPLE VALUES (\"" + name + "\", \"" + emoji + emoji + emoji + "\")");
   ASSERT_EQ(errno_(), 0) << errmess();
   struct Case {
@@ -111,7 +111,7 @@ TEST_F(FetchTest, TextsAreCutByCharactersNeverInsideOne) {
   } cases[] = {
       {14, 3, name + " ", emoji + emoji + emoji},
       {12, 2, "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9", emoji + emoji},
-      {20, 1, name + " ", emoji},
+      {20, 1, name + "    ", emoji},  // blank-padded to the column's 17
   };
   for (const Case& c : cases) {
     O_CRCURS("KEPLA", "SELECT NAME, TAG FROM PEOPLE", 1);

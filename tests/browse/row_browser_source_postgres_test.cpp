@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browse/row_browser_source.h"
+#include "screen/format.h"
 #include "support/postgres_scenario.h"
 #include "tables/tables_fixture.h"
 
@@ -26,6 +27,23 @@ TEST_F(RowBrowserSourceOnPostgres, AViewIsReadInItsOrderForwardAndFarBack) {
   }
   std::vector<value::Value> cells;
   EXPECT_EQ(source.read_row(1001, cells), screen::RowRead::past_end);
+}
+
+// A value beyond NUMBER's range (numeric(1000) reaches 9E999) marks its row
+// with ORA-01426; the rows around it read as ever.
+TEST_F(RowBrowserSourceOnPostgres, ARowWithANumberBeyondTheRangeShowsTheOverflow) {
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.wide (k int, n numeric(1000)); "
+                            "INSERT INTO scott.wide VALUES (1, 1), (2, 9E999), (3, -1E126), (4, 4)"));
+  RowBrowserSource source("SCOTT.WIDE", {{"K", 22, "N"}, {"N", 22, "N"}}, 4, 1024);
+  const char* const first_cells[] = {"1", "ORA-01426: numeric overflow", "ORA-01426: numeric overflow", "4"};
+  for (std::int64_t row = 1; row <= 4; ++row) {
+    std::vector<value::Value> cells;
+    ASSERT_EQ(source.read_row(row, cells), screen::RowRead::row) << row;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(screen::value_text(cells[0]), first_cells[row - 1]) << row;
+    if (row == 2 || row == 3) EXPECT_EQ(screen::value_text(cells[1]), "") << row;
+    else EXPECT_EQ(cells[1].number(), static_cast<double>(row));
+  }
 }
 
 }  // namespace

@@ -166,24 +166,26 @@ TEST_F(RowBrowserTest, ViewOverOneTableShowsItsRows) {
   EXPECT_EQ(highlighted_line(), 2);
 }
 
-// Cells are cut by characters and by the cells they take, never by bytes:
-// NAME (columns 2-15) shows its 13 characters as typed; TAG (17-21) cuts
-// 'ab', an emoji of two cells, 'cd' after 'c', and three emoji after two;
-// the number column and the frame's right border keep their places.
+// Cells are measured by characters and by the cells they take, never by
+// bytes: a column is as many cells wide as its length in bytes, NAME
+// (columns 2-18) shows its 13 characters of 17 bytes with four blanks
+// after them, TAG (20-27) 'ab', an emoji of two cells and 'cd' with two
+// blanks, and two emoji with four; the number column and the frame's right
+// border keep their places.
 TEST_F(RowBrowserTest, TextsAreCutByCharactersAndCellsNeverByBytes) {
   const std::string emoji = "\xF0\x9F\x98\x80";
   const std::string name = "Zo\xC3\xAB M\xC3\xBCller \xC3\xA9\xC3\xA9";
-  run("CREATE TABLE PEOPLE(NAME CHAR(14), TAG CHAR(5), N NUMBER)");
+  run("CREATE TABLE PEOPLE(NAME CHAR(17), TAG CHAR(8), N NUMBER)");
   run("INSERT INTO PEOPLE VALUES ('" + name + "', 'ab" + emoji + "cd', 1)");
-  run("INSERT INTO PEOPLE VALUES ('x', '" + emoji + emoji + emoji + "', 2)");
+  run("INSERT INTO PEOPLE VALUES ('x', '" + emoji + emoji + "', 2)");
   browse("SCOTT.PEOPLE");
-  EXPECT_EQ(text_at(4, 2, 14), name + " ");
-  EXPECT_EQ(text_at(4, 17, 5), "ab" + emoji + "c");
-  EXPECT_EQ(text_at(5, 17, 5), emoji + emoji + " ");
-  EXPECT_EQ(cell(0, 23, 10), "1");
-  EXPECT_EQ(cell(1, 23, 10), "2");
+  EXPECT_EQ(text_at(4, 2, 17), name + "    ");
+  EXPECT_EQ(text_at(4, 20, 8), "ab" + emoji + "cd  ");
+  EXPECT_EQ(text_at(5, 20, 8), emoji + emoji + "    ");
+  EXPECT_EQ(cell(0, 29, 10), "1");
+  EXPECT_EQ(cell(1, 29, 10), "2");
   for (int row : {4, 5}) {
-    EXPECT_EQ(text_at(row, 16, 1), " ") << row;
+    EXPECT_EQ(text_at(row, 19, 1), " ") << row;
     EXPECT_EQ(text_at(row, 79, 1), "│") << row;
   }
 }

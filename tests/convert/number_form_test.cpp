@@ -96,6 +96,27 @@ TEST(DecodeNumberText, DigitsLongerThanNineteenCharactersComeBackAsText) {
   }
 }
 
+TEST(ExactNumberText, EveryDigitWithoutLeadingOrTrailingZeros) {
+  struct Case {
+    std::string internal;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {slot({2, 203, 2}), "100000000000000000000"},               // 1e20
+      {slot({3, 52, 100, 102}), "-100000000000000000000"},        // -1e20
+      {slot({3, 178, 2, 51}), ".0000000000000000000000000000015"},  // 1.5e-30
+      {slot({2, 193, 6}), "5"},
+      {slot({3, 62, 96, 102}), "-5"},
+      {slot({3, 192, 51, 102}), ".5"},
+      {slot({3, 194, 13, 26}), "1225"},
+      {slot({3, 193, 13, 26}), "12.25"},
+      {slot({2, 255, 2}), "1" + std::string(124, '0')},             // 1e124, the top exponent byte
+      {slot({4, 128, 100, 102}), "0"},
+      {blank_slot(), "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exact_number_text(c.internal), c.expected);
+}
+
 TEST(DecodeNumberText, PowerZeroIsAlwaysANumber) {
   // 1.23456789012345678901 has 22 characters with its point, but a first
   // digit of power 0 always gives a number.

@@ -85,11 +85,22 @@ TEST_F(LogonDialogTest, EscAndFunctionKeysArePasswordCharactersButF3TogglesTheBe
   EXPECT_EQ(text_at(13, 30, 4), "   *");
 }
 
-TEST_F(LogonDialogTest, TypingBeyondTheAsterisksGoesOnBlanking) {
+// A password longer than the row of asterisks blanks them all and leaves
+// the box's right border standing; Backspace brings the asterisks back only
+// once the password is shorter than the row again.
+TEST_F(LogonDialogTest, TypingBeyondTheAsterisksLeavesTheBorder) {
+  keys({kEnter});
+  type(std::string(40, 'p'));
+  EXPECT_THROW(run_logon_dialog(), ScriptExhausted);
+  EXPECT_EQ(text_at(13, 30, 30), std::string(30, ' '));
+  EXPECT_EQ(text_at(13, 60, 1), "│");
+  EXPECT_EQ(variable("M_PASSWORD").text(), std::string(40, 'p'));
+
   keys({kEnter});
   type(std::string(31, 'p'));
+  keys({kBackspace, kBackspace, kBackspace, kBackspace});
   EXPECT_THROW(run_logon_dialog(), ScriptExhausted);
-  EXPECT_EQ(text_at(13, 30, 31), std::string(31, ' '));
+  EXPECT_EQ(text_at(13, 30, 31), std::string(27, ' ') + "** │");
 }
 
 TEST_F(LogonDialogTest, RightPasswordInLowerCaseLogsOn) {

@@ -120,6 +120,16 @@ TEST_F(SqlWindowTest, AQueryShowsItsRowsInTheGridAndEscKeepsTheText) {
   EXPECT_EQ(text_at(2, 37, 5), "┤SQL├");
 }
 
+// A number column is as wide as its numbers need, up to 40 characters, and
+// a number wider than its cell fills it with "*", never with other digits.
+TEST_F(SqlWindowTest, NumbersShowEveryDigitOrFillTheirCellWithStars) {
+  add_text("SELECT 1.5E-15 SMALL, SUM(SAL) * 1E10 TOTAL, 1E125 BIG FROM EMP");
+  add_keys({kCtrlW});
+  run_script(O_DBU41);
+  EXPECT_EQ(trimmed_at(2, 2, 76), "SMALL" + std::string(13, ' ') + "TOTAL" + std::string(11, ' ') + "BIG");
+  EXPECT_EQ(trimmed_at(4, 2, 76), ".0000000000000015 290250000000000 " + std::string(40, '*'));
+}
+
 TEST_F(SqlWindowTest, AChangeShowsTheRowsProcessedAndRollbackUndoesIt) {
   type("UPDATE EMP SET SAL = 0 WHERE DEPTNO = 10");
   keys({kCtrlW});

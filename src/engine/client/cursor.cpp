@@ -111,6 +111,11 @@ int put_value(const Cell& cell, int type, std::uint8_t* slot, std::int32_t width
       if (const auto* text = std::get_if<std::string>(&cell)) {
         put_bytes(text->data(), text->size(), slot, width, fetched_size, column_code);
       } else {
+        // A number beyond NUMBER's range has no text: ORA-01426.
+        if (std::holds_alternative<double>(cell) || std::holds_alternative<Decimal>(cell)) {
+          std::uint8_t form[kVarNumSize];
+          if (const int length = varnum_of(cell, form); length < 0) return length;
+        }
         const std::string converted = text_of(cell);
         put_bytes(converted.data(), converted.size(), slot, width, fetched_size, column_code);
       }
@@ -273,9 +278,10 @@ int Cursor::execute(int rows, int first_slot) {
   rows_processed_ = 0;
   first_slot = std::max(first_slot, 0);
   const bool query = kind() == oracle::kStatementQuery;
-  const int end_slot = query ? first_slot + 1 : rows;
-  for (int slot = first_slot; slot < end_slot; ++slot) {
-    if (const int code = bind_slot(slot)) return code;
+  // Counted wide: a first slot at the largest int still runs its one row.
+  const std::int64_t end_slot = query ? std::int64_t{first_slot} + 1 : rows;
+  for (std::int64_t slot = first_slot; slot < end_slot; ++slot) {
+    if (const int code = bind_slot(static_cast<int>(slot))) return code;
     if (Error error = statement_->execute()) return report_error(error);
     if (!query) rows_processed_ += statement_->rows_processed();
   }

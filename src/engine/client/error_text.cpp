@@ -1,5 +1,6 @@
 #include "engine/client/error_text.h"
 
+#include <climits>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@ constexpr Message kClientMessages[] = {
     {1001, "invalid cursor"},
     {1003, "no statement parsed"},
     {1007, "variable not in select list"},
+    {1405, "fetched column value is NULL"},
+    {1406, "fetched column value was truncated"},
     {1426, "numeric overflow"},
     {1841, "(full) year must be between -4713 and +9999, and not be 0"},
     {1843, "not a valid month"},
@@ -56,6 +59,7 @@ std::optional<std::string> take_reported_message(int code) {
 }
 
 std::string message_for_code(int code) {
+  if (code == INT_MIN) return oracle_message(code);  // no number of ours: its negation is no int
   int number = code < 0 ? -code : code;
   if (code == oracle::kEndOfRows) number = kNoDataFound;
   for (const Message& message : kClientMessages) {

@@ -270,6 +270,7 @@ std::optional<Cell> decode_varnum(const std::uint8_t* bytes, std::size_t size) {
 std::string number_text(std::int64_t value) { return std::to_string(value); }
 
 std::string number_text(double value) {
+  if (!std::isfinite(value)) return std::signbit(value) ? "-~" : "~";
   if (value == std::trunc(value) && std::fabs(value) < 1e15) {
     return number_text(static_cast<std::int64_t>(value));
   }

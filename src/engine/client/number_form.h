@@ -47,7 +47,8 @@ std::optional<Cell> decode_varnum(const std::uint8_t* bytes, std::size_t size);
 
 // The number as Oracle writes it by default: whole numbers in plain digits,
 // others with up to 15 significant digits and no leading zero before the
-// point (".5", "-12.25"), very large or small ones as "1.5E+30".
+// point (".5", "-12.25"), very large or small ones as "1.5E+30"; Oracle's
+// "~" ("-~") for a double that is no finite number.
 std::string number_text(std::int64_t value);
 std::string number_text(double value);
 // An exact decimal in the same form, every digit kept: "12.5", "-.05",

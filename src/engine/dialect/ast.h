@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/dialect/catalog.h"
@@ -163,6 +164,8 @@ struct Statement {
   // names: numbers without leading zeros), and whether all are numbers
   std::vector<std::string> placeholders;
   bool numbered_placeholders = true;
+  // The place of each of those names in placeholders.
+  std::unordered_map<std::string, std::size_t> placeholder_index;
   bool view = false;  // read by parse_query: the query of a view
 };
 

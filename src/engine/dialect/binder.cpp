@@ -10,6 +10,7 @@
 #include "engine/dialect/functions.h"
 #include "engine/dialect/number_model.h"
 #include "engine/errors.h"
+#include "engine/number_range.h"
 
 namespace kepla::engine::dialect {
 
@@ -511,7 +512,16 @@ Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
 Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
   const unsigned inner = flags & ~kOuterMarkAllowed;
   switch (e.kind) {
-    case ExprKind::kNumber: e.type = Type::of(TypeKind::kNumber); return {};
+    case ExprKind::kNumber:
+      // A literal beyond NUMBER's range overflows; one below its smallest
+      // magnitude is zero.
+      switch (literal_range(e.text)) {
+        case LiteralRange::kOverflow: return make_error(kNumericOverflow);
+        case LiteralRange::kZero: e.text = "0"; break;
+        case LiteralRange::kInRange: break;
+      }
+      e.type = Type::of(TypeKind::kNumber);
+      return {};
     case ExprKind::kString:
       e.type = Type::of(TypeKind::kChar, static_cast<std::int32_t>(e.text.size()));
       return {};

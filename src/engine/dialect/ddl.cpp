@@ -1,6 +1,9 @@
 #include "engine/dialect/ddl.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
 
 #include "engine/dialect/names.h"
 #include "engine/dialect/token_cursor.h"
@@ -20,12 +23,16 @@ class Reader : public TokenCursor {
     return {};
   }
   // A whole number of at most 6 digits.
+  // A whole number; one too large for an int is the largest int, which
+  // every range check then refuses with its own error.
   Error integer(int& value) {
     const Token& k = peek();
-    if (k.kind != TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos ||
-        k.text.size() > 6)
+    if (k.kind != TokenKind::kNumber || k.text.find_first_not_of("0123456789") != std::string::npos)
       return make_error(kInvalidNumber);
-    value = std::stoi(k.text);
+    const std::string_view text = k.text;
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    constexpr std::size_t kIntDigits = 9;  // digits that always fit
+    value = digits.empty() ? 0 : digits.size() > kIntDigits ? INT_MAX : std::stoi(std::string(digits));
     ++i_;
     return {};
   }

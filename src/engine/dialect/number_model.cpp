@@ -25,9 +25,10 @@ struct Decimal {
   int exponent = 0;
 };
 
+// value must be finite (its text then always has an exponent).
 Decimal decimal_of(double value) {
   Decimal d;
-  if (value == 0) return d;
+  if (value == 0 || !std::isfinite(value)) return d;
   d.negative = value < 0;
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
@@ -160,6 +161,7 @@ int NumberModel::width() const {
 }
 
 std::string NumberModel::format(double value) const {
+  if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width()), '#');
   Decimal d = decimal_of(value);
   if (scale_ && !d.digits.empty()) d.exponent += scale_;
   std::string exponent_text;
@@ -248,6 +250,7 @@ std::string NumberModel::format(double value) const {
 }
 
 std::string number_text(double value) {
+  if (!std::isfinite(value)) return std::signbit(value) ? "-~" : "~";
   const Decimal d = decimal_of(value);
   if (d.digits.empty()) return "0";
   std::string out = d.negative ? "-" : "";

@@ -27,7 +27,8 @@ class NumberModel {
   // Reads model. ORA-01481 for a text that is no number format model.
   static Error parse(std::string_view model, NumberModel& out);
 
-  // value written with the model; value must be finite.
+  // value written with the model; "#" over the whole width for a value
+  // that is no finite number (the engine lets none through).
   std::string format(double value) const;
 
   // What the model holds, for a driver that writes it in its server's own
@@ -53,7 +54,8 @@ class NumberModel {
 
 // TO_CHAR of a number without a model: at most 15 significant digits, no
 // trailing zeros, no zero before the point (".5"), scientific ("1.5E+40")
-// only past 40 digits.
+// only past 40 digits. Oracle's "~" ("-~") for a value that is no finite
+// number (the engine lets none through).
 std::string number_text(double value);
 
 }  // namespace kepla::engine::dialect

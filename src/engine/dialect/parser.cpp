@@ -659,11 +659,19 @@ Error check_tokens(const std::vector<Token>& tokens, std::size_t begin, std::siz
   return {};
 }
 
+// A placeholder's name as the statement's list holds it.
+std::string normalised_placeholder(std::string name, bool numbered) {
+  if (!numbered) return name;
+  const std::size_t digit = name.find_first_not_of('0');
+  return digit == std::string::npos ? "0" : name.substr(digit);
+}
+
 // The statement's placeholders in order of first appearance: numbers
 // without their leading zeros (":01" is ":1") when all are numbers, else
 // the names as written.
 Error collect_placeholders(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, Statement& out) {
   out.placeholders.clear();
+  out.placeholder_index.clear();
   out.numbered_placeholders = true;
   for (std::size_t i = begin; i < end; ++i)
     if (tokens[i].kind == TokenKind::kPlaceholder &&
@@ -671,12 +679,8 @@ Error collect_placeholders(const std::vector<Token>& tokens, std::size_t begin, 
       out.numbered_placeholders = false;
   for (std::size_t i = begin; i < end; ++i) {
     if (tokens[i].kind != TokenKind::kPlaceholder) continue;
-    std::string name = tokens[i].upper;
-    if (out.numbered_placeholders) {
-      const std::size_t digit = name.find_first_not_of('0');
-      name = digit == std::string::npos ? "0" : name.substr(digit);
-    }
-    if (std::find(out.placeholders.begin(), out.placeholders.end(), name) == out.placeholders.end())
+    std::string name = normalised_placeholder(tokens[i].upper, out.numbered_placeholders);
+    if (out.placeholder_index.emplace(name, out.placeholders.size()).second)
       out.placeholders.push_back(std::move(name));
   }
   return {};
@@ -697,6 +701,11 @@ Error parse_query(const std::vector<Token>& tokens, std::size_t begin, std::size
   out.view = true;
   if (Error e = Parser(tokens, begin, end).view_query(out)) return e;
   return collect_placeholders(tokens, begin, end, out);
+}
+
+std::size_t placeholder_place(const Statement& st, const std::string& name) {
+  const auto at = st.placeholder_index.find(normalised_placeholder(name, st.numbered_placeholders));
+  return at == st.placeholder_index.end() ? st.placeholders.size() : at->second;
 }
 
 }  // namespace kepla::engine::dialect

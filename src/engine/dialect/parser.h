@@ -33,4 +33,9 @@ Error parse_statement(const std::vector<Token>& tokens, std::size_t begin, std::
 // ORA-00928 when it does not start with SELECT.
 Error parse_query(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, Statement& out);
 
+// The place in st.placeholders of the placeholder written name (a
+// placeholder expression's text; ":01" is ":1" when all are numbers), or
+// st.placeholders.size() for a name it does not hold.
+std::size_t placeholder_place(const Statement& st, const std::string& name);
+
 }  // namespace kepla::engine::dialect

@@ -133,8 +133,7 @@ bool is_rowid_comparison(const std::string& op) {
 }
 
 std::string Renderer::placeholder(const std::string& name) const {
-  const auto at = std::find(st_.placeholders.begin(), st_.placeholders.end(), name);
-  return "$" + std::to_string(at - st_.placeholders.begin() + 1);
+  return "$" + std::to_string(dialect::placeholder_place(st_, name) + 1);
 }
 
 // A value stored in a column of the changed table: a text or placeholder

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/dialect/ddl.h"
 #include "engine/dialect/names.h"
@@ -213,15 +214,15 @@ class Writer {
     std::string name = token.upper;
     // Numbered placeholders are named by their number (":01" is ":1").
     if (numbered_) name = std::to_string(placeholder_number(name));
-    auto it = std::find(names_.begin(), names_.end(), name);
-    const std::size_t index = static_cast<std::size_t>(it - names_.begin());
-    if (it == names_.end()) names_.push_back(name);
-    return "$" + std::to_string(index + 1);
+    const auto [at, added] = index_.emplace(name, names_.size());
+    if (added) names_.push_back(name);
+    return "$" + std::to_string(at->second + 1);
   }
 
   const std::vector<Token>& t_;
   StatementText& out_;
   std::vector<std::string> names_;
+  std::unordered_map<std::string, std::size_t> index_;  // each name's place in names_
   bool numbered_ = false;
 };
 

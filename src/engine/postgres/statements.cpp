@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/errors.h"
 #include "engine/postgres/rights.h"
@@ -29,6 +30,8 @@ class Binds {
  public:
   void init(const std::vector<int>& positions, const PGresult* described) {
     positions_ = positions;
+    index_.clear();
+    for (std::size_t k = 0; k < positions.size(); ++k) index_.emplace(positions[k], k);
     numbers_ = positions;
     std::sort(numbers_.begin(), numbers_.end());
     values_.assign(positions.size(), Cell{});
@@ -42,14 +45,11 @@ class Binds {
   // The placeholder numbers, ascending (driver.h's placeholders()).
   const std::vector<int>& numbers() const { return numbers_; }
   Error bind(int position, Cell value) {
-    bool found = false;
-    for (std::size_t k = 0; k < positions_.size(); ++k) {
-      if (positions_[k] != position) continue;
-      values_[k] = value;
-      bound_[k] = true;
-      found = true;
-    }
-    return found ? Error{} : make_error(kBadBindPosition);
+    const auto at = index_.find(position);
+    if (at == index_.end()) return make_error(kBadBindPosition);
+    values_[at->second] = std::move(value);
+    bound_[at->second] = true;
+    return {};
   }
   // The parameter texts (pointers into texts_) for an execution.
   Error texts(std::vector<const char*>& params) {
@@ -67,6 +67,7 @@ class Binds {
 
  private:
   std::vector<int> positions_;
+  std::unordered_map<int, std::size_t> index_;  // each number's place in positions_
   std::vector<int> numbers_;
   std::vector<Cell> values_;
   std::vector<bool> bound_;

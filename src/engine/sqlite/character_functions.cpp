@@ -48,13 +48,16 @@ std::vector<std::string_view> characters(std::string_view text) {
   return out;
 }
 
-// A whole number argument, truncated; nothing on failure.
+// A whole number argument, truncated, and held within +-4E18 so that a
+// position plus a length cannot overflow; nothing on failure.
 std::optional<std::int64_t> whole_argument(sqlite3_context* context, sqlite3_value* value) {
-  if (sqlite3_value_type(value) == SQLITE_INTEGER) return sqlite3_value_int64(value);
+  constexpr std::int64_t kLimit = 4'000'000'000'000'000'000;
+  if (sqlite3_value_type(value) == SQLITE_INTEGER)
+    return std::clamp<std::int64_t>(sqlite3_value_int64(value), -kLimit, kLimit);
   const std::optional<double> number = number_argument(context, value);
   if (!number) return std::nullopt;
-  constexpr double kLimit = 4e18;
-  return static_cast<std::int64_t>(std::trunc(std::fmax(std::fmin(*number, kLimit), -kLimit)));
+  const double limit = static_cast<double>(kLimit);
+  return static_cast<std::int64_t>(std::trunc(std::fmax(std::fmin(*number, limit), -limit)));
 }
 
 void ascii(sqlite3_context* context, int, sqlite3_value** argv) {

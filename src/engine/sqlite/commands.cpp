@@ -100,11 +100,16 @@ std::string column_sql(const ColumnDef& c) {
   }
   if (c.not_null) sql += " NOT NULL";
   if (c.type == "CHAR")
-    sql += std::string(" CONSTRAINT ") + kCheckLength + " CHECK (length(" + name + ") <= " +
+    // Oracle's lengths are bytes; SQLite's length() counts characters.
+    sql += std::string(" CONSTRAINT ") + kCheckLength + " CHECK (length(CAST(" + name + " AS BLOB)) <= " +
            std::to_string(c.length) + ")";
   if (c.type == "NUMBER") {
     sql += std::string(" CONSTRAINT ") + kCheckNumber + " CHECK (typeof(" + name +
            ") IN ('integer', 'real', 'null'))";
+    // A text stored into the column becomes SQLite's number, which may lie
+    // beyond NUMBER's range (an infinity for '1E309').
+    sql += std::string(" CONSTRAINT ") + kCheckRange + " CHECK (CASE WHEN typeof(" + name + ") = 'real' THEN abs(" +
+           name + ") < 1e126 ELSE 1 END)";
     if (c.length)
       sql += std::string(" CONSTRAINT ") + kCheckPrecision + " CHECK (" + name + " IS NULL OR abs(round(" +
              name + ", " + std::to_string(std::max(c.scale, 0)) + ")) < " +

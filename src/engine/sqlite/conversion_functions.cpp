@@ -126,12 +126,13 @@ void to_date(sqlite3_context* context, int argc, sqlite3_value** argv) {
 void to_number(sqlite3_context* context, int, sqlite3_value** argv) {
   if (any_null(1, argv)) return sqlite3_result_null(context);
   const int type = sqlite3_value_type(argv[0]);
-  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return sqlite3_result_value(context, argv[0]);
+  if (type == SQLITE_INTEGER) return sqlite3_result_value(context, argv[0]);
+  if (type == SQLITE_FLOAT) return result_number(context, sqlite3_value_double(argv[0]));
   TextArgument text;
   const std::optional<Cell> number = parse_number_text(text.read(argv[0]));
   if (!number) return fail(context, kInvalidNumber);
   if (const auto* whole = std::get_if<std::int64_t>(&*number)) return sqlite3_result_int64(context, *whole);
-  sqlite3_result_double(context, std::get<double>(*number));
+  result_number(context, std::get<double>(*number));
 }
 
 void rowid_form(sqlite3_context* context, int, sqlite3_value** argv) {

@@ -40,7 +40,8 @@ void date_char(sqlite3_context* context, int, sqlite3_value** argv) {
 void append_number(std::string& out, double v) {
   char text[64];
   int length = 0;
-  if (std::trunc(v) == v && std::fabs(v) < 1e15) length = std::snprintf(text, sizeof text, "%.0f", v);
+  if (!std::isfinite(v)) length = std::snprintf(text, sizeof text, "%s", std::signbit(v) ? "-~" : "~");
+  else if (std::trunc(v) == v && std::fabs(v) < 1e15) length = std::snprintf(text, sizeof text, "%.0f", v);
   else length = std::snprintf(text, sizeof text, "%.15g", v);
   out.append(text, static_cast<std::size_t>(length));
 }

@@ -8,6 +8,7 @@
 #include "engine/dialect/date_model.h"
 #include "engine/dialect/number_model.h"
 #include "engine/errors.h"
+#include "engine/number_range.h"
 #include "engine/sqlite/date_text.h"
 #include "engine/text_values.h"
 
@@ -71,16 +72,28 @@ std::optional<DateTime> stored_date(sqlite3_value* value) {
   return date;
 }
 
+namespace {
+
+// value within NUMBER's range; nothing, with ORA-01426 set, beyond it (a
+// file written by another program may hold an infinity).
+std::optional<double> in_range(sqlite3_context* context, double value) {
+  const std::optional<double> kept = number_in_range(value);
+  if (!kept) fail(context, kNumericOverflow);
+  return kept;
+}
+
+}  // namespace
+
 std::optional<double> number_argument(sqlite3_context* context, sqlite3_value* value) {
   switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(value));
-    case SQLITE_FLOAT: return sqlite3_value_double(value);
+    case SQLITE_FLOAT: return in_range(context, sqlite3_value_double(value));
     default: break;
   }
   const std::string_view text = raw_text(value);
   if (const std::optional<Cell> number = parse_number_text(text)) {
     if (const auto* whole = std::get_if<std::int64_t>(&*number)) return static_cast<double>(*whole);
-    return std::get<double>(*number);
+    return in_range(context, std::get<double>(*number));
   }
   fail(context, read_date_text(text) ? kInconsistentTypes : kInvalidNumber);
   return std::nullopt;
@@ -132,6 +145,9 @@ std::string_view TextArgument::read(sqlite3_value* value) {
 }
 
 void result_number(sqlite3_context* context, double value) {
+  const std::optional<double> kept = number_in_range(value);
+  if (!kept) return fail(context, kNumericOverflow);
+  value = *kept;
   if (std::floor(value) == value && std::fabs(value) < kExactIntegers) {
     sqlite3_result_int64(context, static_cast<sqlite3_int64>(value));
   } else {

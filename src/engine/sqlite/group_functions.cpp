@@ -1,9 +1,13 @@
-// STDDEV and VARIANCE as Oracle's: of the values that are not NULL, the
-// sample variance (0 for a single value) and its square root; NULL when
-// there is none. Values are read as numbers (function_values.h). DISTINCT
-// is SQLite's.
+// SUM, STDDEV and VARIANCE as Oracle's, of the values that are not NULL
+// (NULL when there is none): the sum, exact while whole numbers add up
+// within 64 bits (SQLite's own sum fails there), then a double within
+// NUMBER's range; the sample variance (0 for a single value) and its square
+// root. Values are read as numbers (function_values.h). DISTINCT is
+// SQLite's.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "engine/sqlite/function_families.h"
 #include "engine/sqlite/function_values.h"
@@ -50,7 +54,42 @@ void stddev_final(sqlite3_context* context) {
   result_number(context, std::sqrt(*v));
 }
 
-constexpr std::array<SqlFunction, 2> kFunctions = {{
+struct Sum {
+  std::int64_t count = 0;
+  bool exact = true;  // every value so far whole, and whole holds their sum
+  std::int64_t whole = 0;
+  double real = 0;
+};
+
+void sum_step(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  auto* s = static_cast<Sum*>(sqlite3_aggregate_context(context, sizeof(Sum)));
+  if (!s) return sqlite3_result_error_nomem(context);
+  ++s->count;
+  if (s->exact && sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+    const std::int64_t v = sqlite3_value_int64(argv[0]);
+    std::int64_t added = 0;
+    if (!__builtin_add_overflow(s->whole, v, &added)) {
+      s->whole = added;
+      return;
+    }
+  }
+  const std::optional<double> x = number_argument(context, argv[0]);
+  if (!x) return;
+  if (s->exact) s->real = static_cast<double>(s->whole);
+  s->exact = false;
+  s->real += *x;
+}
+
+void sum_final(sqlite3_context* context) {
+  auto* s = static_cast<Sum*>(sqlite3_aggregate_context(context, 0));
+  if (!s || s->count == 0) return sqlite3_result_null(context);
+  if (s->exact) return sqlite3_result_int64(context, s->whole);
+  result_number(context, s->real);
+}
+
+constexpr std::array<SqlFunction, 3> kFunctions = {{
+    {"kepla_sum", 1, true, nullptr, sum_step, sum_final},
     {"kepla_stddev", 1, true, nullptr, step, stddev_final},
     {"kepla_variance", 1, true, nullptr, step, variance_final},
 }};

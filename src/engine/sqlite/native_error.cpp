@@ -91,6 +91,7 @@ Error oracle_error(sqlite3* db, int rc) {
       if (contains(message, kCheckNumber)) return make_error(kInvalidNumber);
       if (contains(message, kCheckPrecision)) return make_error(kPrecision);
       if (contains(message, kCheckLength)) return make_error(kValueTooLarge);
+      if (contains(message, kCheckRange)) return make_error(kNumericOverflow);
       if (contains(message, kCheckDate)) return make_error(kDateFormat);
       return Error{kInternal, oracle_message(kInternal, message)};
     case SQLITE_TOOBIG:

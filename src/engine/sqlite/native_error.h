@@ -20,6 +20,7 @@ Error oracle_error(sqlite3* db, int rc);
 inline constexpr const char* kCheckNumber = "ORA01722";     // value must be a number
 inline constexpr const char* kCheckPrecision = "ORA01438";  // NUMBER(p,s) range
 inline constexpr const char* kCheckLength = "ORA01401";     // CHAR(n) length
+inline constexpr const char* kCheckRange = "ORA01426";      // NUMBER's range
 inline constexpr const char* kCheckDate = "ORA01861";       // DATE value is a date
 
 // The messages of the engine's SQL functions that refuse a zero divisor, a

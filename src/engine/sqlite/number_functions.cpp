@@ -34,7 +34,14 @@ void number(sqlite3_context* context, int, sqlite3_value** argv) {
     return;
   }
   if (const auto* whole = std::get_if<std::int64_t>(&*value)) return sqlite3_result_int64(context, *whole);
-  sqlite3_result_double(context, std::get<double>(*value));
+  result_number(context, std::get<double>(*value));
+}
+
+// x, the result of SQLite's arithmetic or sum, within NUMBER's range:
+// ORA-01426 beyond it, zero below its smallest magnitude.
+void in_range(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) return sqlite3_result_value(context, argv[0]);
+  result_number(context, sqlite3_value_double(argv[0]));
 }
 
 // x, for the right side of a division; ORA-01476 when it is zero.
@@ -169,6 +176,8 @@ void to_places(sqlite3_context* context, int argc, sqlite3_value** argv, bool ro
   }
   if (places >= 0) return result_number(context, to_places(*value, static_cast<int>(places), rounding));
   const double unit = std::pow(10.0, static_cast<double>(-places));
+  // Every number is below a unit beyond a double's range: it rounds to 0.
+  if (!std::isfinite(unit)) return sqlite3_result_int64(context, 0);
   const double units = *value / unit;
   result_number(context, (rounding ? std::round(units) : std::trunc(units)) * unit);
 }
@@ -176,8 +185,9 @@ void to_places(sqlite3_context* context, int argc, sqlite3_value** argv, bool ro
 void round(sqlite3_context* context, int argc, sqlite3_value** argv) { to_places(context, argc, argv, true); }
 void trunc(sqlite3_context* context, int argc, sqlite3_value** argv) { to_places(context, argc, argv, false); }
 
-constexpr std::array<SqlFunction, 13> kFunctions = {{
+constexpr std::array<SqlFunction, 14> kFunctions = {{
     {"kepla_number", 1, true, number, nullptr, nullptr},
+    {"kepla_in_range", 1, true, in_range, nullptr, nullptr},
     {"kepla_divisor", 1, true, divisor, nullptr, nullptr},
     {"kepla_abs", 1, true, unary<absolute>, nullptr, nullptr},
     {"kepla_ceil", 1, true, unary<ceiling>, nullptr, nullptr},

@@ -24,8 +24,7 @@ std::string sqlite_function_name(std::string_view oracle) {
   struct Own {
     std::string_view oracle, sqlite;
   };
-  constexpr std::array<Own, 6> kOwn = {{{"COUNT", "count"},
-                                        {"SUM", "sum"},
+  constexpr std::array<Own, 5> kOwn = {{{"COUNT", "count"},
                                         {"AVG", "avg"},
                                         {"MIN", "min"},
                                         {"MAX", "max"},

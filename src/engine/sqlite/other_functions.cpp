@@ -48,13 +48,13 @@ void extreme(sqlite3_context* context, int argc, sqlite3_value** argv, int wante
   if (first_type == SQLITE_INTEGER || first_type == SQLITE_FLOAT) {
     int best = 0;
     std::optional<double> best_value = number_argument(context, argv[0]);
+    if (!best_value) return;
     for (int i = 1; i < argc; ++i) {
       const std::optional<double> v = number_argument(context, argv[i]);
       if (!v) return;
       if (compare_numbers(*v, *best_value) == wanted_sign) best = i, best_value = v;
     }
-    if (sqlite3_value_type(argv[best]) == SQLITE_INTEGER || sqlite3_value_type(argv[best]) == SQLITE_FLOAT)
-      return sqlite3_result_value(context, argv[best]);
+    if (sqlite3_value_type(argv[best]) == SQLITE_INTEGER) return sqlite3_result_value(context, argv[best]);
     return result_number(context, *best_value);
   }
   TextArgument best_argument, other;

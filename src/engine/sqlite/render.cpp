@@ -1,6 +1,7 @@
 #include "engine/sqlite/render.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "engine/sqlite/database.h"
 #include "engine/sqlite/date_text.h"
 #include "engine/dialect/functions.h"
+#include "engine/dialect/parser.h"
 #include "engine/dialect/sequence_rows.h"
 #include "engine/sqlite/dialect_catalog.h"
 #include "engine/sqlite/oracle_functions.h"
@@ -32,6 +34,46 @@ std::size_t sequence_index(const dialect::SequenceInfo& sequence, Translation& o
                          [&](const SequenceRef& r) { return r.owner == sequence.owner && r.name == sequence.name; });
   if (it == refs.end()) it = refs.insert(refs.end(), SequenceRef{sequence.owner, sequence.name});
   return static_cast<std::size_t>(it - refs.begin());
+}
+
+// SQLite looks up the name of each numbered parameter ("?7") in a list as
+// it codes the statement, which costs time in the square of their count
+// (a pasted list of thousands); a bare "?" takes the number after the
+// highest one so far without a look-up. So each "?N" that stands where
+// SQLite gives N anyway (reading the text in order, quotes skipped) is
+// written bare; the numbers stay those of the placeholders.
+std::string bare_parameters(const std::string& sql) {
+  std::string out;
+  out.reserve(sql.size());
+  std::int64_t highest = 0;
+  for (std::size_t i = 0; i < sql.size();) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      std::size_t end = i + 1;  // at the closing quote; a doubled one stays inside
+      while (end < sql.size() && (sql[end] != c || (end + 1 < sql.size() && sql[end + 1] == c)))
+        end += sql[end] == c ? 2 : 1;
+      end = std::min(end + 1, sql.size());
+      out.append(sql, i, end - i);
+      i = end;
+      continue;
+    }
+    if (c != '?') {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    std::int64_t number = 0;
+    constexpr std::int64_t kBeyondAny = 1'000'000'000;
+    for (; end < sql.size() && sql[end] >= '0' && sql[end] <= '9'; ++end)
+      number = std::min(number * 10 + (sql[end] - '0'), kBeyondAny);
+    if (end == i + 1) number = highest + 1;
+    if (number == highest + 1) out += '?';
+    else out.append(sql, i, end - i);
+    highest = std::max(highest, number);
+    i = end;
+  }
+  return out;
 }
 
 // The sequences statement advances, into out (dialect/sequence_rows.h);
@@ -97,8 +139,7 @@ constexpr const char* kPrior = "kepla:prior";
 // SQLite's parameters are numbered in the order the placeholders first
 // appear; Translation::positions says which placeholder each one is.
 std::string Renderer::placeholder(const std::string& name) const {
-  const auto at = std::find(st_.placeholders.begin(), st_.placeholders.end(), name);
-  return "?" + std::to_string(at - st_.placeholders.begin() + 1);
+  return "?" + std::to_string(dialect::placeholder_place(st_, name) + 1);
 }
 
 bool Renderer::rowid_key(const TableRef& ref, std::string& key, int& file) {
@@ -239,9 +280,13 @@ std::string Renderer::expr(const Expr& e) {
         // Oracle divides exactly and fails on a zero divisor, where SQLite
         // divides integers as integers and gives NULL.
         const bool safe = b.kind == ExprKind::kNumber && std::strtod(b.text.c_str(), nullptr) != 0;
-        return "(" + number(a) + " * 1.0 / " + (safe ? b.text : "kepla_divisor(" + number(b) + ")") + ")";
+        return "kepla_in_range(" + number(a) + " * 1.0 / " + (safe ? b.text : "kepla_divisor(" + number(b) + ")") +
+               ")";
       }
-      if (op == "+" || op == "-" || op == "*") return "(" + number(a) + " " + op + " " + number(b) + ")";
+      // SQLite's doubles reach far beyond NUMBER: each result is brought
+      // back into its range (ORA-01426 beyond it) before it is used.
+      if (op == "+" || op == "-" || op == "*")
+        return "kepla_in_range(" + number(a) + " " + op + " " + number(b) + ")";
       return "(" + expr(a) + " " + op + " " + expr(b) + ")";
     }
     case ExprKind::kFunction: {
@@ -263,6 +308,8 @@ std::string Renderer::expr(const Expr& e) {
         else if (kind == 'N' && f->group) sql += number(*e.args[i]);
         else sql += expr(*e.args[i]);
       }
+      // SQLite's own average may leave NUMBER's range.
+      if (f->name == "AVG") return "kepla_in_range(" + sql + "))";
       return sql + ")";
     }
     case ExprKind::kDecode:
@@ -586,7 +633,7 @@ Error Renderer::run() {
     }
   }
   if (error_) return error_;
-  out_.sql = std::move(sql);
+  out_.sql = st_.placeholders.empty() ? std::move(sql) : bare_parameters(sql);
   out_.placeholder_count = static_cast<int>(st_.placeholders.size());
   out_.positions.clear();
   for (std::size_t k = 0; k < st_.placeholders.size(); ++k) {

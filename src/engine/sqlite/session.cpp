@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/errors.h"
 #include "engine/sqlite/commands.h"
 #include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
+#include "engine/number_range.h"
 #include "engine/sqlite/number_precision.h"
 #include "engine/sqlite/rights_check.h"
 #include "engine/dialect/tokenizer.h"
@@ -194,6 +196,7 @@ class SqlStatement final : public Statement {
     bound_.assign(binds_.size(), false);
     numbers_ = t_.positions;
     std::sort(numbers_.begin(), numbers_.end());
+    for (std::size_t k = 0; k < t_.positions.size(); ++k) bind_index_.emplace(t_.positions[k], k);
     if (kind_ == kKindSelect) {
       int n = sqlite3_column_count(st_) - (t_.has_address ? 1 : 0);
       for (int i = 0; i < n; ++i)
@@ -211,9 +214,18 @@ class SqlStatement final : public Statement {
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
 
   Error bind(int number, Cell value) override {
-    auto at = std::find(t_.positions.begin(), t_.positions.end(), number);
-    if (at == t_.positions.end()) return make_error(kBadBindPosition);
-    const auto index = static_cast<std::size_t>(at - t_.positions.begin());
+    const auto at = bind_index_.find(number);
+    if (at == bind_index_.end()) return make_error(kBadBindPosition);
+    const std::size_t index = at->second;
+    // The file keeps numbers as doubles of 15 significant digits; one
+    // beyond NUMBER's range is refused, one below its smallest magnitude
+    // is zero.
+    if (const auto* exact = std::get_if<Decimal>(&value)) value = std::strtod(exact->text.c_str(), nullptr);
+    if (const auto* real = std::get_if<double>(&value)) {
+      const std::optional<double> kept = number_in_range(*real);
+      if (!kept) return make_error(kNumericOverflow);
+      value = *kept;
+    }
     binds_[index] = std::move(value);
     bound_[index] = true;
     return {};
@@ -303,7 +315,11 @@ class SqlStatement final : public Statement {
     }
     int n = static_cast<int>(columns_.size());
     row.cells.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) read_cell(i, row.cells[static_cast<std::size_t>(i)]);
+    // A value beyond NUMBER's range (an infinity another program stored)
+    // fails its row, and the rows after it can still be read.
+    Error value_error;
+    for (int i = 0; i < n; ++i)
+      if (!read_cell(i, row.cells[static_cast<std::size_t>(i)])) value_error = make_error(kNumericOverflow);
     row.has_address = false;
     if (t_.has_address) {
       sqlite3_value* key = sqlite3_column_value(st_, n);
@@ -324,10 +340,10 @@ class SqlStatement final : public Statement {
         failure_ = end_own_transaction(step_error(rc));
         sqlite3_reset(st_);
       } else {
-        return end_own_transaction({});
+        return end_own_transaction(value_error);
       }
     }
-    return {};
+    return value_error;
   }
 
   std::int64_t rows_processed() const override { return rows_; }
@@ -377,9 +393,6 @@ class SqlStatement final : public Statement {
       if (s->empty()) return sqlite3_bind_null(st_, index);
       return sqlite3_bind_text64(st_, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
-    // The file keeps numbers with 15 significant digits.
-    if (auto* exact = std::get_if<Decimal>(&value))
-      return sqlite3_bind_double(st_, index, std::strtod(exact->text.c_str(), nullptr));
     const std::string text = stored_date_text(std::get<DateTime>(value));
     return sqlite3_bind_text64(st_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }
@@ -388,19 +401,25 @@ class SqlStatement final : public Statement {
   // when it already holds a text. The item's value is read through its
   // sqlite3_value, which saves the per-call checks of sqlite3_column_*;
   // that is safe as the connection is used by one thread at a time.
-  void read_cell(int i, Cell& out) {
+  // False for a number beyond NUMBER's range, which out does not get.
+  bool read_cell(int i, Cell& out) {
     const ColumnInfo& c = columns_[static_cast<std::size_t>(i)];
     sqlite3_value* value = sqlite3_column_value(st_, i);
     int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL) {
       out = std::monostate{};
-      return;
+      return true;
     }
     // SQLite's texts end with a zero byte, so they can be scanned in place.
     auto text = [&] { return reinterpret_cast<const char*>(sqlite3_value_text(value)); };
     auto set_text = [&](const char* t, std::size_t length) {
       if (auto* s = std::get_if<std::string>(&out)) s->assign(t, length);
       else out.emplace<std::string>(t, length);
+    };
+    auto number_into = [](double v, Cell& cell) {
+      const std::optional<double> kept = number_in_range(v);
+      if (kept) cell = number_cell(*kept);
+      return kept.has_value();
     };
     auto set_column_text = [&] {
       const char* t = text();
@@ -411,35 +430,36 @@ class SqlStatement final : public Statement {
         if (type == SQLITE_INTEGER) {
           out = static_cast<std::int64_t>(sqlite3_value_int64(value));
         } else if (type == SQLITE_FLOAT) {
-          out = number_cell(sqlite3_value_double(value));
+          return number_into(sqlite3_value_double(value), out);
         } else {
           const char* t = text();
           char* end = nullptr;
           double v = std::strtod(t, &end);
-          if (end && *end == '\0' && sqlite3_value_bytes(value) > 0) out = number_cell(v);
+          if (end && *end == '\0' && sqlite3_value_bytes(value) > 0) return number_into(v, out);
           else set_column_text();
         }
-        return;
+        return true;
       case 12:
         if (auto d = read_date_text(std::string_view(text(), static_cast<std::size_t>(sqlite3_value_bytes(value)))))
           out = *d;
         else set_column_text();
-        return;
+        return true;
       default:
         // An item whose type SQLite does not declare (MIN, MAX, NVL over
         // numbers) keeps its numbers as numbers.
         if (c.size == kUndeclaredSize && type == SQLITE_INTEGER) {
           out = static_cast<std::int64_t>(sqlite3_value_int64(value));
         } else if (c.size == kUndeclaredSize && type == SQLITE_FLOAT) {
-          out = number_cell(sqlite3_value_double(value));
+          return number_into(sqlite3_value_double(value), out);
         } else if (type == SQLITE_FLOAT) {
+          if (!number_in_range(sqlite3_value_double(value))) return false;
           char buf[64];
           int length = std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(value));
           set_text(buf, static_cast<std::size_t>(length));
         } else {
           set_column_text();
         }
-        return;
+        return true;
     }
   }
 
@@ -452,6 +472,7 @@ class SqlStatement final : public Statement {
   std::vector<Cell> binds_;
   std::vector<bool> bound_;
   std::vector<int> numbers_;  // placeholders(): t_.positions ascending
+  std::unordered_map<int, std::size_t> bind_index_;  // each number's place in t_.positions
   SequenceUse sequences_;
   bool open_ = false;
   bool pending_ = false;

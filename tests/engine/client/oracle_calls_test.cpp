@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -301,6 +302,25 @@ TEST_F(OracleCalls, ErrorTexts) {
   const std::string long_message = message(-1446);
   EXPECT_EQ(long_message.size(), 70u);
   EXPECT_EQ(long_message.substr(0, 11), "ORA-01446: ");
+  // The library's own codes have their texts; any code keeps the blank
+  // after its colon, to the ends of the integers.
+  const std::pair<int, const char*> cases[] = {
+      {-1405, "ORA-01405: fetched column value is NULL"},
+      {1405, "ORA-01405: fetched column value is NULL"},
+      {-1406, "ORA-01406: fetched column value was truncated"},
+      {-123456, "ORA-123456: Message 123456 not found"},
+      {INT_MAX, "ORA-2147483647: Message 2147483647 not found"},
+      {INT_MIN, "ORA-2147483648: Message 2147483648 not found"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(message(code), text) << code;
+}
+
+TEST_F(OracleCalls, ExecuteFromTheLastSlotRunsAQueryOnce) {
+  Area query{};
+  ASSERT_EQ(open_and_parse(query, "SELECT COUNT(*) FROM DUAL"), 0);
+  ora_execute_n(query.data(), INT_MAX, INT_MAX);
+  EXPECT_EQ(area_return_code(query.data()), 0) << message(area_return_code(query.data()));
+  ora_close_cursor(query.data());
 }
 
 TEST_F(OracleCalls, DescribeGivesOracleTypesAndSizes) {

@@ -3,9 +3,12 @@
 // in the test command). Every query must either deliver its rows or fail
 // with an Oracle error of its own: never crash, and never be rendered into
 // SQL that SQLite refuses (which would surface as ORA-00600 or as
-// ORA-00900 with SQLite's message).
+// ORA-00900 with SQLite's message). Numbers at and beyond the ends of
+// NUMBER's range go in: none beyond it comes out or is stored.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,7 +57,7 @@ class Grammar {
   std::string value(int depth) {
     switch (depth > 2 ? pick(4) : pick(12)) {
       case 0: return column();
-      case 1: return std::to_string(pick(3000) - 100);
+      case 1: return pick(8) == 0 ? extreme_number() : std::to_string(pick(3000) - 100);
       case 2: return pick(2) ? "'17-DEC-80'" : "'CLERK'";
       case 3: return pick(2) ? "NULL" : "SYSDATE";
       case 4: return value(depth + 1) + (pick(2) ? " + " : " - ") + value(depth + 1);
@@ -66,11 +69,22 @@ class Grammar {
         return "DECODE(" + value(depth + 1) + ", " + value(depth + 1) + ", " + value(depth + 1) + ", " +
                value(depth + 1) + ")";
       case 10: {
-        static const char* kCalls[] = {"GREATEST(", "TO_CHAR(", "SUBSTR(", "ROUND(", "ADD_MONTHS(", "LPAD("};
-        return kCalls[pick(6)] + value(depth + 1) + ", " + value(depth + 1) + ")";
+        static const char* kCalls[] = {"GREATEST(", "TO_CHAR(", "SUBSTR(", "ROUND(", "ADD_MONTHS(",
+                                       "LPAD(",     "POWER(",   "MOD(",    "TRUNC("};
+        return kCalls[pick(9)] + value(depth + 1) + ", " + value(depth + 1) + ")";
       }
       default: return pick(2) ? "- " + value(depth + 1) : "(SELECT MAX(SAL) FROM EMP)";
     }
+  }
+
+  // A number at or beyond the ends of NUMBER's range or of the integers,
+  // as a literal or a text.
+  std::string extreme_number() {
+    static const char* kNumbers[] = {
+        "9.99999999999999E125", "1E125",  "1E126", "-1E126", "1E-130", "1E-131", "1E308", "1E309",
+        "9223372036854775807",  "9223372036854775808", "'1E200'", "'-1E309'", ".00000000000000000001",
+        "99999999999999999999999999999999999999"};
+    return kNumbers[pick(14)];
   }
 
   std::string condition(int depth) {
@@ -96,7 +110,7 @@ class Grammar {
       return sql;
     }
     if (pick(5) == 0) {
-      sql += "COUNT(*), MAX(" + value(depth + 2) + ") FROM EMP E, DEPT D";
+      sql += "COUNT(*), MAX(" + value(depth + 2) + "), SUM(" + value(depth + 2) + ") FROM EMP E, DEPT D";
     } else {
       sql += value(depth) + ", " + value(depth) + " FROM EMP E, DEPT D";
     }
@@ -111,13 +125,33 @@ class Grammar {
   std::mt19937 random_;
 };
 
+// The seed and count of a run: the fixed ones, or KEPLA_RANDOM_SEED and
+// KEPLA_RANDOM_COUNT for a longer search by hand.
+unsigned seed_or(unsigned seed) {
+  const char* given = std::getenv("KEPLA_RANDOM_SEED");
+  return given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : seed;
+}
+int count_or(int count) {
+  const char* given = std::getenv("KEPLA_RANDOM_COUNT");
+  return given ? std::atoi(given) : count;
+}
+
+// A number a driver delivered is within NUMBER's range.
+bool in_number_range(const Cell& cell) {
+  const auto* real = std::get_if<double>(&cell);
+  if (!real) return true;
+  const double size = std::fabs(*real);
+  return size < 1e126 && (size == 0 || size >= 1e-130);
+}
+
 TEST(DialectRandom, QueriesGiveRowsOrOracleErrors) {
   test_support::ScratchDatabase scratch;
   std::unique_ptr<Connection> connection;
   ASSERT_FALSE(connect("SCOTT", "TIGER", connection));
-  Grammar grammar(20261224);
+  Grammar grammar(seed_or(20261224));
+  const int count = count_or(1500);
   int delivered = 0;
-  for (int n = 0; n < 1500; ++n) {
+  for (int n = 0; n < count; ++n) {
     const std::string sql = grammar.query();
     SCOPED_TRACE(sql);
     std::unique_ptr<Statement> statement;
@@ -131,6 +165,7 @@ TEST(DialectRandom, QueriesGiveRowsOrOracleErrors) {
         ++delivered;
         break;
       }
+      for (const Cell& cell : row.cells) EXPECT_TRUE(in_number_range(cell));
     }
     if (!e) continue;
     EXPECT_GT(e.code, 0);
@@ -139,16 +174,17 @@ TEST(DialectRandom, QueriesGiveRowsOrOracleErrors) {
     EXPECT_FALSE(e.code == 900 && e.text.find('(') != std::string::npos) << e.text;
   }
   // The grammar makes mostly valid queries: most must run.
-  EXPECT_GT(delivered, 400);
+  EXPECT_GT(delivered, count * 4 / 15);
 }
 
 TEST(DialectRandom, DataChangesSucceedOrGiveOracleErrors) {
   test_support::ScratchDatabase scratch;
   std::unique_ptr<Connection> connection;
   ASSERT_FALSE(connect("SCOTT", "TIGER", connection));
-  Grammar grammar(19801217);
+  Grammar grammar(seed_or(19801217));
+  const int count = count_or(500);
   int done = 0;
-  for (int n = 0; n < 500; ++n) {
+  for (int n = 0; n < count; ++n) {
     const std::string sql = grammar.change();
     SCOPED_TRACE(sql);
     std::unique_ptr<Statement> statement;
@@ -160,9 +196,20 @@ TEST(DialectRandom, DataChangesSucceedOrGiveOracleErrors) {
       EXPECT_NE(e.code, 600) << e.text;
       EXPECT_FALSE(e.code == 900 && e.text.find('(') != std::string::npos) << e.text;
     }
+    // Nothing beyond NUMBER's range was stored.
+    for (const char* read : {"SELECT SAL, COMM FROM EMP", "SELECT SAL, COMM FROM BONUS"}) {
+      std::unique_ptr<Statement> check;
+      ASSERT_FALSE(connection->prepare(read, check));
+      ASSERT_FALSE(check->execute());
+      for (bool end = false; !end;) {
+        Row row;
+        ASSERT_FALSE(check->fetch(row, end));
+        for (const Cell& cell : row.cells) EXPECT_TRUE(in_number_range(cell));
+      }
+    }
     ASSERT_FALSE(connection->rollback());
   }
-  EXPECT_GT(done, 100);
+  EXPECT_GT(done, count / 5);
 }
 
 }  // namespace

@@ -204,6 +204,62 @@ TEST(Driver, NewFileHasLargePagesAndAnExistingFileKeepsItsOwn) {
 
 // The row browser's reading by ROWID works through a synonym: the ROWIDs
 // it lists are the table's, and a bound one finds its row.
+// A file another SQLite program wrote an infinity into: every read of that
+// value is ORA-01426, never a crash or digits; the rows around it read.
+TEST(Driver, StoredInfinityIsAnOverflowForThatValueOnly) {
+  test_support::ScratchDatabase scratch;
+  auto c = logon("scott", "tiger");
+  ASSERT_FALSE(run(*c, "CREATE TABLE NUMS(K NUMBER, N NUMBER)"));
+  for (int k = 1; k <= 3; ++k)
+    ASSERT_FALSE(run(*c, "INSERT INTO NUMS VALUES (:1, :1)", {std::int64_t{k}}));
+  ASSERT_FALSE(run(*c, "COMMIT"));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(scratch.path().c_str(), &db), SQLITE_OK);
+    std::string table;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%NUMS'",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    // Another program need not keep the engine's checks (nor does a file
+    // made before the range check existed).
+    const std::string change =
+        "PRAGMA ignore_check_constraints = ON; UPDATE \"" + table + "\" SET N = -9e999 WHERE K = 2";
+    ASSERT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  std::unique_ptr<Statement> st;
+  ASSERT_FALSE(c->prepare("SELECT N FROM NUMS ORDER BY K", st));
+  ASSERT_FALSE(st->execute());
+  const int expected[] = {0, 1426, 0};
+  for (int code : expected) {
+    Row row;
+    bool end = false;
+    EXPECT_EQ(st->fetch(row, end).code, code);
+    EXPECT_FALSE(end);
+  }
+  const char* const overflowing[] = {
+      "SELECT N * 2 FROM NUMS WHERE K = 2",         "SELECT TO_CHAR(N, '9') FROM NUMS WHERE K = 2",
+      "SELECT ABS(N) FROM NUMS WHERE K = 2",        "SELECT SUM(N) FROM NUMS",
+      "SELECT NVL(N, 0) FROM NUMS WHERE K = 2",     "SELECT MIN(N) FROM NUMS",
+      "INSERT INTO NUMS SELECT K, N + 0 FROM NUMS",
+  };
+  for (const char* sql : overflowing) {
+    Error e = run(*c, sql);
+    if (!e) {
+      Row row;
+      bool end = false;
+      ASSERT_FALSE(c->prepare(sql, st));
+      ASSERT_FALSE(st->execute());
+      e = st->fetch(row, end);
+    }
+    EXPECT_EQ(e.code, 1426) << sql;
+  }
+}
+
 TEST(Driver, RowsAreReadByRowidThroughASynonym) {
   test_support::ScratchDatabase scratch;
   auto c = logon("scott", "tiger");

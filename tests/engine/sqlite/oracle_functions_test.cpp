@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ TEST(OracleFunctions, EveryFunctionOfTheTableIsRegistered) {
 // empty and huge texts, dates at the ends of the calendar, extreme and
 // fractional numbers, format models good and bad) either gives a value or
 // fails with an Oracle error; under the sanitizers nothing reads out of
-// bounds or overflows.
+// bounds or overflows. No value the engine's own functions give is beyond
+// NUMBER's range (SQLite's own pass their arguments through).
 TEST(OracleFunctions, AwkwardArgumentsGiveValuesOrOracleErrors) {
   const std::vector<std::string> values = {
       "NULL", "''", "' '", "'abc'", "'ABC def-ghi'", "'æøå'", "0", "-1", "1", "2.5", "-2.5", "1e300", "-1e300",
@@ -53,6 +55,10 @@ TEST(OracleFunctions, AwkwardArgumentsGiveValuesOrOracleErrors) {
       "'DD-MON-YYYY HH24:MI:SS'", "'fmDay, Month DDTH YYYY'", "'9,999.99MI'", "'$0999PR'", "'S9.99EEEE'",
       "'FM999V99'", "'YEAR SP'", "'DDSPTH J'", "'\"quoted'", "'RR-MM'", "'YYYY'", "'Q'", "'MONDAY'",
       "'0000000E.000A.0007'", "'TERMINAL'", "'ENTRYID'", "hex(zeroblob(300))", "char(0)",
+      // NUMBER's range at its ends and beyond, and the infinities a file
+      // written by another program may hold.
+      "9.99999999999999e125", "1e126", "-1e126", "1e-130", "1e-131", "9e999", "-9e999", "'1e309'", "'-1E126'",
+      "'1e-400'", "9223372036854775807", "-9223372036854775808", "99999999999999999999",
   };
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
@@ -75,6 +81,9 @@ TEST(OracleFunctions, AwkwardArgumentsGiveValuesOrOracleErrors) {
         const int rc = sqlite3_step(statement);
         if (rc != SQLITE_ROW) {
           EXPECT_EQ(std::string(sqlite3_errmsg(db)).rfind("ORA", 0), 0u) << sql << ": " << sqlite3_errmsg(db);
+        } else if (sqlite3_column_type(statement, 0) == SQLITE_FLOAT && sql.starts_with("SELECT kepla_")) {
+          const double value = std::fabs(sqlite3_column_double(statement, 0));
+          EXPECT_TRUE(value < 1e126 && (value == 0 || value >= 1e-130)) << sql << ": " << value;
         }
         sqlite3_finalize(statement);
         ++calls;
