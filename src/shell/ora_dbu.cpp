@@ -37,14 +37,15 @@ ProgramEnd ORA_DBU(std::string_view user_id) {
   if (run_logon_dialog(user_id) == LogonOutcome::refused) return ProgramEnd::logon_refused;
   access::O_SETLONG(1024);
   SCRDRAW("Main");
-  // Saved with the main screen, the word stays on its status line.
-  if (access::read_only_database()) frame::KEP_STATUS(kReadOnlyMessage);
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
   catalog::open_catalog();
+  // On a standby no catalog can be made: that it is read-only says more.
+  if (access::read_only_database()) frame::KEP_STATUS(kReadOnlyMessage);
   // The main screen is saved again with what the catalog step left on the
-  // status line (the word that the default catalog is used), so that the
-  // main menu, which restores it, shows it instead of wiping it.
+  // status line (the word that the default catalog is used, or that the
+  // database is read-only), so that the main menu, which restores it,
+  // shows it instead of wiping it.
   value::program_variables().at("KEP_SCR") = value::Value(screen::save_screen().to_text());
 
   main_menu();
