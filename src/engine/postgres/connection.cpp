@@ -34,6 +34,7 @@ class PgConnection final : public Connection {
     return on ? s_->commit() : Error{};
   }
   void interrupt() override { s_->interrupt(); }
+  void set_progress(std::function<void()> progress) override { s_->set_progress(std::move(progress)); }
   const std::string& user() const override { return s_->user(); }
 
  private:

@@ -1,5 +1,10 @@
 #include "engine/postgres/session.h"
 
+#include <poll.h>
+
+#include <cerrno>
+#include <optional>
+
 #include "engine/errors.h"
 #include "engine/postgres/server_error.h"
 
@@ -29,6 +34,7 @@ Session::~Session() {
 }
 
 void Session::interrupt() {
+  interrupted_ = true;
   if (!cancel_) return;
   char message[256];
   PQcancel(cancel_, message, sizeof message);
@@ -52,14 +58,55 @@ Error Session::lost() {
   return make_error(kConnectionLost);
 }
 
+Error Session::await_result() {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> cancelled;
+  Clock::time_point progressed = Clock::now();
+  while (PQisBusy(conn_)) {
+    const Clock::time_point now = Clock::now();
+    if (interrupted_ && !cancelled) cancelled = now;
+    if (cancelled && now - *cancelled > kCancelPatience) return give_up();
+    if (progress_ && now - progressed >= kPollStep) {
+      progressed = now;
+      progress_();
+      continue;
+    }
+    pollfd watched{PQsocket(conn_), POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(kPollStep.count()));
+    if (ready < 0 && errno != EINTR) return give_up();
+    if (ready > 0 && !PQconsumeInput(conn_)) return give_up();
+  }
+  return {};
+}
+
+Error Session::give_up() {
+  gone_ = true;
+  ended();
+  return make_error(kConnectionLost);
+}
+
 Error Session::exec_simple(const char* sql) {
-  Result res(PQexec(conn_, sql));
+  interrupted_ = false;
+  if (!PQsendQuery(conn_, sql)) {
+    if (Error e = lost()) return e;
+    return server_error(conn_, nullptr);
+  }
+  Result res;
+  for (;;) {
+    if (Error e = await_result()) return e;
+    PGresult* next = PQgetResult(conn_);
+    if (!next) break;
+    // The last result of a simple query is the one that tells.
+    if (!res || !ok(next)) res.reset(next);
+    else PQclear(next);
+  }
   if (res && ok(res.get())) return {};
   if (Error e = lost()) return e;
   return server_error(conn_, res.get());
 }
 
 Error Session::pipeline(const std::vector<Step>& steps, std::vector<Result>& results, std::size_t& failed) {
+  interrupted_ = false;
   failed = steps.size();
   if (!PQenterPipelineMode(conn_)) {
     if (Error e = lost()) return e;
@@ -86,8 +133,10 @@ Error Session::pipeline(const std::vector<Step>& steps, std::vector<Result>& res
   if (sent) {
     results.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (Error e = await_result()) return e;
       Result res(PQgetResult(conn_));
       if (!res) break;
+      if (Error e = await_result()) return e;
       while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
       const ExecStatusType status = PQresultStatus(res.get());
       if (status == PGRES_PIPELINE_ABORTED) continue;
@@ -98,7 +147,10 @@ Error Session::pipeline(const std::vector<Step>& steps, std::vector<Result>& res
       results.push_back(std::move(res));
     }
     // The end of the pipeline.
-    while (PGresult* res = PQgetResult(conn_)) {
+    for (;;) {
+      if (Error e = await_result()) return e;
+      PGresult* res = PQgetResult(conn_);
+      if (!res) break;
       const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
       PQclear(res);
       if (sync) break;
