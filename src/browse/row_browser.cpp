@@ -105,6 +105,10 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   const std::string name = TABLE.text();
   count_rows("SELECT  COUNT(*) FROM " + name + " ", F_NUMB, TOT_ROW);
   const auto total = static_cast<std::int64_t>(TOT_ROW.number_or_zero());
+  if (O_ERRNO().number_or_zero() < 0) {
+    frame::KEP_ERROR();
+    return false;
+  }
   if (total <= 0) {
     O_ERRWRITE(4001, "No Records to Browse");
     frame::KEP_ERROR();
@@ -121,11 +125,16 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   screen::set_colour(BR_COL);
   screen::draw_box(top, left, bottom, right, screen::kSingleLine);
 
-  for (;;) {
-    const int key = S_BRWSE.next_key();
-    if (key == screen::kEsc) break;
-    S_BRWSE.act_on_key(key);
+  // A read that fails (the table dropped by another session, the server
+  // gone) is shown once, and the grid closes: its rows can no longer be
+  // told.
+  bool opened = !rows.keep_failure();
+  for (int key = 0; opened && key != screen::kEsc;) {
+    key = S_BRWSE.next_key();
+    if (key != screen::kEsc) S_BRWSE.act_on_key(key);
+    opened = !rows.keep_failure();
   }
+  if (!opened) frame::KEP_ERROR();
   screen::restore_screen(BR_SCR);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "frame/error_box.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "screen/screen.h"
 #include "value/substitution.h"
 #include "value/text.h"
+#include "value/variables.h"
 
 namespace kepla::frame {
 
@@ -20,6 +22,13 @@ namespace {
 
 constexpr int kServerMessageWidth = 45;
 constexpr int kOwnMessageWidth = 60;
+
+// The server's end-of-communication errors.
+constexpr double kConnectionLost = 3113;
+constexpr double kNotConnected = 3114;
+
+// The program-wide M_LOST, when it is declared.
+value::Value* lost_flag() { return value::program_variables().find("M_LOST"); }
 
 // Shows a layer error's message on row 24 and waits for Esc.
 void show_own_error(std::string_view message) {
@@ -38,6 +47,7 @@ bool KEP_ERROR() {
   const std::string remembered = screen::set_colour();
   const double number = access::O_ERRNO().number_or_zero();
   if (number != 0) {
+    if (std::fabs(number) == kConnectionLost || std::fabs(number) == kNotConnected) if (value::Value* lost = lost_flag()) *lost = value::Value(true);
     const std::string message(access::O_ERRMESS().text_or_empty());
     if (number > 0) {
       screen::set_colour(substitute("&p_colbott."));
@@ -54,6 +64,15 @@ bool KEP_ERROR() {
   screen::restore_screen(saved);
   screen::set_colour(remembered);
   return true;
+}
+
+bool server_lost() {
+  const value::Value* lost = lost_flag();
+  return lost && lost->is_logical() && lost->logical();
+}
+
+void forget_server_lost() {
+  if (value::Value* lost = lost_flag()) *lost = value::Value(false);
 }
 
 bool refused_without_logon() {

@@ -16,6 +16,13 @@ namespace kepla::frame {
 // Returns true.
 bool KEP_ERROR();
 
+// Whether KEP_ERROR has shown that the server was lost (ORA-03113, or
+// ORA-03114: not connected) since forget_server_lost(): the logon is of no
+// further use, and the program offers a new one. Kept in the program-wide
+// M_LOST (frame/state.h); without it, always false.
+bool server_lost();
+void forget_server_lost();
+
 // For a statement that would change the database: with no logon (the
 // logon was skipped) the access layer neither runs it nor records a
 // failure, so it would pass for done. Then this shows " Error:ORA-01012:

@@ -1,8 +1,12 @@
 // Count-first list reading on the cursor "KEPLA": a COUNT query fetched as
 // an internal number and converted, then one fetch of that many rows into
 // lists created with that many blank entries. Each query is created,
-// fetched once and closed at once. Outcomes stay in the access layer's
-// error state; nothing here shows them.
+// fetched once and closed at once, looking for Esc while the server works
+// (frame/break_on_esc.h). Nothing here shows an outcome. The first failed
+// read since forget_read_failure() is kept: the access layer's error state
+// holds it after the read that failed, and read_failure() gives it back
+// after later reads, so that a screen never shows a list whose read failed
+// as an empty one.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +15,7 @@
 
 #include "access/cursor.h"
 #include "access/fetch.h"
+#include "frame/break_on_esc.h"
 #include "value/value.h"
 
 namespace kepla::lists {
@@ -23,20 +28,40 @@ inline constexpr std::size_t kCountWidth = 22;
 
 // Runs the count statement with fetch size 1, fetches its one value into
 // raw (which must hold a text of kCountWidth characters; a failed fetch
-// leaves it as it was) and converts raw into number.
+// leaves it as it was) and converts raw into number; a failed read makes
+// number 0 and leaves its failure in the error state.
 void count_rows(std::string_view statement, value::Value& raw, value::Value& number);
 
 // A count converted by count_rows as a list length: its number, or 0 when
 // it holds no positive number.
 std::size_t list_length(const value::Value& number);
 
+// Forgets the kept failure; a screen calls it before it reads its lists.
+void forget_read_failure();
+
+// When a read has failed since forget_read_failure(): puts the first
+// failure back into the error state and returns true. Otherwise false.
+bool read_failure();
+
+// Whether the last access call failed (the end of the rows is none); a
+// failure is kept when it is the first. For fetch_rows.
+bool note_failure();
+
 // Runs the statement with the given fetch size, one fetch into the targets
 // (arrays, or value::ref to texts for the one-row variants), and closes it.
+// A failure of the statement or the fetch stays in the error state (the
+// first kept, read_failure).
 template <typename... Targets>
 void fetch_rows(std::string_view statement, std::size_t rows, Targets&&... targets) {
+  const frame::BreakOnEsc esc_stops_it;
   access::O_CRCURS(kShortCursor, statement, rows);
-  access::O_FTCURS(kShortCursor, std::forward<Targets>(targets)...);
+  bool failed = note_failure();
+  if (!failed) {
+    access::O_FTCURS(kShortCursor, std::forward<Targets>(targets)...);
+    failed = note_failure();
+  }
   access::O_CLCURS(kShortCursor);
+  if (failed) read_failure();
 }
 
 // How read_list fetches a count of one row.

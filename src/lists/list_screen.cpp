@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "frame/error_box.h"
 #include "frame/status_line.h"
+#include "lists/list_query.h"
 #include "lists/working_variable.h"
 #include "screen/input.h"
 #include "screen/keys.h"
@@ -29,8 +31,17 @@ void run_list_screen(const ListScreen& parts, value::Value& CNT) {
 
   parts.draw();
   frame::KEP_STATUS("......Loading " + std::string(parts.subject) + " Information");
+  forget_read_failure();
   parts.load();
   frame::KEP_STATUS();
+  // A list that could not be read is not shown as an empty one.
+  if (read_failure()) {
+    frame::KEP_ERROR();
+    CNT = value::Value(0);
+    screen::restore_screen(saved);
+    screen::set_colour(colour);
+    return;
+  }
   screen::set_colour(variable_text("P_COLAWIND"));
   parts.show_first();
 

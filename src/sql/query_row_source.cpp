@@ -9,7 +9,7 @@
 #include "convert/date_form.h"
 #include "convert/number_form.h"
 #include "screen/input.h"
-#include "sql/break_on_esc.h"
+#include "frame/break_on_esc.h"
 #include "sql/sql_statement.h"
 #include "value/call_frame.h"
 #include "value/date.h"
@@ -101,7 +101,7 @@ bool QueryRowSource::fetch_batch() {
   const double before = rows_read();
   value::CallFrame frame(arguments);
   {
-    const BreakOnEsc esc_stops_it;
+    const frame::BreakOnEsc esc_stops_it;
     access::entry::O_FTCURS(frame);
   }
   const double code = access::O_ERRNO().number_or_zero();
@@ -143,7 +143,7 @@ bool QueryRowSource::run_again() {
   batches_.clear();
   if (open_) access::O_CLCURS(kSqlCursor);
   {
-    const BreakOnEsc esc_stops_it;
+    const frame::BreakOnEsc esc_stops_it;
     access::O_CRCURS(kSqlCursor, statement_, kRowsPerFetch);
   }
   ++reruns_;

@@ -7,7 +7,7 @@
 #include "access/logon.h"
 #include "frame/status_line.h"
 #include "screen/memo_view.h"
-#include "sql/break_on_esc.h"
+#include "frame/break_on_esc.h"
 
 namespace kepla::sql {
 
@@ -71,7 +71,7 @@ Ran run_statement(std::string_view statement) {
     return Ran::refused;
   }
   {
-    const BreakOnEsc esc_stops_it;
+    const frame::BreakOnEsc esc_stops_it;
     access::O_CRCURS(kSqlCursor, std::string(statement), kRowsPerFetch);
   }
   if (access::O_ERRNO().number_or_zero() != 0) {

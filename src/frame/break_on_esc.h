@@ -1,4 +1,4 @@
-// Esc stops a long statement of the SQL window. While a BreakOnEsc lives,
+// Esc stops a long statement of a screen. While a BreakOnEsc lives,
 // the server's work on the current logon looks for Esc now and then
 // (screen::escape_pressed, which keeps any other key for later) and
 // interrupts itself on it (O_BREAK): the statement, or the fetch at work,
@@ -6,7 +6,7 @@
 // the logon nothing is looked at.
 #pragma once
 
-namespace kepla::sql {
+namespace kepla::frame {
 
 class BreakOnEsc {
  public:
@@ -16,4 +16,4 @@ class BreakOnEsc {
   BreakOnEsc& operator=(const BreakOnEsc&) = delete;
 };
 
-}  // namespace kepla::sql
+}  // namespace kepla::frame

@@ -1,9 +1,9 @@
-#include "sql/break_on_esc.h"
+#include "frame/break_on_esc.h"
 
 #include "access/control.h"
 #include "screen/input.h"
 
-namespace kepla::sql {
+namespace kepla::frame {
 
 namespace {
 
@@ -26,4 +26,4 @@ BreakOnEsc::BreakOnEsc() { access::set_break_check(break_on_esc); }
 
 BreakOnEsc::~BreakOnEsc() { access::set_break_check(nullptr); }
 
-}  // namespace kepla::sql
+}  // namespace kepla::frame
