@@ -112,7 +112,7 @@ bool RowBrowserSource::read_chunk(const std::string& statement, const std::strin
   loaded_chunk_ = 0;  // the caller names the chunk once it is read
   const frame::BreakOnEsc esc_stops_it;
   O_CRCURS(kLocCursor, statement, kChunk);
-  if (from) {
+  if (from && !failed()) {
     (*A_ROWID.array())[0] = Value(*from);
     if (to) {
       (*A_ROWTO.array())[0] = Value(*to);

@@ -75,6 +75,7 @@ class RowBrowserSource final : public screen::RowSource {
   // into the access layer's error state (O_ERRWRITE) for KEP_ERROR and
   // returns true. Otherwise false.
   bool keep_failure();
+  bool has_failed() const override { return failure_code_ != 0; }
 
  private:
   screen::RowRead load_chunk(std::int64_t chunk);

@@ -81,6 +81,10 @@ bool log_on_again() {
 
 void main_menu() {
   for (;;) {
+    if (frame::server_lost() && !log_on_again()) {
+      leave_program();
+      return;
+    }
     screen::restore_screen(screen::ScreenImage::from_text(variable("KEP_SCR").text_or_empty()));
     screen::set_colour(substitute("&p_colbar."));
     screen::menu_prompt(0, 0, "     Users      ");
@@ -98,10 +102,6 @@ void main_menu() {
           return;
         }
         break;
-    }
-    if (frame::server_lost() && !log_on_again()) {
-      leave_program();
-      return;
     }
   }
 }

@@ -6,7 +6,8 @@
 namespace kepla::shell {
 
 // Runs the main loop on MEN_VAR and MEN_VAR1 until the exit is confirmed
-// with Enter, or until log_on_again() after a lost server ends it; then commits and logs off (O_LOGOUT("C"), its outcome not
+// with Enter, or until log_on_again() (asked before each pass once the
+// server was lost) ends it; then commits and logs off (O_LOGOUT("C"), its outcome not
 // tested), blanks the screen in W/N with the cursor shown at row 0 column
 // 0, and returns. Requires the program-wide state, the settings and
 // KEP_SCR.

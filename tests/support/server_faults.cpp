@@ -64,7 +64,8 @@ bool ServerFaults::start() {
 
 bool ServerFaults::pause_backend(const std::string& role) {
   PGconn* conn = PQconnectdb(server_.admin_uri().c_str());
-  const std::string sql = "SELECT pid FROM pg_stat_activity WHERE usename = '" + role + "'";
+  const std::string sql = "SELECT pid FROM pg_stat_activity WHERE usename = '" + role +
+                          "' AND application_name = 'kepla' AND pid <> pg_backend_pid()";
   PGresult* res = PQstatus(conn) == CONNECTION_OK ? PQexec(conn, sql.c_str()) : nullptr;
   const bool one = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
   const int pid = one ? std::atoi(PQgetvalue(res, 0, 0)) : 0;

@@ -31,7 +31,7 @@ class ServerFaults {
   bool start();
   // Stops immediately and starts again.
   bool restart() { return stop() && start(); }
-  // SIGSTOPs the backend of the role's (lower-case) one session; false
+  // SIGSTOPs the backend of the role's (lower-case) one KEPLA session; false
   // when there is not exactly one. resume() wakes it.
   bool pause_backend(const std::string& role);
   void resume();
