@@ -2,7 +2,10 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <mutex>
 #include <optional>
 
 #include "engine/errors.h"
@@ -21,10 +24,56 @@ bool ok(const PGresult* res) {
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// The cancel request of the statement a session waits on now, for a signal
+// that ends the program (SIGTERM, SIGHUP): the handler sends it first, so
+// that the server does not go on with work nobody waits for.
+std::atomic<PGcancel*> g_waiting{nullptr};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kEndingSignals)];
+
+void cancel_then_end(int sig) {
+  if (PGcancel* cancel = g_waiting.load()) {
+    char message[256];
+    PQcancel(cancel, message, sizeof message);
+  }
+  // Then as the signal's handler from before (the terminal's restore, or
+  // the default end).
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (kEndingSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+  std::raise(sig);
+}
+
+// Installs cancel_then_end once, before the handlers in place (which it
+// calls); a signal the program ignores stays ignored.
+void cancel_on_ending_signals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (sigaction(kEndingSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
+        continue;
+      struct sigaction handler {};
+      handler.sa_handler = cancel_then_end;
+      sigemptyset(&handler.sa_mask);
+      sigaction(kEndingSignals[i], &handler, nullptr);
+    }
+  });
+}
+
+// Marks cancel as the waiting statement's for as long as it lives.
+class Waiting {
+ public:
+  explicit Waiting(PGcancel* cancel) { g_waiting.store(cancel); }
+  ~Waiting() { g_waiting.store(nullptr); }
+  Waiting(const Waiting&) = delete;
+  Waiting& operator=(const Waiting&) = delete;
+};
+
 }  // namespace
 
 Session::Session(PGconn* conn, std::string user)
-    : conn_(conn), cancel_(PQgetCancel(conn)), user_(std::move(user)), database_(PQdb(conn)) {}
+    : conn_(conn), cancel_(PQgetCancel(conn)), user_(std::move(user)), database_(PQdb(conn)) {
+  cancel_on_ending_signals();
+}
 
 Session::~Session() {
   // Logging off commits, as in Oracle.
@@ -62,6 +111,7 @@ Error Session::await_result() {
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> cancelled;
   Clock::time_point progressed = Clock::now();
+  const Waiting waiting(cancel_);
   while (PQisBusy(conn_)) {
     const Clock::time_point now = Clock::now();
     if (interrupted_ && !cancelled) cancelled = now;

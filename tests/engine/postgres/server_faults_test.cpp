@@ -5,7 +5,12 @@
 // (ORA-01013) at once; a server that answers no cancel is given up.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <thread>
 
 #include "engine/driver.h"
 #include "support/driver_calls.h"
@@ -112,6 +117,40 @@ TEST_F(PostgresServerFaults, AStalledServerThatAnswersNoCancelIsGivenUp) {
   EXPECT_EQ(run(*scott, "SELECT COUNT(*) FROM DEPT").code, 3114);
   faults_.resume();
   EXPECT_TRUE(logon("SCOTT", "TIGER"));
+}
+
+// Whether a statement of SCOTT's is still at work on the server.
+bool scott_at_work(ScratchServer& server) {
+  return !server.admin(
+      "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE usename = 'scott' "
+      "AND state = 'active') THEN RAISE 'at work'; END IF; END $$");
+}
+
+// A program that ends while it waits on a statement leaves no work behind
+// on the server: SIGTERM cancels it first; after SIGKILL the server finds
+// its client gone within seconds.
+TEST_F(PostgresServerFaults, AStatementEndsWithTheProgramThatWaitsOnIt) {
+  for (int sig : {SIGTERM, SIGHUP, SIGKILL}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::unique_ptr<Connection> scott;
+      if (!connect("SCOTT", "TIGER", scott)) run(*scott, "SELECT COUNT(*) FROM EMP WHERE pg_sleep(60) IS NOT NULL");
+      _exit(0);
+    }
+    const Clock::time_point start = Clock::now();
+    while (!scott_at_work(server_) && Clock::now() - start < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(scott_at_work(server_)) << sig;
+    kill(child, sig);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << sig;
+    const Clock::time_point killed = Clock::now();
+    while (scott_at_work(server_) && Clock::now() - killed < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LT(Clock::now() - killed, std::chrono::seconds(4)) << sig;
+  }
 }
 
 }  // namespace
