@@ -10,6 +10,7 @@
 #include "access/fetch.h"
 #include "access/logon.h"
 #include "browse/row_browser_source.h"
+#include "frame/break_on_esc.h"
 #include "frame/error_box.h"
 #include "lists/list_query.h"
 #include "lists/working_variable.h"
@@ -47,6 +48,7 @@ constexpr std::size_t kNameWidth = 20;
 // (a table that does not exist or that the operator may not read) is
 // shown with its own message and gives 0.
 std::size_t field_count(const std::string& statement, bool& refused) {
+  const frame::BreakOnEsc esc_stops_it;
   O_CRCURS(kShortCursor, statement, 1);
   const double error = O_ERRNO().number_or_zero();
   if (error != 0) {
@@ -68,6 +70,7 @@ std::vector<BrowsedColumn> describe_columns(const std::string& statement, std::s
   Value F_SIZE(make_array(count, Value(0)));
   Value F_FSIZE(make_array(count, Value(0)));
   Value F_TYPE(make_array(count, Value(" ")));
+  const frame::BreakOnEsc esc_stops_it;
   O_CRCURS(kShortCursor, statement, 1);
   O_FTCURS(kShortCursor, 0);
   O_DESCFL(kShortCursor, F_SIZE, F_FSIZE, F_TYPE, F_NAME);

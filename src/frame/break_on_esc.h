@@ -3,7 +3,8 @@
 // (screen::escape_pressed, which keeps any other key for later) and
 // interrupts itself on it (O_BREAK): the statement, or the fetch at work,
 // then fails with ORA-01013, which its caller shows. Between two calls on
-// the logon nothing is looked at.
+// the logon nothing is looked at. Scopes nest: the look ends with the
+// outermost.
 #pragma once
 
 namespace kepla::frame {

@@ -6,6 +6,7 @@
 // session while it is browsed: ORA-00942 once, and the grid closes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -133,6 +134,32 @@ TEST_F(ServerFaultsOnPostgres, AStalledServerIsGivenUpWhenItAnswersNoCancel) {
   EXPECT_TRUE(paused);
   EXPECT_NE(error.find("ORA-03113"), std::string::npos) << error;
   EXPECT_NE((row_text(16) + row_text(17)).find("Enter: Log On Again"), std::string::npos);
+}
+
+// Esc while the browser waits on the server: the count of a view whose rows
+// after the first 500 take 50 ms each (25 seconds in all) is cancelled, and
+// ORA-01013 is told; the logon goes on.
+TEST_F(ServerFaultsOnPostgres, EscCancelsTheBrowsersWaitOnTheServer) {
+  ASSERT_TRUE(server_.admin("CREATE TABLE scott.big AS SELECT g AS n FROM generate_series(1, 1000) g; "
+                            "CREATE VIEW scott.slow AS SELECT n FROM scott.big "
+                            "WHERE n <= 500 OR pg_sleep(0.05) IS NOT NULL; "
+                            "ALTER TABLE scott.big OWNER TO scott; ALTER VIEW scott.slow OWNER TO scott"));
+  std::string error;
+  push_keys({kEsc});
+  see_status(error);
+  push_keys({kEsc});
+  const auto start = std::chrono::steady_clock::now();
+  bool browsed = true;
+  EXPECT_THROW(
+      {
+        browsed = browse::TV_BROWSE("SCOTT.SLOW", 1, 1, 21, 79);
+        main_menu();
+      },
+      ScriptExhausted);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+  EXPECT_FALSE(browsed);
+  EXPECT_NE(error.find("ORA-01013"), std::string::npos) << error;
+  EXPECT_EQ(text_at(0, 0, 16), "     Users      ");  // the menu, no new logon asked
 }
 
 TEST_F(ServerFaultsOnPostgres, AViewDroppedWhileBrowsedIsToldOnceAndTheGridCloses) {

@@ -153,5 +153,29 @@ TEST_F(PostgresServerFaults, AStatementEndsWithTheProgramThatWaitsOnIt) {
   }
 }
 
+// What the dictionary shows is read when asked: an index made with psql
+// while the session runs is listed at once, and one dropped is gone.
+TEST_F(PostgresServerFaults, TheDictionaryShowsIndexesMadeElsewhereAtOnce) {
+  auto scott = logon("SCOTT", "TIGER");
+  ASSERT_TRUE(scott);
+  auto indexes = [&] {
+    std::unique_ptr<Statement> st;
+    Error e = scott->prepare("SELECT DISTINCT COUNT(INAME) FROM SYSINDEXES WHERE TNAME = 'EMP'", st);
+    if (!e) e = st->execute();
+    Row row;
+    bool end = false;
+    if (!e) e = st->fetch(row, end);
+    EXPECT_FALSE(e) << e.text;
+    const auto* n = e || end ? nullptr : std::get_if<std::int64_t>(&row.cells[0]);
+    const auto* d = e || end ? nullptr : std::get_if<Decimal>(&row.cells[0]);
+    return n ? std::to_string(*n) : d ? d->text : std::string("?");
+  };
+  const std::string before = indexes();
+  ASSERT_TRUE(server_.admin("CREATE INDEX emp_made_elsewhere ON scott.emp (ename)"));
+  EXPECT_EQ(indexes(), std::to_string(std::stoi(before) + 1));
+  ASSERT_TRUE(server_.admin("DROP INDEX scott.emp_made_elsewhere"));
+  EXPECT_EQ(indexes(), before);
+}
+
 }  // namespace
 }  // namespace kepla::engine
