@@ -11,6 +11,8 @@ namespace kepla::frame {
 // error (negative number) shows " Error:" and the trimmed message, cut to
 // 60 characters, at column 5 in P_COLERR; then " .... Hit Esc   " at column
 // 64 in the same colour, keys are read until Esc, and O_ERRCLEAR() runs.
+// A message longer than its room on row 24 is also shown whole, wrapped in
+// a box over rows 20-23, while it waits.
 // In every case the whole screen and the current colour are put back as
 // they were on entry; with no error pending nothing visible happens.
 // Returns true.
