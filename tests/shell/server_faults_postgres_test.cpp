@@ -84,6 +84,23 @@ TEST_F(ServerFaultsOnPostgres, AListingSessionShowsTheLostServerAndOffersANewLog
   }
 }
 
+// A form whose check meets the lost server tells it, and not as a refusal
+// of what was typed ("User Already Exists").
+TEST_F(ServerFaultsOnPostgres, AFormShowsTheLostServerAndNoFalseRefusal) {
+  std::string error, next;
+  push_keys({kEnter});  // the Users list, read
+  push_action([&] { faults_.restart(); });
+  push_keys({kIns});
+  push_text("NEWBIE");
+  push_keys({kEnter});
+  see_status(error);
+  push_keys({kEsc});
+  see_status(next);
+  EXPECT_THROW(main_menu(), ScriptExhausted);
+  EXPECT_NE(error.find("ORA-03113"), std::string::npos) << error;
+  EXPECT_EQ(next.find("Already"), std::string::npos) << next;
+}
+
 TEST_F(ServerFaultsOnPostgres, ABrowsingSessionShowsTheLostServerOnceAndLeavesTheGrid) {
   ASSERT_TRUE(server_.admin("CREATE TABLE scott.big AS SELECT g AS n FROM generate_series(1, 1000) g; "
                             "ALTER TABLE scott.big OWNER TO scott"));
