@@ -1,7 +1,6 @@
 #include "lists/list_query.h"
 
 #include <cmath>
-
 #include <string>
 
 #include "access/logon.h"
@@ -15,11 +14,6 @@ namespace {
 
 // The code a fetch records when it reaches the end of the rows.
 constexpr double kEndOfRows = 4;
-
-struct ReadFailure {
-  double code = 0;  // 0: none kept
-  std::string text;
-};
 
 ReadFailure& kept_failure() {
   static ReadFailure failure;
@@ -37,18 +31,18 @@ bool read_failure() {
   return true;
 }
 
-bool note_failure() {
+ReadFailure note_failure() {
   const double code = access::O_ERRNO().number_or_zero();
-  if (code == 0 || code == kEndOfRows) return false;
-  ReadFailure& failure = kept_failure();
-  if (failure.code == 0) failure = {code, std::string(access::O_ERRMESS().text_or_empty())};
-  return true;
+  if (code == 0 || code == kEndOfRows) return {};
+  ReadFailure failure{code, std::string(access::O_ERRMESS().text_or_empty())};
+  if (kept_failure().code == 0) kept_failure() = failure;
+  return failure;
 }
 
 void count_rows(std::string_view statement, value::Value& raw, value::Value& number) {
   fetch_rows(statement, 1, value::ref(raw));
   // A count that could not be read counts nothing, and its failure stays.
-  if (note_failure()) {
+  if (note_failure().code != 0) {
     number = value::Value(0);
     return;
   }
@@ -66,7 +60,7 @@ std::size_t read_list(std::string_view count_statement, std::string_view list_st
                       value::Value& raw, value::Value& number, value::Value& list,
                       std::size_t width, OneRow one_row) {
   count_rows(count_statement, raw, number);
-  const std::size_t count = note_failure() ? 0 : list_length(number);
+  const std::size_t count = note_failure().code != 0 ? 0 : list_length(number);
   list = value::Value(value::make_array(count, value::Value(value::blanks(width))));
   if (count == 1 && one_row == OneRow::kAsText) {
     value::Value entry(value::blanks(width));

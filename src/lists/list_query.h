@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "access/cursor.h"
 #include "access/fetch.h"
+#include "access/logon.h"
 #include "frame/break_on_esc.h"
 #include "value/value.h"
 
@@ -43,25 +45,31 @@ void forget_read_failure();
 // failure back into the error state and returns true. Otherwise false.
 bool read_failure();
 
-// Whether the last access call failed (the end of the rows is none); a
-// failure is kept when it is the first. For fetch_rows.
-bool note_failure();
+// A failed access call's error as the error state held it; code 0: none.
+struct ReadFailure {
+  double code = 0;
+  std::string text;
+};
+
+// The last access call's failure (the end of the rows is none); the first
+// failure since forget_read_failure() is also kept. For fetch_rows.
+ReadFailure note_failure();
 
 // Runs the statement with the given fetch size, one fetch into the targets
 // (arrays, or value::ref to texts for the one-row variants), and closes it.
-// A failure of the statement or the fetch stays in the error state (the
-// first kept, read_failure).
+// A failure of the statement or the fetch stays in the error state (and
+// the first is kept, read_failure).
 template <typename... Targets>
 void fetch_rows(std::string_view statement, std::size_t rows, Targets&&... targets) {
   const frame::BreakOnEsc esc_stops_it;
   access::O_CRCURS(kShortCursor, statement, rows);
-  bool failed = note_failure();
-  if (!failed) {
+  ReadFailure failure = note_failure();
+  if (failure.code == 0) {
     access::O_FTCURS(kShortCursor, std::forward<Targets>(targets)...);
-    failed = note_failure();
+    failure = note_failure();
   }
   access::O_CLCURS(kShortCursor);
-  if (failed) read_failure();
+  if (failure.code != 0) access::O_ERRWRITE(failure.code, failure.text);
 }
 
 // How read_list fetches a count of one row.
