@@ -7,6 +7,7 @@
 #include <csignal>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/errors.h"
 #include "engine/postgres/server_error.h"
@@ -71,22 +72,25 @@ class Waiting {
 }  // namespace
 
 Session::Session(PGconn* conn, std::string user)
-    : conn_(conn), cancel_(PQgetCancel(conn)), user_(std::move(user)), database_(PQdb(conn)) {
+    : conn_(conn), cancel_(PQgetCancel(conn), PQfreeCancel), user_(std::move(user)), database_(PQdb(conn)) {
   cancel_on_ending_signals();
 }
 
 Session::~Session() {
   // Logging off commits, as in Oracle.
   if (in_transaction_ && !gone_) exec_simple("COMMIT");
-  if (cancel_) PQfreeCancel(cancel_);
   PQfinish(conn_);
 }
 
 void Session::interrupt() {
   interrupted_ = true;
   if (!cancel_) return;
-  char message[256];
-  PQcancel(cancel_, message, sizeof message);
+  // The request goes from a thread of its own: a server host that takes
+  // no connection must not hold up the wait, which gives up by itself.
+  std::thread([cancel = cancel_] {
+    char message[256];
+    PQcancel(cancel.get(), message, sizeof message);
+  }).detach();
 }
 
 std::string Session::cursor_name(const char* prefix) { return prefix + std::to_string(++next_cursor_); }
@@ -111,7 +115,7 @@ Error Session::await_result() {
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> cancelled;
   Clock::time_point progressed = Clock::now();
-  const Waiting waiting(cancel_);
+  const Waiting waiting(cancel_.get());
   while (PQisBusy(conn_)) {
     const Clock::time_point now = Clock::now();
     if (interrupted_ && !cancelled) cancelled = now;

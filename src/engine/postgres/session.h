@@ -92,9 +92,10 @@ class Session {
   Error rollback();
   void set_autocommit(bool on) { autocommit_ = on; }
 
-  // Interrupts the running statement (PQcancel; callable from another
-  // thread or a signal handler's context). The wait at work gives the
-  // server kCancelPatience to answer.
+  // Interrupts the running statement: the server's cancel request
+  // (PQcancel) goes from a thread of its own, so this never waits; callable
+  // from another thread. The wait at work gives the server kCancelPatience
+  // to answer.
   void interrupt();
   // progress is called every kPollStep while a call waits for the server
   // (see driver.h's Connection::set_progress); empty stops the calls.
@@ -116,7 +117,7 @@ class Session {
   Error pipeline(const std::vector<Step>& steps, std::vector<Result>& results, std::size_t& failed);
 
   PGconn* conn_;
-  PGcancel* cancel_;
+  std::shared_ptr<PGcancel> cancel_;  // shared with the threads that send it
   std::string user_;
   std::string database_;
   bool in_transaction_ = false;
