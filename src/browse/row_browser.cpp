@@ -10,6 +10,7 @@
 #include "access/fetch.h"
 #include "access/logon.h"
 #include "browse/row_browser_source.h"
+#include "frame/break_on_esc.h"
 #include "frame/error_box.h"
 #include "lists/list_query.h"
 #include "lists/working_variable.h"
@@ -47,6 +48,7 @@ constexpr std::size_t kNameWidth = 20;
 // (a table that does not exist or that the operator may not read) is
 // shown with its own message and gives 0.
 std::size_t field_count(const std::string& statement, bool& refused) {
+  const frame::BreakOnEsc esc_stops_it;
   O_CRCURS(kShortCursor, statement, 1);
   const double error = O_ERRNO().number_or_zero();
   if (error != 0) {
@@ -68,6 +70,7 @@ std::vector<BrowsedColumn> describe_columns(const std::string& statement, std::s
   Value F_SIZE(make_array(count, Value(0)));
   Value F_FSIZE(make_array(count, Value(0)));
   Value F_TYPE(make_array(count, Value(" ")));
+  const frame::BreakOnEsc esc_stops_it;
   O_CRCURS(kShortCursor, statement, 1);
   O_FTCURS(kShortCursor, 0);
   O_DESCFL(kShortCursor, F_SIZE, F_FSIZE, F_TYPE, F_NAME);
@@ -105,6 +108,10 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   const std::string name = TABLE.text();
   count_rows("SELECT  COUNT(*) FROM " + name + " ", F_NUMB, TOT_ROW);
   const auto total = static_cast<std::int64_t>(TOT_ROW.number_or_zero());
+  if (O_ERRNO().number_or_zero() < 0) {
+    frame::KEP_ERROR();
+    return false;
+  }
   if (total <= 0) {
     O_ERRWRITE(4001, "No Records to Browse");
     frame::KEP_ERROR();
@@ -121,11 +128,16 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   screen::set_colour(BR_COL);
   screen::draw_box(top, left, bottom, right, screen::kSingleLine);
 
-  for (;;) {
-    const int key = S_BRWSE.next_key();
-    if (key == screen::kEsc) break;
-    S_BRWSE.act_on_key(key);
+  // A read that fails (the table dropped by another session, the server
+  // gone) is shown once, and the grid closes: its rows can no longer be
+  // told.
+  bool opened = !rows.keep_failure();
+  for (int key = 0; opened && key != screen::kEsc;) {
+    key = S_BRWSE.next_key();
+    if (key != screen::kEsc) S_BRWSE.act_on_key(key);
+    opened = !rows.keep_failure();
   }
+  if (!opened) frame::KEP_ERROR();
   screen::restore_screen(BR_SCR);
   return true;
 }

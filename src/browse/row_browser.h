@@ -32,8 +32,11 @@ namespace kepla::browse {
 // Requires a logon. When the table has no columns (code 4000, "No Fields
 // in Table"), no rows (code 4001, "No Records to Browse") or cannot be read
 // (the server's error), the message is shown with KEP_ERROR, the browser
-// does not open and the result is false; otherwise it is true. Sets the
-// long-column width (O_SETLONG) to 1024.
+// does not open and the result is false; otherwise it is true. A read that
+// fails while the grid is open (the table dropped by another session, the
+// server gone) is shown once with KEP_ERROR, and the grid closes. Esc
+// cancels a read the server works on (ORA-01013). Sets the long-column
+// width (O_SETLONG) to 1024.
 bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right);
 
 }  // namespace kepla::browse

@@ -7,6 +7,7 @@
 #include "access/logon.h"
 #include "convert/date_form.h"
 #include "convert/number_form.h"
+#include "frame/break_on_esc.h"
 #include "screen/format.h"
 #include "screen/input.h"
 #include "value/date.h"
@@ -20,6 +21,7 @@ using access::O_CUBNDN;
 using access::O_CUEXEC;
 using access::O_ERRMESS;
 using access::O_ERRNO;
+using access::O_ERRWRITE;
 using access::O_FTCURS;
 using access::O_FTCURSA;
 using access::O_READTOT;
@@ -46,10 +48,6 @@ std::int64_t chunk_of(std::int64_t row) { return (row - 1) / kChunk + 1; }
 
 Value& entry(Value& list, std::size_t pos) { return (*list.array())[pos - 1]; }
 
-// Whether the last fetch ended without a failure: failures are recorded as
-// negative numbers, the end of the rows as a positive code.
-bool fetch_succeeded() { return O_ERRNO().number_or_zero() >= 0; }
-
 }  // namespace
 
 RowBrowserSource::RowBrowserSource(std::string table, std::vector<BrowsedColumn> columns, std::int64_t total,
@@ -70,11 +68,33 @@ RowBrowserSource::RowBrowserSource(std::string table, std::vector<BrowsedColumn>
     const std::size_t size = static_cast<std::size_t>(std::max(column.size, 0L));
     entry(M_FLDUP, c) = Value(blanks(column.letter == "M" ? static_cast<std::size_t>(long_width_) : size));
   }
+  const frame::BreakOnEsc esc_stops_it;
   O_CRCURS(kSelCursor, "SELECT * FROM " + table_ + " WHERE ROWID = :1", 1);
+  failed();
   O_CUBNDN(kSelCursor, A_ROWID, Value(make_array({Value("R")})));
 }
 
 RowBrowserSource::~RowBrowserSource() { O_CLCURS(kSelCursor); }
+
+// Whether the last call failed: failures are recorded as negative numbers,
+// the end of the rows as a positive code. The first failure is kept.
+bool RowBrowserSource::failed() {
+  const double code = O_ERRNO().number_or_zero();
+  if (code >= 0) return false;
+  if (failure_code_ == 0) {
+    failure_code_ = code;
+    failure_text_ = std::string(O_ERRMESS().text_or_empty());
+  }
+  return true;
+}
+
+bool RowBrowserSource::keep_failure() {
+  if (failure_code_ == 0) return false;
+  O_ERRWRITE(failure_code_, failure_text_);
+  failure_code_ = 0;
+  failure_text_.clear();
+  return true;
+}
 
 screen::SourceColumn RowBrowserSource::column(std::size_t c) const {
   const BrowsedColumn& column = columns_[c];
@@ -91,8 +111,9 @@ screen::SourceColumn RowBrowserSource::column(std::size_t c) const {
 // read are blank. No chunk counts as loaded until the caller says which.
 bool RowBrowserSource::read_chunk(const std::string& statement, const std::string* from, const std::string* to) {
   loaded_chunk_ = 0;  // the caller names the chunk once it is read
+  const frame::BreakOnEsc esc_stops_it;
   O_CRCURS(kLocCursor, statement, kChunk);
-  if (from) {
+  if (from && !failed()) {
     (*A_ROWID.array())[0] = Value(*from);
     if (to) {
       (*A_ROWTO.array())[0] = Value(*to);
@@ -103,10 +124,10 @@ bool RowBrowserSource::read_chunk(const std::string& statement, const std::strin
       O_CUEXEC(kLocCursor, A_ROWID);
     }
   }
-  bool read = O_ERRNO().number_or_zero() == 0;
+  bool read = !failed();
   if (read) {
     O_FTCURS(kLocCursor, A_ROWLOC);
-    read = fetch_succeeded();
+    read = !failed();
   }
   loaded_rows_ = read ? static_cast<std::int64_t>(O_READTOT(kLocCursor).number_or_zero()) : 0;
   O_CLCURS(kLocCursor);
@@ -193,8 +214,12 @@ RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) 
     return row > total_ ? RowRead::past_end : RowRead::gone;
   }
   (*A_ROWID.array())[0] = entry(A_ROWLOC, static_cast<std::size_t>(at));
-  O_CUEXEC(kSelCursor, A_ROWID);
-  O_FTCURSA(kSelCursor, M_FLDUP);
+  {
+    const frame::BreakOnEsc esc_stops_it;
+    O_CUEXEC(kSelCursor, A_ROWID);
+    if (failed()) return RowRead::past_end;
+    O_FTCURSA(kSelCursor, M_FLDUP);
+  }
   if (O_ERRNO().number_or_zero() == kNumericOverflow) {
     // The row is there, but a value of it has no number form here (beyond
     // NUMBER's range): its error shows in its first cell, so that it reads
@@ -204,7 +229,7 @@ RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) 
     access::O_ERRCLEAR();
     return RowRead::row;
   }
-  if (!fetch_succeeded()) return RowRead::past_end;
+  if (failed()) return RowRead::past_end;
   if (O_READTOT(kSelCursor).number_or_zero() == 0) return RowRead::gone;
   convert(cells);
   return RowRead::row;

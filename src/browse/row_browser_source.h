@@ -26,8 +26,10 @@
 // of the view is gone as a table's is; otherwise the rows show as the
 // snapshot took them.
 //
-// Errors of the row and chunk reads are not shown: a failed read reports
-// the row past the end and changes nothing.
+// A failed row or chunk read (a table dropped by another session, a server
+// that went away) reports the row past the end, changes nothing, and is
+// kept: keep_failure() hands the first one to the caller, which shows it
+// and leaves the grid.
 #pragma once
 
 #include <cstddef>
@@ -71,6 +73,11 @@ class RowBrowserSource final : public screen::RowSource {
   // a number beyond NUMBER's range has the error's text (ORA-01426) as its
   // first cell and empty texts for the others.
   screen::RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) override;
+  // When a read has failed since the last call: puts the first failure
+  // into the access layer's error state (O_ERRWRITE) for KEP_ERROR and
+  // returns true. Otherwise false.
+  bool keep_failure();
+  bool has_failed() const override { return failure_code_ != 0; }
 
  private:
   screen::RowRead load_chunk(std::int64_t chunk);
@@ -78,6 +85,7 @@ class RowBrowserSource final : public screen::RowSource {
   bool read_chunk(const std::string& statement, const std::string* from, const std::string* to);
   void chunk_ends_at(std::int64_t chunk, std::int64_t rows);
   void convert(std::vector<value::Value>& cells);
+  bool failed();
 
   const std::string table_;
   const std::vector<BrowsedColumn> columns_;
@@ -87,6 +95,8 @@ class RowBrowserSource final : public screen::RowSource {
   std::int64_t loaded_chunk_ = 0;
   std::int64_t loaded_rows_ = 0;
   std::vector<std::string> chunk_starts_;  // first ROWID of chunk q at q-1
+  double failure_code_ = 0;  // the first failed read's error, 0: none
+  std::string failure_text_;
   value::Value A_ROWLOC;
   value::Value A_ROWID;
   value::Value A_ROWTO;

@@ -156,6 +156,12 @@ constexpr Message kMessages[] = {
     {kUnknownService, "TNS:could not resolve service name"},
     {kNoListener, "TNS:no listener"},
     {kReadOnlyDatabase, "database open for read-only access"},
+    {kUnknownDatabase, "TNS:listener does not currently know of service requested in connect descriptor"},
+    {kConnectTimeout, "TNS:Connect timeout occurred"},
+    {kHostNotFound, "TNS:Connect failed because target host or object does not exist"},
+    {kSslFailure, "Fatal SSL error"},
+    {kCertificateFile, "failure to open file"},
+    {kCertificateInvalid, "Certificate validation failure"},
 };
 
 std::string fill(std::string_view pattern, const std::string& part1, const std::string& part2) {

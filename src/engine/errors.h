@@ -153,6 +153,12 @@ inline constexpr int kServerNotConnected = 3114;
 inline constexpr int kUnknownService = 12154;
 inline constexpr int kNoListener = 12541;
 inline constexpr int kReadOnlyDatabase = 16000;
+inline constexpr int kUnknownDatabase = 12514;
+inline constexpr int kConnectTimeout = 12170;
+inline constexpr int kHostNotFound = 12545;
+inline constexpr int kSslFailure = 28860;
+inline constexpr int kCertificateFile = 28759;
+inline constexpr int kCertificateInvalid = 29024;
 
 // "ORA-00942: table or view does not exist" for 942. A number without a
 // message of its own gets "ORA-nnnnn: " and a general text. Messages whose

@@ -16,6 +16,8 @@ void declare_program_state(value::Variables& variables) {
   variables.declare_global("M_PASSWORD", Value(blanks(20)));
   variables.declare_global("M_TRIES", Value(1));
   variables.declare_global("M_ENTER", Value(0));
+  // True once KEP_ERROR has shown that the server was lost (error_box.h).
+  variables.declare_global("M_LOST", Value(false));
   variables.declare_global("OISCAT", Value(blanks(22)));
   variables.declare_global("ISCAT", Value(0));
   variables.declare_global("KEP_SCR");

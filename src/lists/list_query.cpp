@@ -1,6 +1,7 @@
 #include "lists/list_query.h"
 
 #include <cmath>
+#include <string>
 
 #include "access/logon.h"
 #include "convert/number_form.h"
@@ -19,11 +20,40 @@ void record_again(const Failure& failure) {
   if (failure.number != 0) access::O_ERRWRITE(failure.number, failure.message);
 }
 
+namespace {
+
+Failure& kept_failure() {
+  static Failure failure;
+  return failure;
+}
+
+}  // namespace
+
+void forget_read_failure() { kept_failure() = Failure{}; }
+
+bool read_failure() {
+  const Failure& failure = kept_failure();
+  if (failure.number == 0) return false;
+  record_again(failure);
+  return true;
+}
+
+Failure note_failure() {
+  Failure failure = pending_failure();
+  if (failure.number != 0 && kept_failure().number == 0) kept_failure() = failure;
+  return failure;
+}
+
 void count_rows(std::string_view statement, value::Value& raw, value::Value& number) {
   fetch_rows(statement, 1, value::ref(raw));
-  const Failure failure = pending_failure();
+  // A count that could not be read counts nothing, and its failure stays.
+  const Failure failure = note_failure();
+  if (failure.number != 0) {
+    number = value::Value(0);
+    record_again(failure);
+    return;
+  }
   convert::O_ORCLPNUM(raw, value::ref(number));
-  record_again(failure);
 }
 
 std::size_t list_length(const value::Value& number) {
@@ -37,7 +67,7 @@ std::size_t read_list(std::string_view count_statement, std::string_view list_st
                       value::Value& raw, value::Value& number, value::Value& list,
                       std::size_t width, OneRow one_row) {
   count_rows(count_statement, raw, number);
-  const std::size_t count = list_length(number);
+  const std::size_t count = note_failure().code != 0 ? 0 : list_length(number);
   list = value::Value(value::make_array(count, value::Value(value::blanks(width))));
   if (count == 1 && one_row == OneRow::kAsText) {
     value::Value entry(value::blanks(width));

@@ -1,9 +1,12 @@
 // Count-first list reading on the cursor "KEPLA": a COUNT query fetched as
 // an internal number and converted, then one fetch of that many rows into
 // lists created with that many blank entries. Each query is created,
-// fetched once and closed at once. Outcomes stay in the access layer's
-// error state (the first failure of a query, not its close's outcome);
-// nothing here shows them.
+// fetched once and closed at once, looking for Esc while the server works
+// (frame/break_on_esc.h). Nothing here shows an outcome. The error state
+// holds a query's first failure afterwards, not its close's outcome; the
+// first failed read since forget_read_failure() is also kept, and
+// read_failure() gives it back after later reads, so that a screen never
+// shows a list whose read failed as an empty one.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,8 @@
 
 #include "access/cursor.h"
 #include "access/fetch.h"
+#include "access/logon.h"
+#include "frame/break_on_esc.h"
 #include "value/value.h"
 
 namespace kepla::lists {
@@ -25,7 +30,8 @@ inline constexpr std::size_t kCountWidth = 22;
 
 // Runs the count statement with fetch size 1, fetches its one value into
 // raw (which must hold a text of kCountWidth characters; a failed fetch
-// leaves it as it was) and converts raw into number.
+// leaves it as it was) and converts raw into number; a failed read makes
+// number 0 and leaves its failure in the error state.
 void count_rows(std::string_view statement, value::Value& raw, value::Value& number);
 
 // A count converted by count_rows as a list length: its number, or 0 when
@@ -47,17 +53,30 @@ Failure pending_failure();
 // Records failure again as the error state; nothing for none.
 void record_again(const Failure& failure);
 
+// Forgets the kept failure; a screen calls it before it reads its lists.
+void forget_read_failure();
+
+// When a read has failed since forget_read_failure(): puts the first
+// failure back into the error state and returns true. Otherwise false.
+bool read_failure();
+
+// The pending failure (as pending_failure), also kept as the first since
+// forget_read_failure() when none is kept yet. For fetch_rows.
+Failure note_failure();
+
 // Runs the statement with the given fetch size, one fetch into the targets
 // (arrays, or value::ref to texts for the one-row variants), and closes it.
 // A statement that fails is not fetched; its failure (or the fetch's) is
-// the error state afterwards, and the targets stay as they were.
+// the error state afterwards (and the first is kept, read_failure), and the
+// targets stay as they were.
 template <typename... Targets>
 void fetch_rows(std::string_view statement, std::size_t rows, Targets&&... targets) {
+  const frame::BreakOnEsc esc_stops_it;
   access::O_CRCURS(kShortCursor, statement, rows);
-  Failure failure = pending_failure();
+  Failure failure = note_failure();
   if (failure.number == 0) {
     access::O_FTCURS(kShortCursor, std::forward<Targets>(targets)...);
-    failure = pending_failure();
+    failure = note_failure();
   }
   access::O_CLCURS(kShortCursor);
   record_again(failure);

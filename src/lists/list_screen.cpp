@@ -31,10 +31,17 @@ void run_list_screen(const ListScreen& parts, value::Value& CNT) {
 
   parts.draw();
   frame::KEP_STATUS("......Loading " + std::string(parts.subject) + " Information");
+  forget_read_failure();
   parts.load();
   frame::KEP_STATUS();
-  // A list whose read failed says so before it shows.
-  if (pending_failure().number != 0) frame::KEP_ERROR();
+  // A list that could not be read is not shown as an empty one.
+  if (read_failure()) {
+    frame::KEP_ERROR();
+    CNT = value::Value(0);
+    screen::restore_screen(saved);
+    screen::set_colour(colour);
+    return;
+  }
   screen::set_colour(variable_text("P_COLAWIND"));
   parts.show_first();
 

@@ -63,8 +63,9 @@ struct ListScreen {
 // Runs a list screen whose variables are declared:
 //   1. Saves the screen and the colour.
 //   2. Calls draw; shows "......Loading <subject> Information" on the status
-//      line; calls load; clears the message; a failure load left is shown
-//      (KEP_ERROR).
+//      line; calls load; clears the message. When a read of load failed
+//      (list_query.h's read_failure), shows the first failure with
+//      KEP_ERROR, sets CNT to 0 and goes to step 5.
 //   3. Makes P_COLAWIND current and calls show_first.
 //   4. Sets CNT to 1. Each round: *restart_at becomes 0; the choice list
 //      runs in the list window (rows 3-13, columns 2-34) over entries from

@@ -55,6 +55,11 @@ class RowSource {
   // that takes many steps looks for Esc between them (escape_pressed) and
   // ends with RowRead::stopped when it finds one.
   virtual RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) = 0;
+
+  // True once a read has failed in a way its owner must tell (the server's
+  // error, not the end of the rows): a grid then stops redrawing and hands
+  // control back (source_grid.h). A source that cannot fail keeps false.
+  virtual bool has_failed() const { return false; }
 };
 
 }  // namespace kepla::screen

@@ -58,9 +58,11 @@ int SourceGrid::skip(int n) {
 
 int SourceGrid::next_key() {
   while (!grid_.stabilize()) {
+    if (source_.has_failed()) return kNoKey;
     const int key = poll_key();
     if (key != kNoKey) return key;
   }
+  if (source_.has_failed()) return kNoKey;
   return wait_key();
 }
 

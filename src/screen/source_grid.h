@@ -44,7 +44,9 @@ class SourceGrid {
 
   // The next key: redraws one step at a time with a look for a key between
   // steps (it never waits there), and stops redrawing for now when a key
-  // comes; once the grid is complete, waits for a key.
+  // comes; once the grid is complete, waits for a key. When the source has
+  // failed (RowSource::has_failed), returns kNoKey at once instead, so that
+  // the failure is told before any wait.
   int next_key();
 
   // Acts on one of the keys above; returns false (and does nothing) for any

@@ -2,12 +2,16 @@
 
 #include <string_view>
 
+#include "access/control.h"
 #include "access/logon.h"
 #include "catalog/catalog_menu.h"
+#include "catalog/catalog_table.h"
+#include "frame/error_box.h"
 #include "frame/confirm_box.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
+#include "shell/logon_dialog.h"
 #include "spaces/definitions_screen.h"
 #include "sql/open_work.h"
 #include "sql/sql_window.h"
@@ -61,8 +65,28 @@ bool confirm_exit() {
   return confirm_box(" Hit Enter to Exit  ", "   Esc to Restart   ") == screen::kEnter;
 }
 
+bool log_on_again() {
+  if (confirm_box(" Enter: Log On Again", "   Esc: Leave KEPLA ") != screen::kEnter) return false;
+  frame::forget_server_lost();
+  screen::restore_screen(screen::ScreenImage::from_text(variable("KEP_SCR").text_or_empty()));
+  variable("M_TRIES") = Value(1);
+  // The lost logon cannot log off (its commit fails); the new logon
+  // replaces it as the current one.
+  const LogonOutcome outcome = run_logon_dialog();
+  if (outcome == LogonOutcome::refused) return false;
+  if (outcome == LogonOutcome::logged_on) {
+    access::O_SETLONG(1024);
+    catalog::open_catalog();
+  }
+  return true;
+}
+
 void main_menu() {
   for (;;) {
+    if (frame::server_lost() && !log_on_again()) {
+      leave_program();
+      return;
+    }
     screen::restore_screen(screen::ScreenImage::from_text(variable("KEP_SCR").text_or_empty()));
     screen::set_colour(substitute("&p_colbar."));
     screen::menu_prompt(0, 0, "     Users      ");

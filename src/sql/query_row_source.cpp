@@ -10,7 +10,7 @@
 #include "convert/number_form.h"
 #include "screen/format.h"
 #include "screen/input.h"
-#include "sql/break_on_esc.h"
+#include "frame/break_on_esc.h"
 #include "sql/sql_statement.h"
 #include "value/call_frame.h"
 #include "value/date.h"
@@ -117,7 +117,7 @@ bool QueryRowSource::fetch_batch() {
   const double before = rows_read();
   value::CallFrame frame(arguments);
   {
-    const BreakOnEsc esc_stops_it;
+    const frame::BreakOnEsc esc_stops_it;
     access::entry::O_FTCURS(frame);
   }
   const double code = access::O_ERRNO().number_or_zero();

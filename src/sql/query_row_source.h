@@ -82,6 +82,7 @@ class QueryRowSource final : public screen::RowSource {
   // the access layer's error state (for KEP_ERROR) and returns true; false
   // otherwise.
   bool keep_failure();
+  bool has_failed() const override { return failure_code_ != 0; }
 
  private:
   // The rows of one fetch: the fetched bytes of every cell, row by row, and

@@ -9,7 +9,7 @@
 #include "access/logon.h"
 #include "frame/status_line.h"
 #include "screen/memo_view.h"
-#include "sql/break_on_esc.h"
+#include "frame/break_on_esc.h"
 #include "value/value.h"
 
 namespace kepla::sql {
@@ -66,7 +66,7 @@ bool open_statement(const BoundStatement& statement) {
   std::vector<int> numbers;
   for (const Placeholder& p : statement.placeholders) numbers.push_back(p.number);
   {
-    const BreakOnEsc esc_stops_it;
+    const frame::BreakOnEsc esc_stops_it;
     access::open_exact_cursor(kSqlCursor, statement.text, kRowsPerFetch, numbers);
   }
   if (access::O_ERRNO().number_or_zero() != 0 || numbers.empty()) {
@@ -87,7 +87,7 @@ bool open_statement(const BoundStatement& statement) {
   access::O_CUBNDV(kSqlCursor, slots, letters);
   if (access::O_ERRNO().number_or_zero() != 0) return false;
   {
-    const BreakOnEsc esc_stops_it;
+    const frame::BreakOnEsc esc_stops_it;
     access::O_CUEXEV(kSqlCursor, values);
   }
   return access::O_ERRNO().number_or_zero() == 0;

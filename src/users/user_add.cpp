@@ -102,9 +102,10 @@ void refuse(std::string_view message) {
 
 // True when the name (trimmed, in capitals) is already a user: listed by
 // the open visit, or counted in the user table the catalog names. A count
-// that fails is shown with the server's message and counts as a user, so
-// that nothing is granted on a guess.
-bool is_existing_user(const std::string& name) {
+// that fails is shown with the server's message, sets failed and counts as
+// a user, so that nothing is granted on a guess.
+bool is_existing_user(const std::string& name, bool& failed) {
+  failed = false;
   UserLists lists = open_user_lists();
   if (position_of(lists.USER_COL, name) != 0) return true;
   Value raw(blanks(lists::kCountWidth));
@@ -114,6 +115,7 @@ bool is_existing_user(const std::string& name) {
                     raw, count);
   if (access::O_ERRNO().number_or_zero() != 0) {
     frame::KEP_ERROR();
+    failed = true;
     return true;
   }
   return lists::list_length(count) != 0;
@@ -129,8 +131,9 @@ bool name_is_acceptable(const Value& M_UID) {
     refuse("Invalid User Name");
     return false;
   }
-  if (is_existing_user(name)) {
-    refuse("User Already Exists");
+  bool failed = false;
+  if (is_existing_user(name, failed)) {
+    if (!failed) refuse("User Already Exists");
     return false;
   }
   return true;

@@ -191,6 +191,38 @@ TEST_F(FrameTest, AccessLayerErrorShowsErrorFromColumn5InRed) {
   EXPECT_EQ(colour_at(24, 79), "W+/R");
 }
 
+// A message longer than its room on row 24 can be read whole: wrapped at
+// blanks in a box over rows 20-23 while it waits, the screen back after Esc.
+TEST_F(FrameTest, ALongMessageIsShownWholeAboveTheStatusLine) {
+  log_on("scott", "tiger");
+  SCRDRAW("Main");
+  const screen::ScreenImage before = screen::save_screen();
+  const std::string cancel = "ORA-01013: user requested cancel of current operation";
+  const std::string logon = "ORA-12541: TNS:no listener (Connection refused)";
+  struct Case {
+    int code;
+    std::string message, first_line, second_line;
+  };
+  const Case cases[] = {
+      {-1013, cancel, cancel, ""},
+      {12541, logon, logon, ""},
+  };
+  for (const Case& c : cases) {
+    access::O_ERRWRITE(c.code, c.message);
+    EXPECT_THROW(KEP_ERROR(), screen::ScriptExhausted);
+    EXPECT_EQ(trimmed_at(21, 5, 74), c.first_line) << c.code;
+    EXPECT_EQ(trimmed_at(22, 5, 74), c.second_line) << c.code;
+    EXPECT_EQ(text_at(20, 4, 1), "┌") << c.code;
+    screen::restore_screen(before);  // the run above ended inside the wait
+    keys({kEsc});
+    KEP_ERROR();
+    EXPECT_EQ(screen::save_screen(), before) << c.code;
+  }
+  access::O_ERRWRITE(-4002, "Bad name given");
+  EXPECT_THROW(KEP_ERROR(), screen::ScriptExhausted);
+  EXPECT_EQ(text_at(20, 4, 1), " ") << "a message that fits has no box";
+}
+
 TEST_F(FrameTest, AccessLayerErrorIsClearedAfterEsc) {
   log_on("scott", "tiger");
   SCRDRAW("Main");

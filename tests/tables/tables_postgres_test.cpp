@@ -59,5 +59,22 @@ TEST_F(TablesOnPostgres, ATableOfAnyTypeIsBrowsed) {
   EXPECT_EQ(trimmed_at(24, 12, 57), "");
 }
 
+// An index made with psql while KEPLA runs is shown at the next visit of
+// the screen, and in the index viewer.
+TEST_F(TablesOnPostgres, AnIndexMadeElsewhereIsShownAtTheNextVisit) {
+  add_text("S");
+  run_script();
+  ASSERT_EQ(trimmed_at(highlighted_row(), 2, 33), "SALGRADE");
+  EXPECT_EQ(trimmed_at(7, 42, 19), "No Indexes on Table");
+  ASSERT_TRUE(server_.admin("CREATE INDEX salgrade_made_elsewhere ON scott.salgrade (grade)"));
+  run_script();
+  EXPECT_EQ(trimmed_at(7, 42, 19), "Indexes Exist");
+  add_keys({screen::kRight});
+  run_script();
+  bool listed = false;
+  for (int row = 1; row < 24; ++row) listed = listed || row_text(row).find("SALGRADE_MADE_ELSEWHERE") != std::string::npos;
+  EXPECT_TRUE(listed);
+}
+
 }  // namespace
 }  // namespace kepla::tables

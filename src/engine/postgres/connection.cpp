@@ -37,6 +37,7 @@ class PgConnection final : public Connection {
     return on ? s_->commit() : Error{};
   }
   void interrupt() override { s_->interrupt(); }
+  void set_progress(std::function<void()> progress) override { s_->set_progress(std::move(progress)); }
   const std::string& user() const override { return s_->user(); }
   bool read_only() const override { return read_only_; }
 
@@ -118,6 +119,10 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
     PQfinish(conn);
     return e;
   }
+  // A server that has the setting ends a statement whose client went away
+  // (killed before it could cancel) within seconds; one without it is used
+  // as it is.
+  PQclear(PQexec(conn, "SET client_connection_check_interval = '2s'"));
   std::string name = PQuser(conn);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   connection = std::make_unique<PgConnection>(std::make_unique<Session>(conn, name), read_only);

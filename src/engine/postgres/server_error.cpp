@@ -204,17 +204,56 @@ Error server_error(PGconn* conn, const PGresult* res) {
   return error_for_state(state, message ? message : "");
 }
 
+namespace {
+
+// What libpq says of a logon that failed, and the Oracle error for it. The
+// first entry whose words the message holds decides; an error "with the
+// reason" gets libpq's reason in brackets.
+struct LogonCause {
+  std::string_view words;
+  int code;
+  bool with_reason;
+};
+
+constexpr LogonCause kLogonCauses[] = {
+    {"authentication failed", kLogonDenied, false},
+    {"no password supplied", kLogonDenied, false},
+    {"not permitted to log in", kNoConnect, false},
+    {"permission denied for database", kNoConnect, false},
+    {"root certificate file", kCertificateFile, true},
+    {"certificate", kCertificateInvalid, true},
+    {"SSL", kSslFailure, true},
+    {"timeout expired", kConnectTimeout, true},
+    {"could not translate host name", kHostNotFound, true},
+    {"Connection refused", kNoListener, true},
+    {"No such file or directory", kNoListener, true},  // no server on the socket
+    {"invalid", kUnknownService, true},
+    {"missing", kUnknownService, true},
+    {"URI", kUnknownService, true},
+};
+
+// libpq's reason: the first line of its message from what follows
+// "failed: " (the server's address before it is the URI's own).
+std::string logon_reason(std::string_view message) {
+  std::string line = first_line(message);
+  const std::size_t failed = line.find("failed: ");
+  if (failed != std::string::npos) line.erase(0, failed + std::string_view("failed: ").size());
+  for (std::string_view prefix : {"FATAL:  ", "ERROR:  "})
+    if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+  return line;
+}
+
+}  // namespace
+
 Error logon_error(std::string_view message) {
-  if (contains(message, "authentication failed") || contains(message, "no password supplied") ||
-      (contains(message, "role") && contains(message, "does not exist")))
-    return make_error(kLogonDenied);
-  if (contains(message, "not permitted to log in") || contains(message, "permission denied for database"))
-    return make_error(kNoConnect);
-  if (contains(message, "database") && contains(message, "does not exist"))
-    return Error{kUnknownService, oracle_message(kUnknownService) + " (" + first_line(message) + ")"};
-  if (contains(message, "invalid") || contains(message, "missing") || contains(message, "URI"))
-    return Error{kUnknownService, oracle_message(kUnknownService) + " (" + first_line(message) + ")"};
-  return Error{kNoListener, oracle_message(kNoListener) + " (" + first_line(message) + ")"};
+  if (contains(message, "role") && contains(message, "does not exist")) return make_error(kLogonDenied);
+  if (contains(message, "database") && contains(message, "does not exist")) return make_error(kUnknownDatabase);
+  const LogonCause* cause = nullptr;
+  for (const LogonCause& c : kLogonCauses)
+    if (!cause && contains(message, c.words)) cause = &c;
+  const int code = cause ? cause->code : kNoListener;
+  if (cause && !cause->with_reason) return make_error(code);
+  return Error{code, oracle_message(code) + " (" + logon_reason(message) + ")"};
 }
 
 }  // namespace kepla::engine::postgres

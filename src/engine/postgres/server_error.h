@@ -28,10 +28,16 @@ std::string failure_sql(int code, std::string_view type);
 // The Oracle error for a SQLSTATE and the server's message.
 Error error_for_state(std::string_view sqlstate, std::string_view message);
 
-// The Oracle error for a logon that failed with libpq's message: ORA-01017
-// for a wrong role or password, ORA-01045 for a role that may not log on,
-// ORA-12541 for a server that does not answer, ORA-12154 for a database
-// that does not exist or a URI libpq cannot read.
+// The Oracle error for a logon that failed with libpq's message, each cause
+// its own: ORA-01017 for a wrong role or password, ORA-01045 for a role
+// that may not log on, ORA-12514 for a database the server does not have,
+// ORA-12541 for a server that refuses the connection (or does not answer),
+// ORA-12170 for one that does not answer in time, ORA-12545 for a host name
+// that does not resolve, ORA-28860 for a TLS failure, ORA-29024 for a
+// server certificate that does not verify, ORA-28759 for a CA file that
+// cannot be read, ORA-12154 for a URI libpq cannot read. Where the cause
+// has more to it, libpq's reason follows in brackets, first, so that the
+// message shows it before the address.
 Error logon_error(std::string_view message);
 
 }  // namespace kepla::engine::postgres

@@ -1,5 +1,14 @@
 #include "engine/postgres/session.h"
 
+#include <poll.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "engine/errors.h"
 #include "engine/postgres/server_error.h"
 
@@ -16,24 +25,74 @@ bool ok(const PGresult* res) {
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// The cancel request of the statement a session waits on now, for a signal
+// that ends the program (SIGTERM, SIGHUP): the handler sends it first, so
+// that the server does not go on with work nobody waits for.
+std::atomic<PGcancel*> g_waiting{nullptr};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kEndingSignals)];
+
+void cancel_then_end(int sig) {
+  if (PGcancel* cancel = g_waiting.load()) {
+    char message[256];
+    PQcancel(cancel, message, sizeof message);
+  }
+  // Then as the signal's handler from before (the terminal's restore, or
+  // the default end).
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (kEndingSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+  std::raise(sig);
+}
+
+// Installs cancel_then_end once, before the handlers in place (which it
+// calls); a signal the program ignores stays ignored.
+void cancel_on_ending_signals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (sigaction(kEndingSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
+        continue;
+      struct sigaction handler {};
+      handler.sa_handler = cancel_then_end;
+      sigemptyset(&handler.sa_mask);
+      sigaction(kEndingSignals[i], &handler, nullptr);
+    }
+  });
+}
+
+// Marks cancel as the waiting statement's for as long as it lives.
+class Waiting {
+ public:
+  explicit Waiting(PGcancel* cancel) { g_waiting.store(cancel); }
+  ~Waiting() { g_waiting.store(nullptr); }
+  Waiting(const Waiting&) = delete;
+  Waiting& operator=(const Waiting&) = delete;
+};
+
 }  // namespace
 
 Session::Session(PGconn* conn, std::string user)
-    : conn_(conn), cancel_(PQgetCancel(conn)), user_(std::move(user)), database_(PQdb(conn)) {}
+    : conn_(conn), cancel_(PQgetCancel(conn), PQfreeCancel), user_(std::move(user)), database_(PQdb(conn)) {
+  cancel_on_ending_signals();
+}
 
 Session::~Session() {
   // Logging off commits, as in Oracle. A destructor has no one to tell of a
   // failure: ora_log_off commits first and keeps the logon when that fails,
   // so only an abandoned logon's commit can fail unseen here.
   if (in_transaction_ && !gone_) (void)exec_simple("COMMIT");
-  if (cancel_) PQfreeCancel(cancel_);
   PQfinish(conn_);
 }
 
 void Session::interrupt() {
+  interrupted_ = true;
   if (!cancel_) return;
-  char message[256];
-  PQcancel(cancel_, message, sizeof message);
+  // The request goes from a thread of its own: a server host that takes
+  // no connection must not hold up the wait, which gives up by itself.
+  std::thread([cancel = cancel_] {
+    char message[256];
+    PQcancel(cancel.get(), message, sizeof message);
+  }).detach();
 }
 
 std::string Session::cursor_name(const char* prefix) { return prefix + std::to_string(++next_cursor_); }
@@ -54,14 +113,56 @@ Error Session::lost() {
   return make_error(kConnectionLost);
 }
 
+Error Session::await_result() {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> cancelled;
+  Clock::time_point progressed = Clock::now();
+  const Waiting waiting(cancel_.get());
+  while (PQisBusy(conn_)) {
+    const Clock::time_point now = Clock::now();
+    if (interrupted_ && !cancelled) cancelled = now;
+    if (cancelled && now - *cancelled > kCancelPatience) return give_up();
+    if (progress_ && now - progressed >= kPollStep) {
+      progressed = now;
+      progress_();
+      continue;
+    }
+    pollfd watched{PQsocket(conn_), POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(kPollStep.count()));
+    if (ready < 0 && errno != EINTR) return give_up();
+    if (ready > 0 && !PQconsumeInput(conn_)) return give_up();
+  }
+  return {};
+}
+
+Error Session::give_up() {
+  gone_ = true;
+  ended();
+  return make_error(kConnectionLost);
+}
+
 Error Session::exec_simple(const char* sql) {
-  Result res(PQexec(conn_, sql));
+  interrupted_ = false;
+  if (!PQsendQuery(conn_, sql)) {
+    if (Error e = lost()) return e;
+    return server_error(conn_, nullptr);
+  }
+  Result res;
+  for (;;) {
+    if (Error e = await_result()) return e;
+    PGresult* next = PQgetResult(conn_);
+    if (!next) break;
+    // The last result of a simple query is the one that tells.
+    if (!res || !ok(next)) res.reset(next);
+    else PQclear(next);
+  }
   if (res && ok(res.get())) return {};
   if (Error e = lost()) return e;
   return server_error(conn_, res.get());
 }
 
 Error Session::pipeline(const std::vector<Step>& steps, std::vector<Result>& results, std::size_t& failed) {
+  interrupted_ = false;
   failed = steps.size();
   if (!PQenterPipelineMode(conn_)) {
     if (Error e = lost()) return e;
@@ -88,8 +189,10 @@ Error Session::pipeline(const std::vector<Step>& steps, std::vector<Result>& res
   if (sent) {
     results.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (Error e = await_result()) return e;
       Result res(PQgetResult(conn_));
       if (!res) break;
+      if (Error e = await_result()) return e;
       while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
       const ExecStatusType status = PQresultStatus(res.get());
       if (status == PGRES_PIPELINE_ABORTED) continue;
@@ -100,7 +203,10 @@ Error Session::pipeline(const std::vector<Step>& steps, std::vector<Result>& res
       results.push_back(std::move(res));
     }
     // The end of the pipeline.
-    while (PGresult* res = PQgetResult(conn_)) {
+    for (;;) {
+      if (Error e = await_result()) return e;
+      PGresult* res = PQgetResult(conn_);
+      if (!res) break;
       const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
       PQclear(res);
       if (sync) break;

@@ -15,10 +15,20 @@
 // savepoint, a cursor's declaration and first batch, the close of a cursor
 // finished earlier) go in one round trip. A server that goes away gives
 // ORA-03113, then ORA-03114 for every later call; nothing waits on it.
+//
+// Every wait for the server polls its socket in short steps, calling the
+// logon's progress function between them, so that a key can interrupt a
+// statement at work. An interrupt sends the server's cancel request; a
+// server that has answered nothing kCancelPatience after it (a stalled
+// backend, whose peer kernel still acknowledges every packet) is given up
+// as gone: ORA-03113, then ORA-03114.
 #pragma once
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,28 +93,40 @@ class Session {
   Error rollback();
   void set_autocommit(bool on) { autocommit_ = on; }
 
-  // Interrupts the running statement (PQcancel; callable from another
-  // thread or a signal handler's context).
+  // Interrupts the running statement: the server's cancel request
+  // (PQcancel) goes from a thread of its own, so this never waits; callable
+  // from another thread. The wait at work gives the server kCancelPatience
+  // to answer.
   void interrupt();
+  // progress is called every kPollStep while a call waits for the server
+  // (see driver.h's Connection::set_progress); empty stops the calls.
+  void set_progress(std::function<void()> progress) { progress_ = std::move(progress); }
+
+  static constexpr std::chrono::milliseconds kPollStep{50};
+  static constexpr std::chrono::seconds kCancelPatience{3};
 
   // A name for a new server-side cursor of this session.
   std::string cursor_name(const char* prefix);
 
  private:
   Error lost();
+  Error await_result();
+  Error give_up();
   Error finish_idle();
   void ended();
   Error exec_simple(const char* sql);
   Error pipeline(const std::vector<Step>& steps, std::vector<Result>& results, std::size_t& failed);
 
   PGconn* conn_;
-  PGcancel* cancel_;
+  std::shared_ptr<PGcancel> cancel_;  // shared with the threads that send it
   std::string user_;
   std::string database_;
   bool in_transaction_ = false;
   bool changes_ = false;
   bool autocommit_ = false;
   bool gone_ = false;
+  std::atomic<bool> interrupted_{false};
+  std::function<void()> progress_;
   int open_cursors_ = 0;
   unsigned transaction_ = 1;
   std::vector<std::string> closes_;  // cursors to close with the next call

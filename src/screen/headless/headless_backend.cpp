@@ -1,7 +1,10 @@
 #include "screen/headless/headless_backend.h"
 
 #include <cassert>
+#include <climits>
 #include <deque>
+#include <functional>
+#include <utility>
 
 #include "screen/backend.h"
 
@@ -19,11 +22,13 @@ class HeadlessBackend : public Backend {
     if (wait == KeyWait::poll) ++reads_.polls;
     else ++reads_.waits;
     if (wait == KeyWait::poll && typed_ahead_) {
+      run_actions();
       if (script_.empty()) return 0;
     } else if (wait == KeyWait::poll && idle_polls_ < kIdlePolls) {
       ++idle_polls_;
       return 0;
     }
+    run_actions();
     if (script_.empty()) throw ScriptExhausted();
     idle_polls_ = 0;
     int key = script_.front();
@@ -33,7 +38,21 @@ class HeadlessBackend : public Backend {
 
   void bell() override { ++bells_; }
 
+  // The actions at the head of the script, in order.
+  void run_actions() {
+    while (!script_.empty() && script_.front() == kAction) {
+      script_.pop_front();
+      std::function<void()> action = std::move(actions_.front());
+      actions_.pop_front();
+      action();
+    }
+  }
+
+  // The script's place of an action: no key has this code.
+  static constexpr int kAction = INT_MIN;
+
   std::deque<int> script_;
+  std::deque<std::function<void()>> actions_;
   int idle_polls_ = 0;
   bool typed_ahead_ = false;
   int bells_ = 0;
@@ -59,6 +78,11 @@ void push_keys(std::initializer_list<int> keys) {
 
 void push_keys(const std::vector<int>& keys) {
   for (int k : keys) headless().script_.push_back(k);
+}
+
+void push_action(std::function<void()> action) {
+  headless().script_.push_back(HeadlessBackend::kAction);
+  headless().actions_.push_back(std::move(action));
 }
 
 void type_ahead(bool on) { headless().typed_ahead_ = on; }

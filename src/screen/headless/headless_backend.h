@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
@@ -39,6 +40,11 @@ void push_keys(std::initializer_list<int> keys);
 void push_keys(const std::vector<int>& keys);
 // Append the character codes of a text (one key a byte).
 void push_text(std::string_view text);
+// Append an action that runs when the script comes to it, before the key
+// after it is read: what happens outside the program between two keys
+// (another session's change, a fault of the server). It counts as a key
+// in pending_script_keys.
+void push_action(std::function<void()> action);
 
 // With on, the script's keys are pending at once, as keys an operator has
 // typed ahead: a poll takes the next one (and finds none, without ending

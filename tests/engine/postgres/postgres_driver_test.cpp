@@ -10,6 +10,11 @@
 #include <iterator>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/client/cursor.h"
 #include "engine/client/number_form.h"
 #include "engine/driver.h"
@@ -59,18 +64,33 @@ class PostgresDriver : public ::testing::Test {
 TEST_F(PostgresDriver, BadLogonsGetClearMessages) {
   ASSERT_TRUE(server_.admin("CREATE ROLE nologin_role NOLOGIN PASSWORD 'pw'"));
   const std::string port = server_.uri().substr(server_.uri().rfind(':') + 1, server_.uri().rfind('/') - server_.uri().rfind(':') - 1);
+  // A port that takes connections and never answers: the logon times out.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string silent = std::to_string(ntohs(address.sin_port));
   struct Case {
     std::string uri;
     const char* user;
     const char* password;
     int code;
+    const char* reason = "";  // words of libpq's reason within Oracle's 70 characters
   };
   const Case cases[] = {
       {server_.uri(), "SCOTT", "tiger", 1017},          // a password compares its case
       {server_.uri(), "NOBODY", "TIGER", 1017},
       {server_.uri(), "NOLOGIN_ROLE", "pw", 1045},
-      {"postgresql://127.0.0.1:1/kepla_test", "SCOTT", "TIGER", 12541},  // nothing listens
-      {"postgresql://127.0.0.1:" + port + "/no_such_db", "SCOTT", "TIGER", 12154},
+      {"postgresql://127.0.0.1:1/kepla_test", "SCOTT", "TIGER", 12541, "Connection refused"},
+      {"postgresql://127.0.0.1:" + port + "/no_such_db", "SCOTT", "TIGER", 12514},
+      {"postgresql://127.0.0.1:" + port + "/kepla_test?sslmode=require", "SCOTT", "TIGER", 28860,
+       "server does not support SSL"},
+      {"postgresql://no-such-host.invalid/kepla_test", "SCOTT", "TIGER", 12545},
+      {"postgresql://127.0.0.1:" + silent + "/kepla_test?connect_timeout=2", "SCOTT", "TIGER", 12170, "timeout expired"},
       {"postgresql://127.0.0.1:" + port + "/kepla_test?no_such_parameter=1", "SCOTT", "TIGER", 12154},
       {"postgresql://[bad", "SCOTT", "TIGER", 12154},
   };
@@ -80,8 +100,10 @@ TEST_F(PostgresDriver, BadLogonsGetClearMessages) {
     Error e = connect(c.user, c.password, connection);
     EXPECT_EQ(e.code, c.code) << c.uri << " " << c.user << ": " << e.text;
     EXPECT_EQ(e.text.rfind("ORA-", 0), 0u) << e.text;
+    EXPECT_NE(e.text.substr(0, 70).find(c.reason), std::string::npos) << e.text;
     EXPECT_EQ(connection, nullptr);
   }
+  close(listener);
   setenv("KEPLA_DATABASE", server_.uri().c_str(), 1);
   auto scott = logon("scott", "TIGER");
   ASSERT_TRUE(scott);

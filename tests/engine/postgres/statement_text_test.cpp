@@ -144,9 +144,18 @@ TEST(ServerError, LogonMessages) {
       {"fe_sendauth: no password supplied", 1017},
       {"FATAL:  role \"reader\" is not permitted to log in", 1045},
       {"FATAL:  permission denied for database \"kepla\"", 1045},
-      {"FATAL:  database \"nope\" does not exist", 12154},
+      {"FATAL:  database \"nope\" does not exist", 12514},
       {"invalid URI query parameter: \"x\"", 12154},
       {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused", 12541},
+      {"connection to server at \"h\" (10.0.0.1), port 5432 failed: server does not support SSL, but SSL was "
+       "required",
+       28860},
+      {"connection to server at \"h\" (10.0.0.1), port 5432 failed: could not read root certificate file "
+       "\"/no/ca.pem\": No such file or directory",
+       28759},
+      {"connection to server at \"h\" (10.0.0.1), port 5432 failed: SSL error: certificate verify failed", 29024},
+      {"connection to server at \"h\" (10.0.0.1), port 5432 failed: timeout expired", 12170},
+      {"could not translate host name \"nosuch\" to address: Name or service not known", 12545},
   };
   for (const auto& [message, code] : cases) EXPECT_EQ(logon_error(message).code, code) << message;
 }

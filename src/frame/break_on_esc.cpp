@@ -1,9 +1,9 @@
-#include "sql/break_on_esc.h"
+#include "frame/break_on_esc.h"
 
 #include "access/control.h"
 #include "screen/input.h"
 
-namespace kepla::sql {
+namespace kepla::frame {
 
 namespace {
 
@@ -20,10 +20,18 @@ void break_on_esc() {
   if (stop) access::O_BREAK();
 }
 
+// How many BreakOnEsc live: the check is set by the first and taken away
+// by the last, so that scopes nest.
+int g_scopes = 0;
+
 }  // namespace
 
-BreakOnEsc::BreakOnEsc() { access::set_break_check(break_on_esc); }
+BreakOnEsc::BreakOnEsc() {
+  if (g_scopes++ == 0) access::set_break_check(break_on_esc);
+}
 
-BreakOnEsc::~BreakOnEsc() { access::set_break_check(nullptr); }
+BreakOnEsc::~BreakOnEsc() {
+  if (--g_scopes == 0) access::set_break_check(nullptr);
+}
 
-}  // namespace kepla::sql
+}  // namespace kepla::frame
