@@ -98,7 +98,9 @@ start_server() {
 start_standby() {
   local dir=$KEPLA_PG_DIR/standby
   as_owner mkdir "$KEPLA_PG_DIR/standby-users"
-  as_owner "$KEPLA_PG_BIN/pg_basebackup" -h "$KEPLA_PG_DIR" -p "$KEPLA_PG_PORT" -U system -D "$dir" -R -X stream \
+  # A replication slot keeps on the cluster the WAL the standby has not
+  # read yet, however far the tests make it run ahead.
+  as_owner "$KEPLA_PG_BIN/pg_basebackup" -h "$KEPLA_PG_DIR" -p "$KEPLA_PG_PORT" -U system -D "$dir" -R -X stream -C -S kepla_standby \
     --tablespace-mapping="$KEPLA_PG_DIR/users=$KEPLA_PG_DIR/standby-users" >"$KEPLA_PG_DIR/basebackup.log" 2>&1 ||
     { cat "$KEPLA_PG_DIR/basebackup.log" >&2; return 1; }
   KEPLA_PG_STANDBY_PORT=$(start_server "$dir" "$KEPLA_PG_DIR/standby.log" "-c hot_standby=on") || return 1

@@ -67,7 +67,7 @@ std::size_t read_list(std::string_view count_statement, std::string_view list_st
                       value::Value& raw, value::Value& number, value::Value& list,
                       std::size_t width, OneRow one_row) {
   count_rows(count_statement, raw, number);
-  const std::size_t count = note_failure().code != 0 ? 0 : list_length(number);
+  const std::size_t count = pending_failure().number != 0 ? 0 : list_length(number);
   list = value::Value(value::make_array(count, value::Value(value::blanks(width))));
   if (count == 1 && one_row == OneRow::kAsText) {
     value::Value entry(value::blanks(width));

@@ -35,7 +35,9 @@ void run_list_screen(const ListScreen& parts, value::Value& CNT) {
   parts.load();
   frame::KEP_STATUS();
   // A list that could not be read is not shown as an empty one.
-  if (read_failure()) {
+  // The error state as the load left it (a catalog entry's own words), or
+  // the first failure of a read that later reads recorded over.
+  if (pending_failure().number != 0 || read_failure()) {
     frame::KEP_ERROR();
     CNT = value::Value(0);
     screen::restore_screen(saved);

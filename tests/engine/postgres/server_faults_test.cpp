@@ -135,7 +135,8 @@ TEST_F(PostgresServerFaults, AStatementEndsWithTheProgramThatWaitsOnIt) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       std::unique_ptr<Connection> scott;
-      if (!connect("SCOTT", "TIGER", scott)) run(*scott, "SELECT COUNT(*) FROM EMP WHERE pg_sleep(60) IS NOT NULL");
+      // The child is killed while it waits: its outcome is never read.
+      if (!connect("SCOTT", "TIGER", scott)) (void)run(*scott, "SELECT COUNT(*) FROM EMP WHERE pg_sleep(60) IS NOT NULL");
       _exit(0);
     }
     const Clock::time_point start = Clock::now();
