@@ -77,6 +77,7 @@ struct Expr {
   Type type;
   ColumnBinding binding;  // kColumn, kRowid
   SequenceInfo sequence;  // kSequence
+  int parameter = 0;      // kPlaceholder: its place in Statement::placeholders, from 1
 };
 
 struct TableRef {
@@ -159,10 +160,13 @@ struct Statement {
   std::vector<Assignment> assignments;  // UPDATE
   ExprPtr where;                        // UPDATE, DELETE
 
-  // bound: the placeholders in order of first appearance (normalised
+  // read: the placeholders in order of first appearance (normalised
   // names: numbers without leading zeros), and whether all are numbers
   std::vector<std::string> placeholders;
   bool numbered_placeholders = true;
+  // bound: the number each of them is bound by (driver.h's rule), in the
+  // same order; -1 for a number above the largest a statement may use
+  std::vector<int> placeholder_numbers;
   bool view = false;  // read by parse_query: the query of a view
 };
 

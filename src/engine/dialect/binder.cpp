@@ -145,9 +145,15 @@ class Binder {
 
   Catalog& catalog_;
   bool view_;  // the query of a view, which may use no sequence
+  const Statement* statement_ = nullptr;
 };
 
 Error Binder::statement(Statement& s) {
+  statement_ = &s;
+  s.placeholder_numbers.clear();
+  for (std::size_t k = 0; k < s.placeholders.size(); ++k)
+    s.placeholder_numbers.push_back(s.numbered_placeholders ? placeholder_number(s.placeholders[k])
+                                                            : static_cast<int>(k + 1));
   switch (s.kind) {
     case StatementKind::kSelect: return query(*s.query, nullptr, true);
     case StatementKind::kInsert: {
@@ -516,7 +522,18 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       e.type = Type::of(TypeKind::kChar, static_cast<std::int32_t>(e.text.size()));
       return {};
     case ExprKind::kNull: e.type = Type::of(TypeKind::kNull); return {};
-    case ExprKind::kPlaceholder: e.type = Type::of(TypeKind::kUnknown); return {};
+    case ExprKind::kPlaceholder: {
+      e.type = Type::of(TypeKind::kUnknown);
+      // Numbered placeholders are named by their number (":01" is ":1").
+      std::string name = e.text;
+      if (statement_->numbered_placeholders) {
+        const std::size_t digit = name.find_first_not_of('0');
+        name = digit == std::string::npos ? "0" : name.substr(digit);
+      }
+      const std::vector<std::string>& names = statement_->placeholders;
+      e.parameter = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+      return {};
+    }
     case ExprKind::kColumn: return column(e, scope);
     case ExprKind::kRowid: return rowid(e, scope);
     case ExprKind::kPseudo:

@@ -82,7 +82,6 @@ class Renderer {
   std::string rownum_test(const Expr& e);  // a lowered condition on ROWNUM
   std::string number(const Expr& e);
   std::string text(const Expr& e);
-  std::string placeholder(const std::string& name) const;
   std::string stored(const std::string& column, const Expr& value);
   void refuse(const char* what) {
     if (!error_) error_ = make_error(kFeatureNotEnabled, what);
@@ -130,11 +129,6 @@ bool rowid_query(const Query& q) {
 
 bool is_rowid_comparison(const std::string& op) {
   return op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=";
-}
-
-std::string Renderer::placeholder(const std::string& name) const {
-  const auto at = std::find(st_.placeholders.begin(), st_.placeholders.end(), name);
-  return "$" + std::to_string(at - st_.placeholders.begin() + 1);
 }
 
 // A value stored in a column of the changed table: a text or placeholder
@@ -200,7 +194,7 @@ std::string Renderer::rowid_value(const Expr& e) {
   switch (e.kind) {
     case ExprKind::kRowid: return rowid(e);
     case ExprKind::kNull: return "NULL::tid";
-    case ExprKind::kPlaceholder: return placeholder(e.text) + "::tid";
+    case ExprKind::kPlaceholder: return "$" + std::to_string(e.parameter) + "::tid";
     case ExprKind::kString: {
       std::string sql;
       if (tid_literal(e.text, sql)) return sql;
@@ -235,7 +229,7 @@ std::string Renderer::expr(const Expr& e) {
     case ExprKind::kNumber: return e.text;
     case ExprKind::kString: return pg_literal(e.text);
     case ExprKind::kNull: return "NULL";
-    case ExprKind::kPlaceholder: return placeholder(e.text);
+    case ExprKind::kPlaceholder: return "$" + std::to_string(e.parameter);
     case ExprKind::kColumn: return column(e);
     case ExprKind::kRowid: return rowid(e);
     case ExprKind::kPseudo: {
@@ -571,8 +565,7 @@ Error Renderer::run(StatementText& out) {
       out.columns.push_back(oracle_column(c.type));
       out.columns.back().name = c.name;
     }
-  for (std::size_t k = 0; k < st_.placeholders.size(); ++k) {
-    const int number = st_.numbered_placeholders ? placeholder_number(st_.placeholders[k]) : static_cast<int>(k + 1);
+  for (const int number : st_.placeholder_numbers) {
     if (number < 0) return make_error(kBadBindName);
     out.positions.push_back(number);
   }

@@ -63,7 +63,6 @@ class Renderer {
   std::string text(const Expr& e);    // e where a text is wanted
   std::string column(const Expr& e);
   std::string rowid_compare(const Expr& rowid, const std::string& op, const Expr& operand);
-  std::string placeholder(const std::string& name) const;
   std::string concatenation(const Expr& e);
   void flatten_concatenation(const Expr& e, std::vector<const Expr*>& parts);
   void fail(Error e) {
@@ -93,13 +92,6 @@ class Renderer {
 constexpr const char* kRownumColumn = "kepla:rownum";
 constexpr const char* kTree = "kepla:tree";
 constexpr const char* kPrior = "kepla:prior";
-
-// SQLite's parameters are numbered in the order the placeholders first
-// appear; Translation::positions says which placeholder each one is.
-std::string Renderer::placeholder(const std::string& name) const {
-  const auto at = std::find(st_.placeholders.begin(), st_.placeholders.end(), name);
-  return "?" + std::to_string(at - st_.placeholders.begin() + 1);
-}
 
 bool Renderer::rowid_key(const TableRef& ref, std::string& key, int& file) {
   const StoredObject& o = stored(ref);
@@ -183,7 +175,7 @@ std::string Renderer::rowid_compare(const Expr& rowid, const std::string& op, co
   int file = 0;
   rowid_key(*rowid.binding.ref, key, file);
   const std::string value =
-      operand.kind == ExprKind::kPlaceholder ? placeholder(operand.text) : quote_text(operand.text);
+      operand.kind == ExprKind::kPlaceholder ? "?" + std::to_string(operand.parameter) : quote_text(operand.text);
   return "(" + key + " " + op + " kepla_rowid_key(" + std::to_string(file) + ", " + value + "))";
 }
 
@@ -197,7 +189,7 @@ std::string Renderer::expr(const Expr& e) {
     case ExprKind::kNumber: return e.text;
     case ExprKind::kString: return quote_text(e.text);
     case ExprKind::kNull: return "NULL";
-    case ExprKind::kPlaceholder: return placeholder(e.text);
+    case ExprKind::kPlaceholder: return "?" + std::to_string(e.parameter);
     case ExprKind::kColumn: return column(e);
     case ExprKind::kRowid: {
       std::string key;
@@ -589,8 +581,7 @@ Error Renderer::run() {
   out_.sql = std::move(sql);
   out_.placeholder_count = static_cast<int>(st_.placeholders.size());
   out_.positions.clear();
-  for (std::size_t k = 0; k < st_.placeholders.size(); ++k) {
-    const int number = st_.numbered_placeholders ? placeholder_number(st_.placeholders[k]) : static_cast<int>(k + 1);
+  for (const int number : st_.placeholder_numbers) {
     if (number < 0) return make_error(kBadBindName);
     out_.positions.push_back(number);
   }
