@@ -1,5 +1,6 @@
 #include "engine/dialect/sql_writer.h"
 
+#include "engine/dialect/types.h"
 #include "engine/errors.h"
 
 namespace kepla::engine::dialect {
@@ -39,12 +40,20 @@ std::string SqlWriter::expr(const Expr& e, const WriteContext& c) {
     case ExprKind::kFunction: return hooks_.function(e, c);
     case ExprKind::kDecode:
     case ExprKind::kCase: {
+      // Every result is converted to the first one's type (the binder's
+      // type of the whole): a text when it is a text, a number when a
+      // number (ORA-01722 for a text that is none).
+      auto result = [&](const Expr& r) {
+        if (e.type.is(TypeKind::kChar)) return text(r, c);
+        if (e.type.is(TypeKind::kNumber)) return number(r, c);
+        return expr(r, c);
+      };
       const std::string subject = expr(*e.args[0], c);
       std::string sql = "CASE";
       std::size_t i = 1;
       for (; i + 1 < e.args.size(); i += 2)
-        sql += " WHEN " + hooks_.null_safe_equal(subject, expr(*e.args[i], c)) + " THEN " + expr(*e.args[i + 1], c);
-      if (i < e.args.size()) sql += " ELSE " + expr(*e.args[i], c);
+        sql += " WHEN " + hooks_.null_safe_equal(subject, expr(*e.args[i], c)) + " THEN " + result(*e.args[i + 1]);
+      if (i < e.args.size()) sql += " ELSE " + result(*e.args[i]);
       return sql + " END";
     }
     case ExprKind::kSubquery: return "(" + hooks_.query(*e.query, c) + ")";

@@ -270,6 +270,17 @@ std::string Renderer::function(const Expr& e, const Context& c) {
   }
   const std::string name = sqlite_function_name(f->name);
   if (e.star) return name + "(*)";
+  // NVL's second argument is converted to the first one's type.
+  if (f->name == "NVL" && e.args.size() == 2) {
+    const Expr& first = *e.args[0];
+    const Expr& second = *e.args[1];
+    const std::string value = expr(first, c);
+    return name + "(" + value + ", " +
+           (first.type.is(TypeKind::kNumber) ? w_.number(second, c)
+            : first.type.is(TypeKind::kChar) ? w_.text(second, c)
+                                             : expr(second, c)) +
+           ")";
+  }
   std::string sql = name + "(" + (e.distinct ? "DISTINCT " : "");
   for (std::size_t i = 0; i < e.args.size(); ++i) {
     if (i) sql += ", ";
