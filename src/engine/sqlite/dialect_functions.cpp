@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -36,13 +37,47 @@ void date_char(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_text(context, out, length, SQLITE_TRANSIENT);
 }
 
-// Appends number's text as Oracle writes a number it converts to a text.
+// Appends number's text as Oracle writes a number it converts to a text:
+// its 15 significant digits written out in full, without a 0 before the
+// point of a fraction (.5, -.00001); in E notation only past 40 digits.
 void append_number(std::string& out, double v) {
   char text[64];
-  int length = 0;
-  if (std::trunc(v) == v && std::fabs(v) < 1e15) length = std::snprintf(text, sizeof text, "%.0f", v);
-  else length = std::snprintf(text, sizeof text, "%.15g", v);
-  out.append(text, static_cast<std::size_t>(length));
+  if (std::trunc(v) == v && std::fabs(v) < 1e15) {
+    const int length = std::snprintf(text, sizeof text, "%.0f", v);
+    out.append(text, static_cast<std::size_t>(length));
+    return;
+  }
+  // d.ddddddddddddddde+XX: the digits and the power of ten of the first.
+  std::snprintf(text, sizeof text, "%.14e", v);
+  const std::string_view written(text);
+  const bool negative = written.front() == '-';
+  const std::size_t e = written.find('e');
+  std::string digits;
+  for (char c : written.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int power = std::atoi(text + e + 1);
+  if (power < -40 || power >= 40) {
+    const int length = std::snprintf(text, sizeof text, "%.15G", v);
+    out.append(text, static_cast<std::size_t>(length));
+    return;
+  }
+  if (negative) out += '-';
+  if (power < 0) {
+    out += '.';
+    out.append(static_cast<std::size_t>(-power - 1), '0');
+    out += digits;
+    return;
+  }
+  const std::size_t whole = static_cast<std::size_t>(power) + 1;
+  if (digits.size() <= whole) {
+    out += digits;
+    out.append(whole - digits.size(), '0');
+    return;
+  }
+  out.append(digits, 0, whole);
+  out += '.';
+  out.append(digits, whole);
 }
 
 void number_char(sqlite3_context* context, int, sqlite3_value** argv) {
