@@ -56,7 +56,7 @@ std::string SqlWriter::expr(const Expr& e, const WriteContext& c) {
       if (i < e.args.size()) sql += " ELSE " + result(*e.args[i]);
       return sql + " END";
     }
-    case ExprKind::kSubquery: return "(" + hooks_.query(*e.query, c) + ")";
+    case ExprKind::kSubquery: return "(" + hooks_.single_row(*e.query, c) + ")";
     case ExprKind::kExists: return "(EXISTS (" + hooks_.query(*e.query, c) + "))";
     case ExprKind::kIn: {
       const bool rowids = e.args[0]->kind == ExprKind::kRowid;

@@ -61,9 +61,11 @@ class SqlHooks {
   virtual std::string date_add(const Expr& e, const WriteContext& c) = 0;
   virtual std::string date_diff(const Expr& e, const WriteContext& c) = 0;
   virtual std::string to_date(const Expr& e, const WriteContext& c) = 0;
-  // A query as a sub-query (without its parentheses); a reference of a
-  // FROM list; the words that cross two references of one.
+  // A query as a sub-query (without its parentheses); the same as a value,
+  // which fails with ORA-01427 when it gives more than one row; a
+  // reference of a FROM list; the words that cross two references of one.
   virtual std::string query(const Query& q, const WriteContext& c) = 0;
+  virtual std::string single_row(const Query& q, const WriteContext& c) = 0;
   virtual std::string table(const TableRef& ref, const WriteContext& c) = 0;
   virtual std::string cross_join() = 0;
   // The object a row change writes, and a value stored into its column

@@ -122,6 +122,8 @@ class Renderer final : public dialect::SqlHooks {
     return text_as_date(*e.args[0], expr(*e.args[0], c), error_, DateTextErrors::kComparison);
   }
   std::string query(const Query& q, const Context& c) override;
+  // The server refuses a second row itself (ORA-01427).
+  std::string single_row(const Query& q, const Context& c) override { return query(q, c); }
   std::string table(const TableRef& ref, const Context& c) override { return ref_sql(ref, c); }
   // Every ON sees the references before it.
   std::string cross_join() override { return " CROSS JOIN "; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/errors.h"
 #include "engine/sqlite/date_text.h"
 #include "engine/sqlite/native_error.h"
 
@@ -143,6 +144,39 @@ void connect_loop(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_int(context, 0);
 }
 
+// kepla_single_row(value): the value of a sub-query's one row, NULL when it
+// has none; ORA-01427 at a second row.
+struct SingleRow {
+  sqlite3_value* value;
+  bool seen;
+};
+
+void single_row_step(sqlite3_context* context, int, sqlite3_value** argv) {
+  auto* s = static_cast<SingleRow*>(sqlite3_aggregate_context(context, sizeof(SingleRow)));
+  if (!s) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  if (s->seen) {
+    static const std::string message = make_error(kSingleRowSubquery).text;
+    sqlite3_result_error(context, message.c_str(), -1);
+    return;
+  }
+  s->seen = true;
+  s->value = sqlite3_value_dup(argv[0]);
+  if (!s->value) sqlite3_result_error_nomem(context);
+}
+
+void single_row_final(sqlite3_context* context) {
+  auto* s = static_cast<SingleRow*>(sqlite3_aggregate_context(context, 0));
+  if (!s || !s->value) {
+    sqlite3_result_null(context);
+    return;
+  }
+  sqlite3_result_value(context, s->value);
+  sqlite3_value_free(s->value);
+}
+
 }  // namespace
 
 int register_dialect_functions(sqlite3* db) {
@@ -155,6 +189,9 @@ int register_dialect_functions(sqlite3* db) {
       {"kepla_connect_loop", connect_loop}};
   for (const Function& f : functions)
     if (const int rc = sqlite3_create_function(db, f.name, 1, kFlags, nullptr, f.call, nullptr, nullptr)) return rc;
+  if (const int rc = sqlite3_create_function(db, "kepla_single_row", 1, kFlags, nullptr, nullptr, single_row_step,
+                                             single_row_final))
+    return rc;
   return sqlite3_create_function(db, "kepla_concat", -1, kFlags, nullptr, concat, nullptr, nullptr);
 }
 

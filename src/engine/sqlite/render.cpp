@@ -96,6 +96,7 @@ class Renderer final : public dialect::SqlHooks {
   }
   std::string to_date(const Expr& e, const Context& c) override;
   std::string query(const Query& q, const Context& c) override { return query(q, false, c); }
+  std::string single_row(const Query& q, const Context& c) override;
   std::string table(const TableRef& ref, const Context& c) override { return ref_sql(ref, c); }
   std::string cross_join() override { return ", "; }
   std::string target(const TableRef& ref) override { return quote_name(stored_object(ref).info.storage); }
@@ -293,6 +294,15 @@ std::string Renderer::function(const Expr& e, const Context& c) {
     else sql += expr(*e.args[i], c);
   }
   return sql + ")";
+}
+
+// SQLite takes a sub-query's first row as its value: the rows go through
+// kepla_single_row, which refuses a second one. A block of group functions
+// without GROUP BY gives one row and needs none.
+std::string Renderer::single_row(const Query& q, const Context& c) {
+  const Select& first = *q.blocks.front();
+  if (q.blocks.size() == 1 && first.aggregate && first.group_by.empty()) return query(q, false, c);
+  return "SELECT kepla_single_row(" + quote_name(first.items.front().name) + ") FROM (" + query(q, false, c) + ")";
 }
 
 std::string Renderer::to_date(const Expr& e, const Context& c) {

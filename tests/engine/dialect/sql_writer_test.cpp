@@ -101,6 +101,7 @@ class FakeHooks final : public SqlHooks {
     if (s.connect_by) sql += " CONNECT BY " + w->expr(*s.connect_by, c);
     return sql;
   }
+  std::string single_row(const Query& q, const WriteContext& c) override { return "row " + query(q, c); }
   std::string table(const TableRef& ref, const WriteContext& c) override {
     if (ref.subquery) return "(" + query(*ref.subquery, c) + ") " + ref.correlation;
     return ref.object.name + " " + ref.correlation;
@@ -167,7 +168,7 @@ TEST(SqlWriter, ExpressionsAskTheHooksOnlyWhereTheDialectsDiffer) {
       {"SELECT ENAME FROM EMP WHERE EXISTS (SELECT 1 FROM DEPT WHERE DEPT.DEPTNO = EMP.DEPTNO)",
        "SELECT EMP.ENAME FROM EMP EMP WHERE (EXISTS (SELECT 1 FROM DEPT DEPT WHERE (DEPT.DEPTNO = EMP.DEPTNO)))"},
       {"SELECT (SELECT MAX(DEPTNO) FROM DEPT), UPPER(ENAME), USER FROM EMP",
-       "SELECT (SELECT MAX(DEPT.DEPTNO) FROM DEPT DEPT), UPPER(EMP.ENAME), pseudo:USER FROM EMP EMP"},
+       "SELECT (row SELECT MAX(DEPT.DEPTNO) FROM DEPT DEPT), UPPER(EMP.ENAME), pseudo:USER FROM EMP EMP"},
       {"SELECT HIREDATE + 1, HIREDATE - HIREDATE FROM EMP WHERE HIREDATE > '01-JAN-81'",
        "SELECT dadd(EMP.HIREDATE, 1), ddiff(EMP.HIREDATE, EMP.HIREDATE) FROM EMP EMP WHERE (EMP.HIREDATE > "
        "date('01-JAN-81'))"},
