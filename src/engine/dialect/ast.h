@@ -38,6 +38,8 @@ enum class ExprKind {
   kSubquery,     // a sub-query as a value; query
   kExists,       // query
   kIn,           // args[0] IN (args[1..]) or IN (query); negated
+  kQuantified,   // args[0] op ANY|ALL (query): text: the comparison;
+                 // parts: {"ANY"} (ANY or SOME) or {"ALL"}
   kBetween,      // args: value, low, high; negated
   kLike,         // args: value, pattern [, escape]; negated
   kIsNull,       // args: value; negated (IS NOT NULL)

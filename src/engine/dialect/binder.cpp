@@ -25,6 +25,7 @@ bool is_condition(const Expr& e) {
     case ExprKind::kUnary: return e.text == "NOT";
     case ExprKind::kIsNull:
     case ExprKind::kIn:
+    case ExprKind::kQuantified:
     case ExprKind::kBetween:
     case ExprKind::kLike:
     case ExprKind::kExists: return true;
@@ -617,6 +618,7 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       e.type = e.query->columns.empty() ? Type{} : e.query->columns.front().type;
       return {};
     case ExprKind::kExists: return subquery(*e.query, scope, false);
+    case ExprKind::kQuantified:
     case ExprKind::kIn:
       if (Error err = value(*e.args[0], scope, inner)) return err;
       if (e.query) {

@@ -69,6 +69,7 @@ std::string SqlWriter::expr(const Expr& e, const WriteContext& c) {
       }
       return sql + "))";
     }
+    case ExprKind::kQuantified: return hooks_.quantified(e, expr(*e.args[0], c), c);
     case ExprKind::kBetween: {
       const bool rowids = e.args[0]->kind == ExprKind::kRowid;
       auto bound = [&](const Expr& x) { return rowids ? hooks_.rowid_operand(x, c) : expr(x, c); };

@@ -58,6 +58,9 @@ class SqlHooks {
   virtual std::string rowid_query(const Query& q, const WriteContext& c) = 0;
   // subject = value, where NULL equals NULL (DECODE's matching).
   virtual std::string null_safe_equal(const std::string& subject, const std::string& value) = 0;
+  // x op ANY|ALL (sub-query): TRUE, FALSE or NULL as a comparison with
+  // each of its rows combined by OR (ANY) or AND (ALL); x is written as sql.
+  virtual std::string quantified(const Expr& e, const std::string& x, const WriteContext& c) = 0;
   virtual std::string date_add(const Expr& e, const WriteContext& c) = 0;
   virtual std::string date_diff(const Expr& e, const WriteContext& c) = 0;
   virtual std::string to_date(const Expr& e, const WriteContext& c) = 0;

@@ -112,6 +112,9 @@ class Renderer final : public dialect::SqlHooks {
   std::string null_safe_equal(const std::string& subject, const std::string& value) override {
     return subject + " IS NOT DISTINCT FROM " + value;
   }
+  std::string quantified(const Expr& e, const std::string& x, const Context& c) override {
+    return "(" + x + " " + e.text + " " + e.parts.front() + " (" + query(*e.query, c) + "))";
+  }
   std::string date_add(const Expr& e, const Context& c) override {
     return "((" + expr(*e.args[0], c) + ") + (" + w_.number(*e.args[1], c) + ") * interval '1 day')::timestamp(0)";
   }

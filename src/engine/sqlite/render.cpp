@@ -88,6 +88,7 @@ class Renderer final : public dialect::SqlHooks {
   std::string null_safe_equal(const std::string& subject, const std::string& value) override {
     return subject + " IS " + value;
   }
+  std::string quantified(const Expr& e, const std::string& x, const Context& c) override;
   std::string date_add(const Expr& e, const Context& c) override {
     return "kepla_add_days(" + expr(*e.args[0], c) + ", " + w_.number(*e.args[1], c) + ")";
   }
@@ -294,6 +295,18 @@ std::string Renderer::function(const Expr& e, const Context& c) {
     else sql += expr(*e.args[i], c);
   }
   return sql + ")";
+}
+
+// SQLite has no ANY or ALL: the comparison with each row of the sub-query
+// is a column c of its rows (1, 0 or NULL), and the rows' verdict its
+// largest (ANY) or smallest (ALL) value, NULL when that does not decide
+// and some comparison is NULL. No row: ANY is false, ALL true.
+std::string Renderer::quantified(const Expr& e, const std::string& x, const Context& c) {
+  const bool all = e.parts.front() == "ALL";
+  const std::string column = quote_name(e.query->blocks.front()->items.front().name);
+  const std::string decided = all ? "min(c) = 0 THEN 0" : "max(c) = 1 THEN 1";
+  return "(SELECT CASE WHEN " + decided + " WHEN count(*) > count(c) THEN NULL ELSE " + (all ? "1" : "0") +
+         " END FROM (SELECT (" + x + " " + e.text + " " + column + ") AS c FROM (" + query(*e.query, false, c) + ")))";
 }
 
 // SQLite takes a sub-query's first row as its value: the rows go through

@@ -85,6 +85,9 @@ class FakeHooks final : public SqlHooks {
   std::string null_safe_equal(const std::string& subject, const std::string& value) override {
     return subject + " <=> " + value;
   }
+  std::string quantified(const Expr& e, const std::string& x, const WriteContext& c) override {
+    return x + " " + e.text + " " + e.parts.front() + ":" + query(*e.query, c);
+  }
   std::string date_add(const Expr& e, const WriteContext& c) override {
     return "dadd(" + w->expr(*e.args[0], c) + ", " + w->number(*e.args[1], c) + ")";
   }
@@ -163,6 +166,12 @@ TEST(SqlWriter, ExpressionsAskTheHooksOnlyWhereTheDialectsDiffer) {
        "SELECT E.ENAME FROM EMP E WHERE ((E.ENAME LIKE 'A%' ESCAPE '\\') OR (txt(E.EMPNO) NOT LIKE 'B'))"},
       {"SELECT ENAME FROM EMP E WHERE ROWID = :R AND ROWID IN (:R, :S)",
        "SELECT E.ENAME FROM EMP E WHERE (rowid_op(rowid(E) = $1) AND (rowid(E) IN (tid($1), tid($2))))"},
+      {"SELECT ENAME FROM EMP E WHERE EMPNO > ALL (SELECT DEPTNO FROM DEPT) OR EMPNO < SOME (SELECT 1 FROM DUAL)",
+       "SELECT E.ENAME FROM EMP E WHERE (E.EMPNO > ALL:SELECT DEPT.DEPTNO FROM DEPT DEPT OR E.EMPNO < ANY:SELECT 1 FROM "
+       "DUAL DUAL)"},
+      {"SELECT ENAME FROM EMP E WHERE EMPNO = ANY (1, 2) AND EMPNO <> ALL (SELECT DEPTNO FROM DEPT)",
+       "SELECT E.ENAME FROM EMP E WHERE (((E.EMPNO = 1) OR (E.EMPNO = 2)) AND (E.EMPNO NOT IN (SELECT DEPT.DEPTNO FROM "
+       "DEPT DEPT)))"},
       {"SELECT ENAME FROM EMP E WHERE ROWID IN (SELECT ROWID FROM EMP)",
        "SELECT E.ENAME FROM EMP E WHERE (rowid(E) IN (tids:SELECT rowid(EMP) FROM EMP EMP))"},
       {"SELECT ENAME FROM EMP WHERE EXISTS (SELECT 1 FROM DEPT WHERE DEPT.DEPTNO = EMP.DEPTNO)",
