@@ -37,7 +37,9 @@ enum class ExprKind {
                  // compared with the first argument as NULL-safe equality
   kSubquery,     // a sub-query as a value; query
   kExists,       // query
-  kIn,           // args[0] IN (args[1..]) or IN (query); negated
+  kIn,           // args[0] IN (args[1..]) or IN (query); negated; args[0]
+                 // is a kRow only before a query of as many columns
+  kRow,          // (args[0], args[1], ...): several values, left of IN
   kQuantified,   // args[0] op ANY|ALL (query): text: the comparison;
                  // parts: {"ANY"} (ANY or SOME) or {"ALL"}
   kBetween,      // args: value, low, high; negated

@@ -618,8 +618,26 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       e.type = e.query->columns.empty() ? Type{} : e.query->columns.front().type;
       return {};
     case ExprKind::kExists: return subquery(*e.query, scope, false);
-    case ExprKind::kQuantified:
     case ExprKind::kIn:
+      if (e.args[0]->kind == ExprKind::kRow) {
+        // (a, b) IN (SELECT x, y ...): each value against its column.
+        Expr& row = *e.args[0];
+        if (!e.query) return make_error(kInvalidRelationalOperator);
+        for (ExprPtr& a : row.args)
+          if (Error err = value(*a, scope, inner)) return err;
+        if (Error err = subquery(*e.query, scope, false)) return err;
+        const std::vector<ColumnDef>& columns = e.query->columns;
+        if (columns.size() > row.args.size()) return make_error(kTooManyValues);
+        if (columns.size() < row.args.size()) return make_error(kColumnCountMismatch);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+          Expr column_type;
+          column_type.type = columns[i].type;
+          if (Error err = compare(*row.args[i], column_type)) return err;
+        }
+        return {};
+      }
+      [[fallthrough]];
+    case ExprKind::kQuantified:
       if (Error err = value(*e.args[0], scope, inner)) return err;
       if (e.query) {
         if (Error err = subquery(*e.query, scope, true)) return err;
@@ -640,6 +658,7 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
         if (Error err = compare(*e.args[0], *e.args[i])) return err;
       return {};
     case ExprKind::kIsNull: return value(*e.args[0], scope, flags);
+    case ExprKind::kRow: return make_error(kMissingRightParen);  // several values where one is wanted
     case ExprKind::kPrior:
       if (!(flags & kInConnectBy)) return make_error(kInvalidColumnName);
       if (Error err = value(*e.args[0], scope, flags & ~kInConnectBy)) return err;

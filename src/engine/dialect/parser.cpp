@@ -540,6 +540,20 @@ Error Parser::primary(ExprPtr& out) {
       } else {
         ++i_;
         if (Error e = expression(out)) return e;
+        if (peek().is_punct(",")) {
+          // (a, b, ...): several values, which only IN takes.
+          ExprPtr row = node(ExprKind::kRow, begin);
+          row->args.push_back(std::move(out));
+          while (punct(",")) {
+            ExprPtr item;
+            if (Error e = expression(item)) return e;
+            row->args.push_back(std::move(item));
+          }
+          if (!punct(")")) return make_error(kMissingRightParen);
+          row->token_end = i_;
+          out = std::move(row);
+          return grown(*out);
+        }
         if (!punct(")")) return make_error(kMissingRightParen);
         // The group keeps its operand's node: (HIREDATE) + 1 types as
         // HIREDATE + 1 does.

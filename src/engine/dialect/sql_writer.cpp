@@ -70,6 +70,11 @@ std::string SqlWriter::expr(const Expr& e, const WriteContext& c) {
       return sql + "))";
     }
     case ExprKind::kQuantified: return hooks_.quantified(e, expr(*e.args[0], c), c);
+    case ExprKind::kRow: {
+      std::string sql = "(";
+      for (std::size_t i = 0; i < e.args.size(); ++i) sql += (i ? ", " : "") + expr(*e.args[i], c);
+      return sql + ")";
+    }
     case ExprKind::kBetween: {
       const bool rowids = e.args[0]->kind == ExprKind::kRowid;
       auto bound = [&](const Expr& x) { return rowids ? hooks_.rowid_operand(x, c) : expr(x, c); };
