@@ -82,6 +82,7 @@ struct Expr {
   ColumnBinding binding;  // kColumn, kRowid
   SequenceInfo sequence;  // kSequence
   int parameter = 0;      // kPlaceholder: its place in Statement::placeholders, from 1
+  bool server_function = false;  // kFunction: the server's own (Catalog::find_server_function)
 };
 
 struct TableRef {

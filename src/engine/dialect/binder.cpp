@@ -461,7 +461,16 @@ Error Binder::compare(const Expr& left, const Expr& right) {
 
 Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
   const FunctionInfo* f = find_function(e.text);
-  if (!f) return make_error(kInvalidColumnName);
+  if (!f) {
+    bool found = false;
+    if (Error err = catalog_.find_server_function(e.text, found)) return err;
+    if (!found || e.star || e.distinct) return make_error(kInvalidColumnName);
+    e.server_function = true;
+    for (ExprPtr& a : e.args)
+      if (Error err = value(*a, scope, flags)) return err;
+    e.type = Type::of(TypeKind::kUnknown);
+    return {};
+  }
   const int count = static_cast<int>(e.args.size()) + (e.star ? 1 : 0);
   // No argument where some are needed is Oracle's "not enough arguments";
   // any other count that does not fit, "invalid number of arguments".

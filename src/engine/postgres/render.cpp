@@ -290,6 +290,12 @@ bool Renderer::operation(const Expr& e, const Context& c, std::string& sql) {
 }
 
 std::string Renderer::function(const Expr& e, const Context& c) {
+  if (e.server_function) {
+    // The server's own function, called as written.
+    std::string sql = pg_identifier(e.text) + "(";
+    for (std::size_t i = 0; i < e.args.size(); ++i) sql += (i ? ", " : "") + expr(*e.args[i], c);
+    return sql + ")";
+  }
   const dialect::FunctionInfo* f = dialect::find_function(e.text);
   if (!f) {
     refuse("this function");
@@ -496,12 +502,12 @@ Error Renderer::run(StatementText& out) {
 }  // namespace
 
 Error render_query(Session& s, CatalogCache& cache, const dialect::Tokens& tokens, StatementText& out,
-                   std::string& check) {
+                   std::string& check, bool server_functions) {
   check.clear();
   if (!tokens.ok) return make_error(kInvalidCharacter);
   dialect::Statement statement;
   if (Error e = dialect::parse_statement(tokens.tokens, 0, tokens.tokens.size() - 1, statement)) return e;
-  PgCatalog catalog(s, &cache);
+  PgCatalog catalog(s, &cache, server_functions);
   const Error bound = dialect::bind(statement, catalog);
   check = catalog.check_sql();
   if (bound) return bound;
