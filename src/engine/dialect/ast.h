@@ -125,6 +125,9 @@ struct Select {
 
   // bound
   bool aggregate = false;       // group functions or GROUP BY
+  // Group functions of group functions (MAX(AVG(SAL)) ... GROUP BY): the
+  // inner ones over the groups, the outer ones over the inner ones' rows.
+  bool nested_groups = false;
   bool uses_rownum = false;
   bool uses_level = false;
   // lowered: the conditions on ROWNUM, split from the WHERE clause, each

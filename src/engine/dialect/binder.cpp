@@ -111,6 +111,8 @@ enum Flags : unsigned {
   kInConnectBy = 4,
   kOuterMarkAllowed = 8,
   kSequenceAllowed = 16,
+  kNestingAllowed = 32,      // a group function may apply to group functions
+  kInNestedAggregate = 64,
 };
 
 class Binder {
@@ -288,6 +290,18 @@ bool calls_group_function(const Expr& e) {
   return false;
 }
 
+// Whether every group function of e applies to group functions, and no
+// column stands outside one.
+bool nests_groups(const Expr& e) {
+  if (e.kind == ExprKind::kFunction) {
+    const FunctionInfo* f = find_function(e.text);
+    if (f && f->group)
+      return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& a) { return calls_group_function(*a); });
+  }
+  if (e.kind == ExprKind::kColumn || e.kind == ExprKind::kRowid) return false;
+  return std::all_of(e.args.begin(), e.args.end(), [](const ExprPtr& a) { return nests_groups(*a); });
+}
+
 Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<ColumnDef>& result) {
   for (std::size_t i = 0; i < s.from.size(); ++i)
     if (Error e = table(s.from[i], parent, Access::kRead, i)) return e;
@@ -320,7 +334,8 @@ Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<Column
   // Sequences stand only in the list of a query of rows one by one.
   bool rows = s.group_by.empty() && !s.distinct && !s.having;
   for (const SelectItem& item : s.items) rows = rows && !calls_group_function(*item.expr);
-  const unsigned item_flags = kAggregateAllowed | (sequences && rows ? unsigned{kSequenceAllowed} : 0u);
+  const unsigned item_flags = kAggregateAllowed | (sequences && rows ? unsigned{kSequenceAllowed} : 0u) |
+                              (s.group_by.empty() ? 0u : unsigned{kNestingAllowed});
   for (SelectItem& item : s.items)
     if (Error e = value(*item.expr, scope, item_flags)) return e;
   if (s.where)
@@ -343,8 +358,12 @@ Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<Column
   if (s.aggregate) {
     std::vector<std::string> groups;
     for (const ExprPtr& g : s.group_by) groups.push_back(canonical(*g));
-    for (const SelectItem& item : s.items)
+    for (const SelectItem& item : s.items) {
+      // Over nested groups the list is one row of outer group functions,
+      // each of inner ones.
+      if (s.nested_groups && !nests_groups(*item.expr)) return make_error(kNotSingleGroup);
       if (Error e = group_check(*item.expr, groups, !s.group_by.empty())) return e;
+    }
     if (s.having)
       if (Error e = group_check(*s.having, groups, true)) return e;
   }
@@ -479,7 +498,12 @@ Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
   if (e.star && e.text != "COUNT") return make_error(kMissingExpression);
   if (f->group) {
     if (!(flags & kAggregateAllowed)) return make_error(kGroupFunctionNotAllowed);
-    if (flags & kInAggregate) return make_error(kGroupFunctionNotAllowed);
+    if (flags & kInAggregate) {
+      // One level of nesting, in the list of a block with GROUP BY.
+      if (!(flags & kNestingAllowed) || (flags & kInNestedAggregate)) return make_error(kGroupFunctionNotAllowed);
+      flags |= kInNestedAggregate;
+      scope.select->nested_groups = true;
+    }
     flags |= kInAggregate;
   } else if (e.distinct) {
     return make_error(kMissingRightParen);

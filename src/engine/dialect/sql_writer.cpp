@@ -1,5 +1,6 @@
 #include "engine/dialect/sql_writer.h"
 
+#include "engine/dialect/functions.h"
 #include "engine/dialect/types.h"
 #include "engine/errors.h"
 
@@ -18,7 +19,46 @@ std::string SqlWriter::binary(const Expr& e, const WriteContext& c) {
   return "(" + expr(a, c) + " " + op + " " + expr(b, c) + ")";
 }
 
+namespace {
+
+bool group_function(const Expr& e) {
+  if (e.kind != ExprKind::kFunction) return false;
+  const FunctionInfo* f = find_function(e.text);
+  return f && f->group;
+}
+
+// The group functions inside the group functions of e, in order.
+void inner_groups(const Expr& e, bool inside, std::vector<const Expr*>& out) {
+  if (group_function(e)) {
+    if (inside) {
+      out.push_back(&e);
+      return;
+    }
+    inside = true;
+  }
+  for (const ExprPtr& a : e.args) inner_groups(*a, inside, out);
+}
+
+}  // namespace
+
+std::string SqlWriter::nested_groups(const Select& s, const std::string& groups_sql, const WriteContext& c) {
+  std::vector<const Expr*> inner;
+  for (const SelectItem& item : s.items) inner_groups(*item.expr, false, inner);
+  std::string inner_list;
+  for (std::size_t k = 0; k < inner.size(); ++k)
+    inner_list += (k ? ", " : "") + expr(*inner[k], c) + " AS " + hooks_.name("kepla:g" + std::to_string(k + 1));
+  WriteContext outer = c;
+  outer.groups = &inner;
+  std::string list;
+  for (std::size_t i = 0; i < s.items.size(); ++i)
+    list += (i ? ", " : "") + expr(*s.items[i].expr, outer) + " AS " + hooks_.name(s.items[i].name);
+  return "SELECT " + list + " FROM (SELECT " + inner_list + groups_sql + ") AS " + hooks_.name("kepla:groups");
+}
+
 std::string SqlWriter::expr(const Expr& e, const WriteContext& c) {
+  if (c.groups)
+    for (std::size_t k = 0; k < c.groups->size(); ++k)
+      if ((*c.groups)[k] == &e) return hooks_.name("kepla:g" + std::to_string(k + 1));
   // The row's first value advances its sequences first.
   if (&e == row_start_) {
     row_start_ = nullptr;

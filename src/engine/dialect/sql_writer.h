@@ -26,6 +26,9 @@ struct WriteContext {
   // Inside PRIOR: a column of the hierarchical query's table is the parent
   // row's. It reaches into sub-queries.
   bool in_prior = false;
+  // Over nested groups: the inner group functions, written as the columns
+  // of the groups' sub-query ("kepla:g1", ...).
+  const std::vector<const Expr*>* groups = nullptr;
 };
 
 class SqlWriter;
@@ -93,6 +96,10 @@ class SqlWriter {
   std::string from(const Select& s, const WriteContext& c);
   // INSERT, UPDATE or DELETE of the statement's table.
   std::string change(const Statement& st, const WriteContext& c);
+  // The block s of nested groups (Select::nested_groups): its inner group
+  // functions over groups_sql (the block's FROM, WHERE, GROUP BY and
+  // HAVING as the driver writes them) in a sub-query, its list over that.
+  std::string nested_groups(const Select& s, const std::string& groups_sql, const WriteContext& c);
 
  private:
   std::string binary(const Expr& e, const WriteContext& c);

@@ -435,18 +435,21 @@ std::string Renderer::block(const Select& s, const Query* whole, const Context& 
       where += (where.empty() ? " WHERE " : " AND ") + rownum_test(*condition, c);
   }
 
-  std::string sql = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
+  std::string list;
   for (std::size_t i = 0; i < s.items.size(); ++i) {
-    sql += (i ? ", " : "") + expr(*s.items[i].expr, c);
-    if (s.items[i].name.size() <= kMaxIdentifier) sql += " AS " + pg_identifier(s.items[i].name);
+    list += (i ? ", " : "") + expr(*s.items[i].expr, c);
+    if (s.items[i].name.size() <= kMaxIdentifier) list += " AS " + pg_identifier(s.items[i].name);
   }
-  sql += " FROM " + from_sql + where;
+  std::string groups;
   for (std::size_t i = 0; i < s.group_by.size(); ++i) {
     // GROUP BY 1 groups by the number in Oracle, by the first item here.
     const dialect::Expr& g = *s.group_by[i];
-    sql += (i ? ", " : " GROUP BY ") + (g.kind == ExprKind::kNumber ? "(" + g.text + ")::numeric" : expr(g, c));
+    groups += (i ? ", " : " GROUP BY ") + (g.kind == ExprKind::kNumber ? "(" + g.text + ")::numeric" : expr(g, c));
   }
-  if (s.having) sql += " HAVING " + expr(*s.having, c);
+  if (s.having) groups += " HAVING " + expr(*s.having, c);
+  std::string sql = s.nested_groups ? w_.nested_groups(s, " FROM " + from_sql + where + groups, c)
+                                    : std::string("SELECT ") + (s.distinct ? "DISTINCT " : "") + list + " FROM " +
+                                          from_sql + where + groups;
   if (whole && !whole->order_by.empty()) sql += order_by(*whole, c);
   else if (!natural.empty() && !s.aggregate && !s.distinct) sql += " ORDER BY " + natural;
   for (const TableRef& ref : s.from) numbered_.erase(&ref);

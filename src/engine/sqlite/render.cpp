@@ -462,6 +462,10 @@ std::string Renderer::block(const Select& s, bool top, bool compound, const Quer
     }
   }
   const std::string from_sql = s.connect_by ? connect_by_from(s, c) : w_.from(s, c);
+  if (s.nested_groups) {
+    level_sql_.clear();
+    return w_.nested_groups(s, " FROM " + from_sql + where + groups + having, c);
+  }
   level_sql_.clear();
   const std::string head = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
   auto named = [&](std::size_t i) { return quote_name(s.items[i].name); };

@@ -97,6 +97,7 @@ class FakeHooks final : public SqlHooks {
   std::string to_date(const Expr& e, const WriteContext& c) override { return "date(" + w->expr(*e.args[0], c) + ")"; }
   std::string query(const Query& q, const WriteContext& c) override {
     const Select& s = *q.blocks.front();
+    if (s.nested_groups) return w->nested_groups(s, " FROM " + w->from(s, c) + " GROUP BY " + w->expr(*s.group_by[0], c), c);
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < s.items.size(); ++i) sql += (i ? ", " : "") + w->expr(*s.items[i].expr, c);
     sql += " FROM " + w->from(s, c);
@@ -203,6 +204,9 @@ TEST(SqlWriter, JoinsSubQueriesAndPriorGoThroughTheContext) {
        "SELECT E.ENAME FROM EMP E LEFT JOIN DEPT D ON (E.DEPTNO = D.DEPTNO) AND (D.DNAME = 'X')"},
       {"SELECT N FROM (SELECT EMPNO N FROM EMP) V WHERE N > 1",
        "SELECT V.N FROM (SELECT EMP.EMPNO FROM EMP EMP) V WHERE (V.N > 1)"},
+      {"SELECT MAX(AVG(EMPNO)) + 1, MIN(COUNT(*)) FROM EMP GROUP BY DEPTNO",
+       "SELECT (MAX([kepla:g1]) + 1) AS [MAX(AVG(EMPNO))+1], MIN([kepla:g2]) AS [MIN(COUNT(*))] FROM (SELECT "
+       "AVG(EMP.EMPNO) AS [kepla:g1], COUNT() AS [kepla:g2] FROM EMP EMP GROUP BY EMP.DEPTNO) AS [kepla:groups]"},
       {"SELECT ENAME FROM EMP CONNECT BY PRIOR EMPNO = DEPTNO",
        "SELECT EMP.ENAME FROM EMP EMP CONNECT BY (prior.EMPNO = EMP.DEPTNO)"},
   };
