@@ -39,7 +39,8 @@ enum class ExprKind {
   kExists,       // query
   kIn,           // args[0] IN (args[1..]) or IN (query); negated; args[0]
                  // is a kRow only before a query of as many columns
-  kRow,          // (args[0], args[1], ...): several values, left of IN
+  kRow,          // (args[0], args[1], ...): several values, left of IN or
+                 // of = and <> with a sub-query
   kQuantified,   // args[0] op ANY|ALL (query): text: the comparison;
                  // parts: {"ANY"} (ANY or SOME) or {"ALL"}
   kBetween,      // args: value, low, high; negated
@@ -156,6 +157,9 @@ enum class StatementKind { kSelect, kInsert, kUpdate, kDelete };
 struct Assignment {
   std::string column;
   ExprPtr value;
+  // SET (a, b) = (sub-query): the columns (column is then empty), and
+  // value the sub-query
+  std::vector<std::string> row;
   int column_index = -1;  // bound
 };
 

@@ -145,6 +145,8 @@ class Binder {
   Error compare(const Expr& left, const Expr& right);
   Error subquery(Query& q, Scope& scope, bool one_column);
   Error group_check(const Expr& e, const std::vector<std::string>& groups, bool grouped);
+  // values (a row's) against the columns of q, one each.
+  Error row_against(std::vector<ExprPtr>& values, Query& q, Scope& scope, unsigned flags);
 
   Catalog& catalog_;
   bool view_;  // the query of a view, which may use no sequence
@@ -192,6 +194,16 @@ Error Binder::statement(Statement& s) {
       scope.refs = std::span<TableRef>(&s.table, 1);
       for (Assignment& a : s.assignments) {
         const auto& columns = s.table.columns;
+        if (!a.row.empty()) {
+          for (const std::string& name : a.row)
+            if (std::none_of(columns.begin(), columns.end(), [&](const ColumnDef& c) { return c.name == name; }))
+              return make_error(kInvalidColumnName);
+          Query& q = *a.value->query;
+          if (Error e = subquery(q, scope, false)) return e;
+          if (q.columns.size() > a.row.size()) return make_error(kTooManyValues);
+          if (q.columns.size() < a.row.size()) return make_error(kColumnCountMismatch);
+          continue;
+        }
         auto found = std::find_if(columns.begin(), columns.end(), [&](const ColumnDef& c) { return c.name == a.column; });
         if (found == columns.end()) return make_error(kInvalidColumnName);
         a.column_index = static_cast<int>(found - columns.begin());
@@ -376,6 +388,20 @@ Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<Column
     if (item.expr->kind == ExprKind::kColumn && item.expr->binding.ref && item.expr->binding.column >= 0)
       c.nullable = item.expr->binding.ref->columns[static_cast<std::size_t>(item.expr->binding.column)].nullable;
     result.push_back(std::move(c));
+  }
+  return {};
+}
+
+Error Binder::row_against(std::vector<ExprPtr>& values, Query& q, Scope& scope, unsigned flags) {
+  for (ExprPtr& a : values)
+    if (Error err = value(*a, scope, flags)) return err;
+  if (Error err = subquery(q, scope, false)) return err;
+  if (q.columns.size() > values.size()) return make_error(kTooManyValues);
+  if (q.columns.size() < values.size()) return make_error(kColumnCountMismatch);
+  for (std::size_t i = 0; i < q.columns.size(); ++i) {
+    Expr column_type;
+    column_type.type = q.columns[i].type;
+    if (Error err = compare(*values[i], column_type)) return err;
   }
   return {};
 }
@@ -598,6 +624,12 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       return {};
     case ExprKind::kBinary: {
       const std::string& op = e.text;
+      if (e.args[0]->kind == ExprKind::kRow) {
+        // (a, b) = (SELECT x, y ...), and <>: a row against one row.
+        if ((op != "=" && op != "<>") || e.args[1]->kind != ExprKind::kSubquery)
+          return make_error(kInvalidRelationalOperator);
+        return row_against(e.args[0]->args, *e.args[1]->query, scope, inner);
+      }
       if (op == "AND" || op == "OR") {
         const unsigned side = op == "OR" ? inner : flags;
         if (Error err = condition(*e.args[0], scope, side)) return err;
@@ -654,20 +686,8 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
     case ExprKind::kIn:
       if (e.args[0]->kind == ExprKind::kRow) {
         // (a, b) IN (SELECT x, y ...): each value against its column.
-        Expr& row = *e.args[0];
         if (!e.query) return make_error(kInvalidRelationalOperator);
-        for (ExprPtr& a : row.args)
-          if (Error err = value(*a, scope, inner)) return err;
-        if (Error err = subquery(*e.query, scope, false)) return err;
-        const std::vector<ColumnDef>& columns = e.query->columns;
-        if (columns.size() > row.args.size()) return make_error(kTooManyValues);
-        if (columns.size() < row.args.size()) return make_error(kColumnCountMismatch);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-          Expr column_type;
-          column_type.type = columns[i].type;
-          if (Error err = compare(*row.args[i], column_type)) return err;
-        }
-        return {};
+        return row_against(e.args[0]->args, *e.query, scope, inner);
       }
       [[fallthrough]];
     case ExprKind::kQuantified:

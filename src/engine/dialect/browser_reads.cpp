@@ -4,7 +4,9 @@ namespace kepla::engine::dialect {
 
 namespace {
 
-bool is_name(const Token& t) { return t.kind == TokenKind::kWord || t.kind == TokenKind::kQuotedName; }
+bool is_name(const Token& t) {
+  return t.kind == TokenKind::kWord || t.kind == TokenKind::kQuotedName;
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ BrowserRead browser_read(const std::vector<Token>& t) {
     i += 2;
   }
   if (rowids) {
-    if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=")) &&
+    if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") &&
+        (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=")) &&
         at(i + 3).kind == TokenKind::kPlaceholder) {
       read.lower = at(i + 2).text;
       i += 4;

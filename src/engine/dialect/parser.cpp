@@ -700,9 +700,21 @@ Error Parser::update_or_delete(Statement& out, bool update) {
     if (!word("SET")) return make_error(kMissingSet);
     do {
       Assignment a;
-      if (Error e = read_name(peek(), kInvalidColumnName, a.column)) return e;
-      ++i_;
-      if (!punct("=")) return make_error(kInvalidRelationalOperator);
+      if (punct("(")) {
+        do {
+          std::string name;
+          if (Error e = read_name(peek(), kInvalidColumnName, name)) return e;
+          ++i_;
+          a.row.push_back(std::move(name));
+        } while (punct(","));
+        if (!punct(")")) return make_error(kMissingRightParen);
+        if (!punct("=")) return make_error(kInvalidRelationalOperator);
+        if (!peek().is_punct("(") || !peek(1).is_word("SELECT")) return make_error(kMissingLeftParen);
+      } else {
+        if (Error e = read_name(peek(), kInvalidColumnName, a.column)) return e;
+        ++i_;
+        if (!punct("=")) return make_error(kInvalidRelationalOperator);
+      }
       if (Error e = sum(a.value)) return e;
       out.assignments.push_back(std::move(a));
     } while (punct(","));

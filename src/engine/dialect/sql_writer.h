@@ -39,12 +39,12 @@ class SqlHooks {
  public:
   virtual ~SqlHooks() = default;
 
-  virtual std::string name(const std::string& name) = 0;          // a quoted name
-  virtual std::string literal(const std::string& text) = 0;       // a text literal
-  virtual std::string parameter(const Expr& placeholder) = 0;     // its Expr::parameter
+  virtual std::string name(const std::string& name) = 0;       // a quoted name
+  virtual std::string literal(const std::string& text) = 0;    // a text literal
+  virtual std::string parameter(const Expr& placeholder) = 0;  // its Expr::parameter
   virtual std::string column(const Expr& e, const WriteContext& c) = 0;
   virtual std::string rowid(const Expr& e, const WriteContext& c) = 0;
-  virtual std::string pseudo(const Expr& e) = 0;                  // USER, UID, SYSDATE, ROWNUM, LEVEL
+  virtual std::string pseudo(const Expr& e) = 0;  // USER, UID, SYSDATE, ROWNUM, LEVEL
   virtual std::string sequence(const Expr& e) = 0;
   virtual std::string function(const Expr& e, const WriteContext& c) = 0;
   // e's SQL where a number or a text is wanted (sql: e as written).
@@ -67,8 +67,9 @@ class SqlHooks {
   virtual std::string date_add(const Expr& e, const WriteContext& c) = 0;
   virtual std::string date_diff(const Expr& e, const WriteContext& c) = 0;
   virtual std::string to_date(const Expr& e, const WriteContext& c) = 0;
-  // A query as a sub-query (without its parentheses); the same as a value,
-  // which fails with ORA-01427 when it gives more than one row; a
+  // A query as a sub-query (without its parentheses); the same as a value
+  // (or a row of values), which fails with ORA-01427 when it gives more
+  // than one row; a
   // reference of a FROM list; the words that cross two references of one.
   virtual std::string query(const Query& q, const WriteContext& c) = 0;
   virtual std::string single_row(const Query& q, const WriteContext& c) = 0;
@@ -77,7 +78,8 @@ class SqlHooks {
   // The object a row change writes, and a value stored into its column
   // named column (empty when the statement names none).
   virtual std::string target(const TableRef& ref) = 0;
-  virtual std::string stored(const std::string& column, const Expr& value, const WriteContext& c) = 0;
+  virtual std::string stored(const std::string& column, const Expr& value,
+                             const WriteContext& c) = 0;
   // sql, the row's first value, once its sequences have advanced.
   virtual std::string advance_sequences(std::string sql) = 0;
 };
@@ -89,7 +91,9 @@ class SqlWriter {
   SqlWriter(SqlHooks& hooks, const Expr* row_start) : hooks_(hooks), row_start_(row_start) {}
 
   std::string expr(const Expr& e, const WriteContext& c);
-  std::string number(const Expr& e, const WriteContext& c) { return hooks_.as_number(e, expr(e, c)); }
+  std::string number(const Expr& e, const WriteContext& c) {
+    return hooks_.as_number(e, expr(e, c));
+  }
   std::string text(const Expr& e, const WriteContext& c) { return hooks_.as_text(e, expr(e, c)); }
   // The references of s joined in the lowering's order: an outer-joined
   // one as LEFT JOIN on its conditions, the others crossed.

@@ -167,6 +167,16 @@ void single_row_step(sqlite3_context* context, int, sqlite3_value** argv) {
   if (!s->value) sqlite3_result_error_nomem(context);
 }
 
+// kepla_one_row(rows): 1, or ORA-01427 when rows is above one.
+void one_row(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_int64(argv[0]) > 1) {
+    static const std::string message = make_error(kSingleRowSubquery).text;
+    sqlite3_result_error(context, message.c_str(), -1);
+    return;
+  }
+  sqlite3_result_int(context, 1);
+}
+
 void single_row_final(sqlite3_context* context) {
   auto* s = static_cast<SingleRow*>(sqlite3_aggregate_context(context, 0));
   if (!s || !s->value) {
@@ -186,7 +196,7 @@ int register_dialect_functions(sqlite3* db) {
   };
   const Function functions[] = {
       {"kepla_date_char", date_char}, {"kepla_number_char", number_char}, {"kepla_to_date", to_date},
-      {"kepla_connect_loop", connect_loop}};
+      {"kepla_connect_loop", connect_loop}, {"kepla_one_row", one_row}};
   for (const Function& f : functions)
     if (const int rc = sqlite3_create_function(db, f.name, 1, kFlags, nullptr, f.call, nullptr, nullptr)) return rc;
   if (const int rc = sqlite3_create_function(db, "kepla_single_row", 1, kFlags, nullptr, nullptr, single_row_step,

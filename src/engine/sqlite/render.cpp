@@ -315,7 +315,15 @@ std::string Renderer::quantified(const Expr& e, const std::string& x, const Cont
 std::string Renderer::single_row(const Query& q, const Context& c) {
   const Select& first = *q.blocks.front();
   if (q.blocks.size() == 1 && first.aggregate && first.group_by.empty()) return query(q, false, c);
-  return "SELECT kepla_single_row(" + quote_name(first.items.front().name) + ") FROM (" + query(q, false, c) + ")";
+  if (first.items.size() == 1)
+    return "SELECT kepla_single_row(" + quote_name(first.items.front().name) + ") FROM (" + query(q, false, c) + ")";
+  // A row of several values: the rows counted beside them, and
+  // kepla_one_row refuses a count above one.
+  std::string names;
+  for (const dialect::SelectItem& item : first.items) names += (names.empty() ? "" : ", ") + quote_name(item.name);
+  const std::string rows = quote_name("kepla:rows");
+  return "SELECT " + names + " FROM (SELECT *, count(*) OVER () AS " + rows + " FROM (" + query(q, false, c) +
+         ")) WHERE kepla_one_row(" + rows + ")";
 }
 
 std::string Renderer::to_date(const Expr& e, const Context& c) {

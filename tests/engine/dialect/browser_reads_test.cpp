@@ -14,11 +14,14 @@ std::string read(const std::string& sql) {
   const Tokens tokens = tokenize(sql);
   const BrowserRead r = browser_read(tokens.tokens);
   switch (r.form) {
-    case BrowserRead::Form::kNone: return "none";
-    case BrowserRead::Form::kRow: return "row " + (r.owner ? r.owner->text + "." : "") + r.name->text;
+    case BrowserRead::Form::kNone:
+      return "none";
+    case BrowserRead::Form::kRow:
+      return "row " + (r.owner ? r.owner->text + "." : "") + r.name->text;
     case BrowserRead::Form::kRowids:
-      return "rowids " + (r.owner ? r.owner->text + "." : "") + r.name->text + (r.lower.empty() ? "" : " " + r.lower) +
-             (r.upper ? " <" : "") + (r.ordered ? " ordered" : "");
+      return "rowids " + (r.owner ? r.owner->text + "." : "") + r.name->text +
+             (r.lower.empty() ? "" : " " + r.lower) + (r.upper ? " <" : "") +
+             (r.ordered ? " ordered" : "");
   }
   return "?";
 }
@@ -31,7 +34,8 @@ TEST(BrowserReads, FormsAndNearMisses) {
       {"SELECT ROWID FROM EMP ORDER BY ROWID", "rowids EMP ordered"},
       {"select rowid from scott.emp order by rowid asc", "rowids scott.emp ordered"},
       {"SELECT ROWID FROM \"My View\" WHERE ROWID > :1 ORDER BY ROWID", "rowids My View > ordered"},
-      {"SELECT ROWID FROM V WHERE ROWID >= :1 AND ROWID < :2 ORDER BY ROWID", "rowids V >= < ordered"},
+      {"SELECT ROWID FROM V WHERE ROWID >= :1 AND ROWID < :2 ORDER BY ROWID",
+       "rowids V >= < ordered"},
       {"SELECT ROWID FROM V WHERE ROWID >= :A AND ROWID < :A", "rowids V >= <"},
       {"SELECT ROWID FROM V", "rowids V"},
       {"SELECT * FROM SCOTT.V WHERE ROWID = :1", "row SCOTT.V"},

@@ -24,7 +24,10 @@ class FakeCatalog final : public Catalog {
     const Type number = Type::of(TypeKind::kNumber), text = Type::of(TypeKind::kChar, 10);
     object.name = name;
     if (name == "EMP") {
-      columns = {{"EMPNO", number}, {"ENAME", text}, {"HIREDATE", Type::of(TypeKind::kDate)}, {"DEPTNO", number}};
+      columns = {{"EMPNO", number},
+                 {"ENAME", text},
+                 {"HIREDATE", Type::of(TypeKind::kDate)},
+                 {"DEPTNO", number}};
     } else if (name == "DEPT") {
       columns = {{"DEPTNO", number}, {"DNAME", text}};
     } else if (name == "DUAL") {
@@ -35,7 +38,8 @@ class FakeCatalog final : public Catalog {
     }
     return {};
   }
-  Error find_sequence(const std::string&, const std::string& name, SequenceInfo& sequence) override {
+  Error find_sequence(const std::string&, const std::string& name,
+                      SequenceInfo& sequence) override {
     sequence.name = name;
     return {};
   }
@@ -53,9 +57,12 @@ class FakeHooks final : public SqlHooks {
   std::string parameter(const Expr& e) override { return "$" + std::to_string(e.parameter); }
   std::string column(const Expr& e, const WriteContext& c) override {
     const TableRef& ref = *e.binding.ref;
-    return (c.in_prior ? "prior." : ref.correlation + ".") + ref.columns[static_cast<std::size_t>(e.binding.column)].name;
+    return (c.in_prior ? "prior." : ref.correlation + ".") +
+           ref.columns[static_cast<std::size_t>(e.binding.column)].name;
   }
-  std::string rowid(const Expr& e, const WriteContext&) override { return "rowid(" + e.binding.ref->correlation + ")"; }
+  std::string rowid(const Expr& e, const WriteContext&) override {
+    return "rowid(" + e.binding.ref->correlation + ")";
+  }
   std::string pseudo(const Expr& e) override { return "pseudo:" + e.text; }
   std::string sequence(const Expr& e) override { return "seq:" + e.sequence.name + "." + e.text; }
   std::string function(const Expr& e, const WriteContext& c) override {
@@ -80,8 +87,12 @@ class FakeHooks final : public SqlHooks {
     sql = "rowid_op(" + w->expr(*e.args[0], c) + " " + e.text + " " + w->expr(*e.args[1], c) + ")";
     return true;
   }
-  std::string rowid_operand(const Expr& e, const WriteContext& c) override { return "tid(" + w->expr(e, c) + ")"; }
-  std::string rowid_query(const Query& q, const WriteContext& c) override { return "tids:" + query(q, c); }
+  std::string rowid_operand(const Expr& e, const WriteContext& c) override {
+    return "tid(" + w->expr(e, c) + ")";
+  }
+  std::string rowid_query(const Query& q, const WriteContext& c) override {
+    return "tids:" + query(q, c);
+  }
   std::string null_safe_equal(const std::string& subject, const std::string& value) override {
     return subject + " <=> " + value;
   }
@@ -94,18 +105,25 @@ class FakeHooks final : public SqlHooks {
   std::string date_diff(const Expr& e, const WriteContext& c) override {
     return "ddiff(" + w->expr(*e.args[0], c) + ", " + w->expr(*e.args[1], c) + ")";
   }
-  std::string to_date(const Expr& e, const WriteContext& c) override { return "date(" + w->expr(*e.args[0], c) + ")"; }
+  std::string to_date(const Expr& e, const WriteContext& c) override {
+    return "date(" + w->expr(*e.args[0], c) + ")";
+  }
   std::string query(const Query& q, const WriteContext& c) override {
     const Select& s = *q.blocks.front();
-    if (s.nested_groups) return w->nested_groups(s, " FROM " + w->from(s, c) + " GROUP BY " + w->expr(*s.group_by[0], c), c);
+    if (s.nested_groups)
+      return w->nested_groups(
+          s, " FROM " + w->from(s, c) + " GROUP BY " + w->expr(*s.group_by[0], c), c);
     std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < s.items.size(); ++i) sql += (i ? ", " : "") + w->expr(*s.items[i].expr, c);
+    for (std::size_t i = 0; i < s.items.size(); ++i)
+      sql += (i ? ", " : "") + w->expr(*s.items[i].expr, c);
     sql += " FROM " + w->from(s, c);
     if (s.where) sql += " WHERE " + w->expr(*s.where, c);
     if (s.connect_by) sql += " CONNECT BY " + w->expr(*s.connect_by, c);
     return sql;
   }
-  std::string single_row(const Query& q, const WriteContext& c) override { return "row " + query(q, c); }
+  std::string single_row(const Query& q, const WriteContext& c) override {
+    return "row " + query(q, c);
+  }
   std::string table(const TableRef& ref, const WriteContext& c) override {
     if (ref.subquery) return "(" + query(*ref.subquery, c) + ") " + ref.correlation;
     return ref.object.name + " " + ref.correlation;
@@ -130,19 +148,22 @@ Written write(const std::string& sql) {
   const Tokens tokens = tokenize(sql);
   Statement st;
   FakeCatalog catalog;
-  if ((out.error = parse_statement(tokens.tokens, 0, tokens.tokens.size() - 1, st)) || (out.error = bind(st, catalog)) ||
-      (out.error = lower(st)))
+  if ((out.error = parse_statement(tokens.tokens, 0, tokens.tokens.size() - 1, st)) ||
+      (out.error = bind(st, catalog)) || (out.error = lower(st)))
     return out;
   const Statement& written = st;
   FakeHooks hooks;
   SqlWriter w(hooks, nullptr);
   hooks.w = &w;
   const WriteContext top;
-  out.sql = written.kind == StatementKind::kSelect ? hooks.query(*written.query, top) : w.change(written, top);
+  out.sql = written.kind == StatementKind::kSelect ? hooks.query(*written.query, top)
+                                                   : w.change(written, top);
   // Writing again gives the same text: the first writing changed nothing.
   SqlWriter again(hooks, nullptr);
   hooks.w = &again;
-  const std::string second = written.kind == StatementKind::kSelect ? hooks.query(*written.query, top) : again.change(written, top);
+  const std::string second = written.kind == StatementKind::kSelect
+                                 ? hooks.query(*written.query, top)
+                                 : again.change(written, top);
   EXPECT_EQ(second, out.sql) << sql;
   out.error = placeholder_positions(written, out.positions);
   return out;
@@ -158,32 +179,45 @@ TEST(SqlWriter, ExpressionsAskTheHooksOnlyWhereTheDialectsDiffer) {
       {"SELECT ENAME + 1, EMPNO / 2, HIREDATE || ENAME FROM EMP E",
        "SELECT (num(E.ENAME) + 1), div(E.EMPNO, 2), cat(txt(E.HIREDATE), E.ENAME) FROM EMP E"},
       {"SELECT ENAME FROM EMP E WHERE NOT (EMPNO = 1 OR EMPNO <> 2) AND ENAME IS NOT NULL",
-       "SELECT E.ENAME FROM EMP E WHERE ((NOT ((E.EMPNO = 1) OR (E.EMPNO <> 2))) AND (E.ENAME IS NOT NULL))"},
+       "SELECT E.ENAME FROM EMP E WHERE ((NOT ((E.EMPNO = 1) OR (E.EMPNO <> 2))) AND (E.ENAME IS "
+       "NOT NULL))"},
       {"SELECT DECODE(DEPTNO, 10, 'A', NULL, 'B', 'C') FROM EMP E",
-       "SELECT CASE WHEN E.DEPTNO <=> 10 THEN 'A' WHEN E.DEPTNO <=> NULL THEN 'B' ELSE 'C' END FROM EMP E"},
+       "SELECT CASE WHEN E.DEPTNO <=> 10 THEN 'A' WHEN E.DEPTNO <=> NULL THEN 'B' ELSE 'C' END "
+       "FROM EMP E"},
       {"SELECT ENAME FROM EMP E WHERE EMPNO NOT IN (1, 2) AND EMPNO BETWEEN 3 AND 4",
        "SELECT E.ENAME FROM EMP E WHERE ((E.EMPNO NOT IN (1, 2)) AND (E.EMPNO BETWEEN 3 AND 4))"},
       {"SELECT ENAME FROM EMP E WHERE ENAME LIKE 'A%' ESCAPE '\\' OR EMPNO NOT LIKE 'B'",
-       "SELECT E.ENAME FROM EMP E WHERE ((E.ENAME LIKE 'A%' ESCAPE '\\') OR (txt(E.EMPNO) NOT LIKE 'B'))"},
+       "SELECT E.ENAME FROM EMP E WHERE ((E.ENAME LIKE 'A%' ESCAPE '\\') OR (txt(E.EMPNO) NOT LIKE "
+       "'B'))"},
       {"SELECT ENAME FROM EMP E WHERE ROWID = :R AND ROWID IN (:R, :S)",
-       "SELECT E.ENAME FROM EMP E WHERE (rowid_op(rowid(E) = $1) AND (rowid(E) IN (tid($1), tid($2))))"},
-      {"SELECT ENAME FROM EMP E WHERE EMPNO > ALL (SELECT DEPTNO FROM DEPT) OR EMPNO < SOME (SELECT 1 FROM DUAL)",
-       "SELECT E.ENAME FROM EMP E WHERE (E.EMPNO > ALL:SELECT DEPT.DEPTNO FROM DEPT DEPT OR E.EMPNO < ANY:SELECT 1 FROM "
+       "SELECT E.ENAME FROM EMP E WHERE (rowid_op(rowid(E) = $1) AND (rowid(E) IN (tid($1), "
+       "tid($2))))"},
+      {"SELECT ENAME FROM EMP E WHERE EMPNO > ALL (SELECT DEPTNO FROM DEPT) OR EMPNO < SOME "
+       "(SELECT 1 FROM DUAL)",
+       "SELECT E.ENAME FROM EMP E WHERE (E.EMPNO > ALL:SELECT DEPT.DEPTNO FROM DEPT DEPT OR "
+       "E.EMPNO < ANY:SELECT 1 FROM "
        "DUAL DUAL)"},
-      {"SELECT ENAME FROM EMP E WHERE EMPNO = ANY (1, 2) AND EMPNO <> ALL (SELECT DEPTNO FROM DEPT)",
-       "SELECT E.ENAME FROM EMP E WHERE (((E.EMPNO = 1) OR (E.EMPNO = 2)) AND (E.EMPNO NOT IN (SELECT DEPT.DEPTNO FROM "
+      {"SELECT ENAME FROM EMP E WHERE EMPNO = ANY (1, 2) AND EMPNO <> ALL (SELECT DEPTNO FROM "
+       "DEPT)",
+       "SELECT E.ENAME FROM EMP E WHERE (((E.EMPNO = 1) OR (E.EMPNO = 2)) AND (E.EMPNO NOT IN "
+       "(SELECT DEPT.DEPTNO FROM "
        "DEPT DEPT)))"},
-      {"SELECT ENAME FROM EMP E WHERE (EMPNO, ENAME || 'X') NOT IN (SELECT DEPTNO, DNAME FROM DEPT)",
-       "SELECT E.ENAME FROM EMP E WHERE ((E.EMPNO, cat(E.ENAME, 'X')) NOT IN (SELECT DEPT.DEPTNO, DEPT.DNAME FROM DEPT "
+      {"SELECT ENAME FROM EMP E WHERE (EMPNO, ENAME || 'X') NOT IN (SELECT DEPTNO, DNAME FROM "
+       "DEPT)",
+       "SELECT E.ENAME FROM EMP E WHERE ((E.EMPNO, cat(E.ENAME, 'X')) NOT IN (SELECT DEPT.DEPTNO, "
+       "DEPT.DNAME FROM DEPT "
        "DEPT))"},
       {"SELECT ENAME FROM EMP E WHERE ROWID IN (SELECT ROWID FROM EMP)",
        "SELECT E.ENAME FROM EMP E WHERE (rowid(E) IN (tids:SELECT rowid(EMP) FROM EMP EMP))"},
       {"SELECT ENAME FROM EMP WHERE EXISTS (SELECT 1 FROM DEPT WHERE DEPT.DEPTNO = EMP.DEPTNO)",
-       "SELECT EMP.ENAME FROM EMP EMP WHERE (EXISTS (SELECT 1 FROM DEPT DEPT WHERE (DEPT.DEPTNO = EMP.DEPTNO)))"},
+       "SELECT EMP.ENAME FROM EMP EMP WHERE (EXISTS (SELECT 1 FROM DEPT DEPT WHERE (DEPT.DEPTNO = "
+       "EMP.DEPTNO)))"},
       {"SELECT (SELECT MAX(DEPTNO) FROM DEPT), UPPER(ENAME), USER FROM EMP",
-       "SELECT (row SELECT MAX(DEPT.DEPTNO) FROM DEPT DEPT), UPPER(EMP.ENAME), pseudo:USER FROM EMP EMP"},
+       "SELECT (row SELECT MAX(DEPT.DEPTNO) FROM DEPT DEPT), UPPER(EMP.ENAME), pseudo:USER FROM "
+       "EMP EMP"},
       {"SELECT HIREDATE + 1, HIREDATE - HIREDATE FROM EMP WHERE HIREDATE > '01-JAN-81'",
-       "SELECT dadd(EMP.HIREDATE, 1), ddiff(EMP.HIREDATE, EMP.HIREDATE) FROM EMP EMP WHERE (EMP.HIREDATE > "
+       "SELECT dadd(EMP.HIREDATE, 1), ddiff(EMP.HIREDATE, EMP.HIREDATE) FROM EMP EMP WHERE "
+       "(EMP.HIREDATE > "
        "date('01-JAN-81'))"},
   };
   for (const Case& c : cases) {
@@ -205,8 +239,10 @@ TEST(SqlWriter, JoinsSubQueriesAndPriorGoThroughTheContext) {
       {"SELECT N FROM (SELECT EMPNO N FROM EMP) V WHERE N > 1",
        "SELECT V.N FROM (SELECT EMP.EMPNO FROM EMP EMP) V WHERE (V.N > 1)"},
       {"SELECT MAX(AVG(EMPNO)) + 1, MIN(COUNT(*)) FROM EMP GROUP BY DEPTNO",
-       "SELECT (MAX([kepla:g1]) + 1) AS [MAX(AVG(EMPNO))+1], MIN([kepla:g2]) AS [MIN(COUNT(*))] FROM (SELECT "
-       "AVG(EMP.EMPNO) AS [kepla:g1], COUNT() AS [kepla:g2] FROM EMP EMP GROUP BY EMP.DEPTNO) AS [kepla:groups]"},
+       "SELECT (MAX([kepla:g1]) + 1) AS [MAX(AVG(EMPNO))+1], MIN([kepla:g2]) AS [MIN(COUNT(*))] "
+       "FROM (SELECT "
+       "AVG(EMP.EMPNO) AS [kepla:g1], COUNT() AS [kepla:g2] FROM EMP EMP GROUP BY EMP.DEPTNO) AS "
+       "[kepla:groups]"},
       {"SELECT ENAME FROM EMP CONNECT BY PRIOR EMPNO = DEPTNO",
        "SELECT EMP.ENAME FROM EMP EMP CONNECT BY (prior.EMPNO = EMP.DEPTNO)"},
   };
@@ -223,13 +259,28 @@ TEST(SqlWriter, RowChangesAndTheirPlaceholders) {
     const char* written;
     std::vector<int> positions;
   } cases[] = {
-      {"INSERT INTO DEPT VALUES (:B, :A)", "INSERT INTO <DEPT> VALUES (DEPTNO:$1, DNAME:$2)", {1, 2}},
-      {"INSERT INTO EMP (ENAME, EMPNO) VALUES (:3, :01)", "INSERT INTO <EMP> ([ENAME], [EMPNO]) VALUES (ENAME:$1, EMPNO:$2)",
+      {"INSERT INTO DEPT VALUES (:B, :A)",
+       "INSERT INTO <DEPT> VALUES (DEPTNO:$1, DNAME:$2)",
+       {1, 2}},
+      {"INSERT INTO EMP (ENAME, EMPNO) VALUES (:3, :01)",
+       "INSERT INTO <EMP> ([ENAME], [EMPNO]) VALUES (ENAME:$1, EMPNO:$2)",
        {3, 1}},
-      {"INSERT INTO DEPT SELECT EMPNO, ENAME FROM EMP", "INSERT INTO <DEPT> SELECT EMP.EMPNO, EMP.ENAME FROM EMP EMP", {}},
+      {"INSERT INTO DEPT SELECT EMPNO, ENAME FROM EMP",
+       "INSERT INTO <DEPT> SELECT EMP.EMPNO, EMP.ENAME FROM EMP EMP",
+       {}},
       {"UPDATE EMP SET ENAME = :N, EMPNO = EMPNO + :2 WHERE EMPNO = :N",
-       "UPDATE <EMP> AS [EMP] SET [ENAME] = ENAME:$1, [EMPNO] = EMPNO:(EMP.EMPNO + num($2)) WHERE (EMP.EMPNO = $1)", {1, 2}},
-      {"DELETE FROM EMP X WHERE ROWID = :1", "DELETE FROM <EMP> AS [X] WHERE rowid_op(rowid(X) = $1)", {1}},
+       "UPDATE <EMP> AS [EMP] SET [ENAME] = ENAME:$1, [EMPNO] = EMPNO:(EMP.EMPNO + num($2)) WHERE "
+       "(EMP.EMPNO = $1)",
+       {1, 2}},
+      {"UPDATE EMP SET (ENAME, EMPNO) = (SELECT DNAME, DEPTNO FROM DEPT), DEPTNO = 1 WHERE (EMPNO, "
+       "ENAME) <> (SELECT 1, 'A' FROM DUAL)",
+       "UPDATE <EMP> AS [EMP] SET ([ENAME], [EMPNO]) = (row SELECT DEPT.DNAME, DEPT.DEPTNO FROM "
+       "DEPT DEPT), [DEPTNO] = "
+       "DEPTNO:1 WHERE ((EMP.EMPNO, EMP.ENAME) <> (row SELECT 1, 'A' FROM DUAL DUAL))",
+       {}},
+      {"DELETE FROM EMP X WHERE ROWID = :1",
+       "DELETE FROM <EMP> AS [X] WHERE rowid_op(rowid(X) = $1)",
+       {1}},
   };
   for (const Case& c : cases) {
     const Written w = write(c.sql);
