@@ -38,7 +38,12 @@ enum class ExprKind {
                  // compared with the first argument as NULL-safe equality
   kSubquery,     // a sub-query as a value; query
   kExists,       // query
-  kIn,           // args[0] IN (args[1..]) or IN (query); negated
+  kIn,           // args[0] IN (args[1..]) or IN (query); negated; args[0]
+                 // is a kRow only before a query of as many columns
+  kRow,          // (args[0], args[1], ...): several values, left of IN or
+                 // of = and <> with a sub-query
+  kQuantified,   // args[0] op ANY|ALL (query): text: the comparison;
+                 // parts: {"ANY"} (ANY or SOME) or {"ALL"}
   kBetween,      // args: value, low, high; negated
   kLike,         // args: value, pattern [, escape]; negated
   kIsNull,       // args: value; negated (IS NOT NULL)
@@ -78,6 +83,8 @@ struct Expr {
   Type type;
   ColumnBinding binding;  // kColumn, kRowid
   SequenceInfo sequence;  // kSequence
+  int parameter = 0;      // kPlaceholder: its place in Statement::placeholders, from 1
+  bool server_function = false;  // kFunction: the server's own (Catalog::find_server_function)
 };
 
 struct TableRef {
@@ -120,6 +127,9 @@ struct Select {
 
   // bound
   bool aggregate = false;       // group functions or GROUP BY
+  // Group functions of group functions (MAX(AVG(SAL)) ... GROUP BY): the
+  // inner ones over the groups, the outer ones over the inner ones' rows.
+  bool nested_groups = false;
   bool uses_rownum = false;
   bool uses_level = false;
   // lowered: the conditions on ROWNUM, split from the WHERE clause, each
@@ -148,6 +158,9 @@ enum class StatementKind { kSelect, kInsert, kUpdate, kDelete };
 struct Assignment {
   std::string column;
   ExprPtr value;
+  // SET (a, b) = (sub-query): the columns (column is then empty), and
+  // value the sub-query
+  std::vector<std::string> row;
   int column_index = -1;  // bound
 };
 
@@ -160,12 +173,15 @@ struct Statement {
   std::vector<Assignment> assignments;  // UPDATE
   ExprPtr where;                        // UPDATE, DELETE
 
-  // bound: the placeholders in order of first appearance (normalised
+  // read: the placeholders in order of first appearance (normalised
   // names: numbers without leading zeros), and whether all are numbers
   std::vector<std::string> placeholders;
   bool numbered_placeholders = true;
   // The place of each of those names in placeholders.
   std::unordered_map<std::string, std::size_t> placeholder_index;
+  // bound: the number each of them is bound by (driver.h's rule), in the
+  // same order; -1 for a number above the largest a statement may use
+  std::vector<int> placeholder_numbers;
   bool view = false;  // read by parse_query: the query of a view
 };
 

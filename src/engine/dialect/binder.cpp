@@ -26,6 +26,7 @@ bool is_condition(const Expr& e) {
     case ExprKind::kUnary: return e.text == "NOT";
     case ExprKind::kIsNull:
     case ExprKind::kIn:
+    case ExprKind::kQuantified:
     case ExprKind::kBetween:
     case ExprKind::kLike:
     case ExprKind::kExists: return true;
@@ -111,6 +112,8 @@ enum Flags : unsigned {
   kInConnectBy = 4,
   kOuterMarkAllowed = 8,
   kSequenceAllowed = 16,
+  kNestingAllowed = 32,      // a group function may apply to group functions
+  kInNestedAggregate = 64,
 };
 
 class Binder {
@@ -143,12 +146,20 @@ class Binder {
   Error compare(const Expr& left, const Expr& right);
   Error subquery(Query& q, Scope& scope, bool one_column);
   Error group_check(const Expr& e, const std::vector<std::string>& groups, bool grouped);
+  // values (a row's) against the columns of q, one each.
+  Error row_against(std::vector<ExprPtr>& values, Query& q, Scope& scope, unsigned flags);
 
   Catalog& catalog_;
   bool view_;  // the query of a view, which may use no sequence
+  const Statement* statement_ = nullptr;
 };
 
 Error Binder::statement(Statement& s) {
+  statement_ = &s;
+  s.placeholder_numbers.clear();
+  for (std::size_t k = 0; k < s.placeholders.size(); ++k)
+    s.placeholder_numbers.push_back(s.numbered_placeholders ? placeholder_number(s.placeholders[k])
+                                                            : static_cast<int>(k + 1));
   switch (s.kind) {
     case StatementKind::kSelect: return query(*s.query, nullptr, true);
     case StatementKind::kInsert: {
@@ -184,6 +195,16 @@ Error Binder::statement(Statement& s) {
       scope.refs = std::span<TableRef>(&s.table, 1);
       for (Assignment& a : s.assignments) {
         const auto& columns = s.table.columns;
+        if (!a.row.empty()) {
+          for (const std::string& name : a.row)
+            if (std::none_of(columns.begin(), columns.end(), [&](const ColumnDef& c) { return c.name == name; }))
+              return make_error(kInvalidColumnName);
+          Query& q = *a.value->query;
+          if (Error e = subquery(q, scope, false)) return e;
+          if (q.columns.size() > a.row.size()) return make_error(kTooManyValues);
+          if (q.columns.size() < a.row.size()) return make_error(kColumnCountMismatch);
+          continue;
+        }
         auto found = std::find_if(columns.begin(), columns.end(), [&](const ColumnDef& c) { return c.name == a.column; });
         if (found == columns.end()) return make_error(kInvalidColumnName);
         a.column_index = static_cast<int>(found - columns.begin());
@@ -282,6 +303,18 @@ bool calls_group_function(const Expr& e) {
   return false;
 }
 
+// Whether every group function of e applies to group functions, and no
+// column stands outside one.
+bool nests_groups(const Expr& e) {
+  if (e.kind == ExprKind::kFunction) {
+    const FunctionInfo* f = find_function(e.text);
+    if (f && f->group)
+      return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& a) { return calls_group_function(*a); });
+  }
+  if (e.kind == ExprKind::kColumn || e.kind == ExprKind::kRowid) return false;
+  return std::all_of(e.args.begin(), e.args.end(), [](const ExprPtr& a) { return nests_groups(*a); });
+}
+
 Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<ColumnDef>& result) {
   for (std::size_t i = 0; i < s.from.size(); ++i)
     if (Error e = table(s.from[i], parent, Access::kRead, i)) return e;
@@ -314,7 +347,8 @@ Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<Column
   // Sequences stand only in the list of a query of rows one by one.
   bool rows = s.group_by.empty() && !s.distinct && !s.having;
   for (const SelectItem& item : s.items) rows = rows && !calls_group_function(*item.expr);
-  const unsigned item_flags = kAggregateAllowed | (sequences && rows ? unsigned{kSequenceAllowed} : 0u);
+  const unsigned item_flags = kAggregateAllowed | (sequences && rows ? unsigned{kSequenceAllowed} : 0u) |
+                              (s.group_by.empty() ? 0u : unsigned{kNestingAllowed});
   for (SelectItem& item : s.items)
     if (Error e = value(*item.expr, scope, item_flags)) return e;
   if (s.where)
@@ -337,8 +371,12 @@ Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<Column
   if (s.aggregate) {
     std::vector<std::string> groups;
     for (const ExprPtr& g : s.group_by) groups.push_back(canonical(*g));
-    for (const SelectItem& item : s.items)
+    for (const SelectItem& item : s.items) {
+      // Over nested groups the list is one row of outer group functions,
+      // each of inner ones.
+      if (s.nested_groups && !nests_groups(*item.expr)) return make_error(kNotSingleGroup);
       if (Error e = group_check(*item.expr, groups, !s.group_by.empty())) return e;
+    }
     if (s.having)
       if (Error e = group_check(*s.having, groups, true)) return e;
   }
@@ -351,6 +389,20 @@ Error Binder::block(Select& s, Scope* parent, bool sequences, std::vector<Column
     if (item.expr->kind == ExprKind::kColumn && item.expr->binding.ref && item.expr->binding.column >= 0)
       c.nullable = item.expr->binding.ref->columns[static_cast<std::size_t>(item.expr->binding.column)].nullable;
     result.push_back(std::move(c));
+  }
+  return {};
+}
+
+Error Binder::row_against(std::vector<ExprPtr>& values, Query& q, Scope& scope, unsigned flags) {
+  for (ExprPtr& a : values)
+    if (Error err = value(*a, scope, flags)) return err;
+  if (Error err = subquery(q, scope, false)) return err;
+  if (q.columns.size() > values.size()) return make_error(kTooManyValues);
+  if (q.columns.size() < values.size()) return make_error(kColumnCountMismatch);
+  for (std::size_t i = 0; i < q.columns.size(); ++i) {
+    Expr column_type;
+    column_type.type = q.columns[i].type;
+    if (Error err = compare(*values[i], column_type)) return err;
   }
   return {};
 }
@@ -455,7 +507,16 @@ Error Binder::compare(const Expr& left, const Expr& right) {
 
 Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
   const FunctionInfo* f = find_function(e.text);
-  if (!f) return make_error(kInvalidColumnName);
+  if (!f) {
+    bool found = false;
+    if (Error err = catalog_.find_server_function(e.text, found)) return err;
+    if (!found || e.star || e.distinct) return make_error(kInvalidColumnName);
+    e.server_function = true;
+    for (ExprPtr& a : e.args)
+      if (Error err = value(*a, scope, flags)) return err;
+    e.type = Type::of(TypeKind::kUnknown);
+    return {};
+  }
   const int count = static_cast<int>(e.args.size()) + (e.star ? 1 : 0);
   // No argument where some are needed is Oracle's "not enough arguments";
   // any other count that does not fit, "invalid number of arguments".
@@ -464,7 +525,12 @@ Error Binder::function(Expr& e, Scope& scope, unsigned flags) {
   if (e.star && e.text != "COUNT") return make_error(kMissingExpression);
   if (f->group) {
     if (!(flags & kAggregateAllowed)) return make_error(kGroupFunctionNotAllowed);
-    if (flags & kInAggregate) return make_error(kGroupFunctionNotAllowed);
+    if (flags & kInAggregate) {
+      // One level of nesting, in the list of a block with GROUP BY.
+      if (!(flags & kNestingAllowed) || (flags & kInNestedAggregate)) return make_error(kGroupFunctionNotAllowed);
+      flags |= kInNestedAggregate;
+      scope.select->nested_groups = true;
+    }
     flags |= kInAggregate;
   } else if (e.distinct) {
     return make_error(kMissingRightParen);
@@ -526,7 +592,18 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       e.type = Type::of(TypeKind::kChar, static_cast<std::int32_t>(e.text.size()));
       return {};
     case ExprKind::kNull: e.type = Type::of(TypeKind::kNull); return {};
-    case ExprKind::kPlaceholder: e.type = Type::of(TypeKind::kUnknown); return {};
+    case ExprKind::kPlaceholder: {
+      e.type = Type::of(TypeKind::kUnknown);
+      // Numbered placeholders are named by their number (":01" is ":1").
+      std::string name = e.text;
+      if (statement_->numbered_placeholders) {
+        const std::size_t digit = name.find_first_not_of('0');
+        name = digit == std::string::npos ? "0" : name.substr(digit);
+      }
+      const std::vector<std::string>& names = statement_->placeholders;
+      e.parameter = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+      return {};
+    }
     case ExprKind::kColumn: return column(e, scope);
     case ExprKind::kRowid: return rowid(e, scope);
     case ExprKind::kPseudo:
@@ -557,6 +634,12 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       return {};
     case ExprKind::kBinary: {
       const std::string& op = e.text;
+      if (e.args[0]->kind == ExprKind::kRow) {
+        // (a, b) = (SELECT x, y ...), and <>: a row against one row.
+        if ((op != "=" && op != "<>") || e.args[1]->kind != ExprKind::kSubquery)
+          return make_error(kInvalidRelationalOperator);
+        return row_against(e.args[0]->args, *e.args[1]->query, scope, inner);
+      }
       if (op == "AND" || op == "OR") {
         const unsigned side = op == "OR" ? inner : flags;
         if (Error err = condition(*e.args[0], scope, side)) return err;
@@ -611,6 +694,13 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
       return {};
     case ExprKind::kExists: return subquery(*e.query, scope, false);
     case ExprKind::kIn:
+      if (e.args[0]->kind == ExprKind::kRow) {
+        // (a, b) IN (SELECT x, y ...): each value against its column.
+        if (!e.query) return make_error(kInvalidRelationalOperator);
+        return row_against(e.args[0]->args, *e.query, scope, inner);
+      }
+      [[fallthrough]];
+    case ExprKind::kQuantified:
       if (Error err = value(*e.args[0], scope, inner)) return err;
       if (e.query) {
         if (Error err = subquery(*e.query, scope, true)) return err;
@@ -631,6 +721,7 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
         if (Error err = compare(*e.args[0], *e.args[i])) return err;
       return {};
     case ExprKind::kIsNull: return value(*e.args[0], scope, flags);
+    case ExprKind::kRow: return make_error(kMissingRightParen);  // several values where one is wanted
     case ExprKind::kPrior:
       if (!(flags & kInConnectBy)) return make_error(kInvalidColumnName);
       if (Error err = value(*e.args[0], scope, flags & ~kInConnectBy)) return err;

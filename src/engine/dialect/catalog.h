@@ -55,6 +55,16 @@ class Catalog {
 
   // The sequence owner.name; ORA-02289 when there is none.
   virtual Error find_sequence(const std::string& owner, const std::string& name, SequenceInfo& sequence) = 0;
+
+  // Whether the server has a function (not a group function) of this name
+  // that the dialect does not know: a call of it is then the server's,
+  // written as called. A driver whose server has none of its own keeps the
+  // default.
+  virtual Error find_server_function(const std::string& name, bool& found) {
+    (void)name;
+    found = false;
+    return {};
+  }
 };
 
 }  // namespace kepla::engine::dialect

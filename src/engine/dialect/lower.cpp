@@ -202,6 +202,7 @@ bool fixed_value(const Expr& e) {
 ExprPtr copy_fixed(const Expr& e) {
   ExprPtr out = make(e.kind, e.type);
   out->text = e.text;
+  out->parameter = e.parameter;
   out->token_begin = e.token_begin;
   out->token_end = e.token_end;
   for (const ExprPtr& a : e.args) out->args.push_back(copy_fixed(*a));

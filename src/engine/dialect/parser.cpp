@@ -1,6 +1,7 @@
 #include "engine/dialect/parser.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,7 @@ class Parser : private TokenCursor {
   Error conjunction(ExprPtr& out);
   Error negation(ExprPtr& out);
   Error comparison(ExprPtr& out);
+  Error quantified(ExprPtr& out, const std::string& op, std::size_t left);
   Error sum(ExprPtr& out);
   Error product(ExprPtr& out);
   Error signed_operand(ExprPtr& out);
@@ -325,15 +327,19 @@ Error Parser::negation(ExprPtr& out) {
 }
 
 Error Parser::comparison(ExprPtr& out) {
+  const std::size_t left = i_;
   if (Error e = sum(out)) return e;
   const std::size_t begin = out->token_begin;
   static constexpr std::string_view kComparisons[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
   for (std::string_view op : kComparisons) {
     if (peek().is_punct(op)) {
       ++i_;
+      const std::string written = op == "!=" || op == "^=" ? "<>" : std::string(op);
+      if ((peek().is_word("ANY") || peek().is_word("SOME") || peek().is_word("ALL")) && peek(1).is_punct("("))
+        return quantified(out, written, left);
       ExprPtr right;
       if (Error e = sum(right)) return e;
-      out = binary(op == "!=" || op == "^=" ? "<>" : std::string(op), std::move(out), std::move(right));
+      out = binary(written, std::move(out), std::move(right));
       return grown(*out);
     }
   }
@@ -398,6 +404,53 @@ Error Parser::comparison(ExprPtr& out) {
     return grown(*out);
   }
   if (negated) return make_error(kInvalidRelationalOperator);
+  return {};
+}
+
+// x op ANY (a, b, ...) is (x op a) OR (x op b) ..., and ALL the same with
+// AND, each comparison with its own reading of x (tokens [left, i_) before
+// op), so that each is bound and converted as a comparison is. Over a
+// sub-query, = ANY is IN and <> ALL is NOT IN, the others kQuantified.
+Error Parser::quantified(ExprPtr& out, const std::string& op, std::size_t left) {
+  const std::size_t left_end = i_ - 1;
+  const bool all = word("ALL");
+  if (!all) ++i_;
+  const std::size_t begin = out->token_begin;
+  punct("(");
+  if (peek().is_word("SELECT")) {
+    const bool in = (op == "=" && !all) || (op == "<>" && all);
+    auto e = node(in ? ExprKind::kIn : ExprKind::kQuantified, begin);
+    e->negated = in && all;
+    if (!in) {
+      e->text = op;
+      e->parts.push_back(all ? "ALL" : "ANY");
+    }
+    e->args.push_back(std::move(out));
+    if (Error err = query(e->query)) return err;
+    if (!punct(")")) return make_error(kMissingRightParen);
+    e->token_end = i_;
+    out = std::move(e);
+    return grown(*out);
+  }
+  std::vector<ExprPtr> items;
+  if (Error e = expression_list(items)) return e;
+  if (!punct(")")) return make_error(kMissingRightParen);
+  const std::size_t end = i_;
+  ExprPtr chain;
+  for (ExprPtr& item : items) {
+    ExprPtr subject;
+    if (!out) {
+      i_ = left;
+      if (Error e = sum(subject)) return e;
+      assert(i_ == left_end);  // the same tokens read the same way
+    }
+    ExprPtr test = binary(op, out ? std::move(out) : std::move(subject), std::move(item));
+    if (Error e = grown(*test)) return e;
+    chain = chain ? binary(all ? "AND" : "OR", std::move(chain), std::move(test)) : std::move(test);
+    if (Error e = grown(*chain)) return e;
+  }
+  i_ = end;
+  out = std::move(chain);
   return {};
 }
 
@@ -487,6 +540,20 @@ Error Parser::primary(ExprPtr& out) {
       } else {
         ++i_;
         if (Error e = expression(out)) return e;
+        if (peek().is_punct(",")) {
+          // (a, b, ...): several values, which only IN takes.
+          ExprPtr row = node(ExprKind::kRow, begin);
+          row->args.push_back(std::move(out));
+          while (punct(",")) {
+            ExprPtr item;
+            if (Error e = expression(item)) return e;
+            row->args.push_back(std::move(item));
+          }
+          if (!punct(")")) return make_error(kMissingRightParen);
+          row->token_end = i_;
+          out = std::move(row);
+          return grown(*out);
+        }
         if (!punct(")")) return make_error(kMissingRightParen);
         // The group keeps its operand's node: (HIREDATE) + 1 types as
         // HIREDATE + 1 does.
@@ -633,9 +700,21 @@ Error Parser::update_or_delete(Statement& out, bool update) {
     if (!word("SET")) return make_error(kMissingSet);
     do {
       Assignment a;
-      if (Error e = read_name(peek(), kInvalidColumnName, a.column)) return e;
-      ++i_;
-      if (!punct("=")) return make_error(kInvalidRelationalOperator);
+      if (punct("(")) {
+        do {
+          std::string name;
+          if (Error e = read_name(peek(), kInvalidColumnName, name)) return e;
+          ++i_;
+          a.row.push_back(std::move(name));
+        } while (punct(","));
+        if (!punct(")")) return make_error(kMissingRightParen);
+        if (!punct("=")) return make_error(kInvalidRelationalOperator);
+        if (!peek().is_punct("(") || !peek(1).is_word("SELECT")) return make_error(kMissingLeftParen);
+      } else {
+        if (Error e = read_name(peek(), kInvalidColumnName, a.column)) return e;
+        ++i_;
+        if (!punct("=")) return make_error(kInvalidRelationalOperator);
+      }
       if (Error e = sum(a.value)) return e;
       out.assignments.push_back(std::move(a));
     } while (punct(","));

@@ -166,6 +166,23 @@ std::string PgCatalog::check_sql() const {
          "AND c.oid = v.relation AND " + std::string(kVersion) + " = v.version";
 }
 
+Error PgCatalog::find_server_function(const std::string& name, bool& found) {
+  found = false;
+  if (!server_functions_) return {};
+  const bool capitals =
+      std::none_of(name.begin(), name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  std::string folded = name;
+  if (capitals)
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  Result res;
+  if (Error e = s_.run("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 AND p.prokind = 'f' "
+                       "AND pg_catalog.pg_function_is_visible(p.oid))",
+                       {folded.c_str()}, &res))
+    return e;
+  found = PQgetvalue(res.get(), 0, 0)[0] == 't';
+  return {};
+}
+
 Error PgCatalog::find_sequence(const std::string& owner, const std::string& name, dialect::SequenceInfo& sequence) {
   Result res;
   if (Error e = find_relation(s_, owner, name, res)) return e;

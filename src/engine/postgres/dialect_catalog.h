@@ -58,12 +58,18 @@ class CatalogCache {
 
 class PgCatalog final : public dialect::Catalog {
  public:
-  // cache: the session's, or none (every name is looked up).
-  explicit PgCatalog(Session& s, CatalogCache* cache = nullptr) : s_(s), cache_(cache) {}
+  // cache: the session's, or none (every name is looked up);
+  // server_functions: whether a function the dialect does not know is
+  // looked up among the server's (find_server_function), or unknown.
+  explicit PgCatalog(Session& s, CatalogCache* cache = nullptr, bool server_functions = false)
+      : s_(s), cache_(cache), server_functions_(server_functions) {}
 
   Error find_object(const std::string& owner, const std::string& name, dialect::Access access,
                     dialect::ObjectInfo& object, std::vector<dialect::ColumnDef>& columns) override;
   Error find_sequence(const std::string& owner, const std::string& name, dialect::SequenceInfo& sequence) override;
+  // A function of the name as PostgreSQL folds it, visible on the role's
+  // search path.
+  Error find_server_function(const std::string& name, bool& found) override;
 
   // A query that answers one row, true when every relation answered from
   // the cache still resolves to the same relation in the same version;
@@ -75,6 +81,7 @@ class PgCatalog final : public dialect::Catalog {
 
   Session& s_;
   CatalogCache* cache_;
+  bool server_functions_;
   std::vector<CachedObject> reused_;  // relations answered from the cache
 };
 

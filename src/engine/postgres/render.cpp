@@ -7,6 +7,7 @@
 #include "engine/dialect/functions.h"
 #include "engine/dialect/lower.h"
 #include "engine/dialect/parser.h"
+#include "engine/dialect/sql_writer.h"
 #include "engine/errors.h"
 #include "engine/postgres/date_text_sql.h"
 #include "engine/postgres/dialect_catalog.h"
@@ -59,39 +60,85 @@ ColumnInfo oracle_column(const dialect::Type& t) {
   return c;
 }
 
-class Renderer {
+class Renderer final : public dialect::SqlHooks {
  public:
-  explicit Renderer(dialect::Statement& st) : st_(st), sequences_(st), row_start_(sequences_.row_start()) {}
+  explicit Renderer(const dialect::Statement& st)
+      : st_(st), sequences_(st), w_(*this, sequences_.row_start()) {}
 
   Error run(StatementText& out);
 
  private:
-  std::string query(Query& q);
-  std::string change();  // INSERT, UPDATE, DELETE
+  using Context = dialect::WriteContext;
+
   // A select block; whole: the query it is the only block of (its ORDER BY
   // is rendered here), or null for a block of a compound query.
-  std::string block(Select& s, Query* whole);
-  std::string order_by(Query& q);
-  std::string from(Select& s);
-  std::string tree_from(Select& s, std::string& tree);
-  std::string ref_sql(const TableRef& ref);
-  std::string expr(const Expr& e);
-  std::string column(const Expr& e);
-  std::string rowid(const Expr& e);
-  std::string rowid_value(const Expr& e);  // an operand compared with a ROWID, as a tid
-  std::string rownum_test(const Expr& e);  // a lowered condition on ROWNUM
-  std::string number(const Expr& e);
-  std::string text(const Expr& e);
-  std::string placeholder(const std::string& name) const;
-  std::string stored(const std::string& column, const Expr& value);
+  std::string block(const Select& s, const Query* whole, const Context& c);
+  std::string order_by(const Query& q, const Context& c);
+  std::string tree_from(const Select& s, std::string& tree, const Context& c);
+  std::string ref_sql(const TableRef& ref, const Context& c);
+  std::string expr(const Expr& e, const Context& c) { return w_.expr(e, c); }
+  std::string rowid_value(const Expr& e, const Context& c);  // an operand compared with a ROWID, as a tid
+  std::string rownum_test(const Expr& e, const Context& c);  // a lowered condition on ROWNUM
   void refuse(const char* what) {
     if (!error_) error_ = make_error(kFeatureNotEnabled, what);
   }
   std::string name(const char* stem) { return pg_identifier(stem + std::to_string(++names_)); }
 
-  dialect::Statement& st_;
+  // The writer's hooks: PostgreSQL's SQL where it differs.
+  std::string name(const std::string& name) override { return pg_identifier(name); }
+  std::string literal(const std::string& text) override { return pg_literal(text); }
+  std::string parameter(const Expr& e) override { return "$" + std::to_string(e.parameter); }
+  std::string column(const Expr& e, const Context& c) override;
+  std::string rowid(const Expr& e, const Context& c) override;
+  std::string pseudo(const Expr& e) override;
+  std::string sequence(const Expr& e) override { return sequences_.sql(e); }
+  std::string function(const Expr& e, const Context& c) override;
+  std::string as_number(const Expr& e, std::string sql) override;
+  std::string as_text(const Expr& e, std::string sql) override;
+  // Oracle concatenates NULL as the empty text; nothing is NULL.
+  std::string concatenation(const Expr& e, const Context& c) override {
+    return "nullif(concat(" + w_.text(*e.args[0], c) + ", " + w_.text(*e.args[1], c) + "), '')";
+  }
+  // Numeric division is exact where integer division truncates.
+  std::string division(const Expr& e, const Context& c) override {
+    return "(" + w_.number(*e.args[0], c) + "::numeric / " + w_.number(*e.args[1], c) + ")";
+  }
+  bool operation(const Expr& e, const Context& c, std::string& sql) override;
+  std::string rowid_operand(const Expr& e, const Context& c) override { return rowid_value(e, c); }
+  std::string rowid_query(const Query& q, const Context& c) override {
+    if (!is_rowid_query(q)) refuse("ROWID IN this sub-query");
+    return query(q, c);
+  }
+  std::string null_safe_equal(const std::string& subject, const std::string& value) override {
+    return subject + " IS NOT DISTINCT FROM " + value;
+  }
+  std::string quantified(const Expr& e, const std::string& x, const Context& c) override {
+    return "(" + x + " " + e.text + " " + e.parts.front() + " (" + query(*e.query, c) + "))";
+  }
+  std::string date_add(const Expr& e, const Context& c) override {
+    return "((" + expr(*e.args[0], c) + ") + (" + w_.number(*e.args[1], c) + ") * interval '1 day')::timestamp(0)";
+  }
+  std::string date_diff(const Expr& e, const Context& c) override {
+    return "trim_scale(extract(epoch FROM (" + expr(*e.args[0], c) + ") - (" + expr(*e.args[1], c) + ")) / 86400)";
+  }
+  std::string to_date(const Expr& e, const Context& c) override {
+    return text_as_date(*e.args[0], expr(*e.args[0], c), error_, DateTextErrors::kComparison);
+  }
+  std::string query(const Query& q, const Context& c) override;
+  // The server refuses a second row itself (ORA-01427).
+  std::string single_row(const Query& q, const Context& c) override { return query(q, c); }
+  std::string table(const TableRef& ref, const Context& c) override { return ref_sql(ref, c); }
+  // Every ON sees the references before it.
+  std::string cross_join() override { return " CROSS JOIN "; }
+  std::string target(const TableRef& ref) override { return static_cast<const PgObject&>(*ref.object.driver).sql; }
+  std::string stored(const std::string& column, const Expr& value, const Context& c) override;
+  std::string advance_sequences(std::string sql) override { return sequences_.advance_then(sql); }
+
+  static bool is_rowid_query(const Query& q);
+
+  const dialect::Statement& st_;
   SequenceSql sequences_;
-  const Expr* row_start_;  // the row's first value, until it is rendered
+  dialect::SqlWriter w_;
   Error error_;
   int names_ = 0;  // for names of the renderer's own that nest
   // What ROWNUM and LEVEL render as in the part being rendered; empty where
@@ -101,7 +148,6 @@ class Renderer {
   // row's columns, which PRIOR's columns of that table stand for.
   const TableRef* tree_ref_ = nullptr;
   std::string prior_;
-  bool in_prior_ = false;
   // The references of a block whose rows are numbered in a sub-query (the
   // block's ROWNUM conditions and groups read them there): the sub-query's
   // name and the reference's place in the FROM clause.
@@ -122,7 +168,7 @@ std::string numbered_column(std::size_t ref, std::size_t column) {
 std::string numbered_rowid(std::size_t ref) { return pg_identifier("kepla:r" + std::to_string(ref) + "rowid"); }
 
 // A sub-query whose rows are ROWIDs of table rows (tids).
-bool rowid_query(const Query& q) {
+bool Renderer::is_rowid_query(const Query& q) {
   return std::all_of(q.blocks.begin(), q.blocks.end(), [](const std::unique_ptr<Select>& b) {
     return b->items.size() == 1 && b->items[0].expr && b->items[0].expr->kind == ExprKind::kRowid;
   });
@@ -132,24 +178,19 @@ bool is_rowid_comparison(const std::string& op) {
   return op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=";
 }
 
-std::string Renderer::placeholder(const std::string& name) const {
-  return "$" + std::to_string(dialect::placeholder_place(st_, name) + 1);
-}
-
 // A value stored in a column of the changed table: a text or placeholder
 // for a DATE column read as the embedded engine reads dates.
-std::string Renderer::stored(const std::string& column, const Expr& value) {
+std::string Renderer::stored(const std::string& column, const Expr& value, const Context& c) {
   const std::vector<dialect::ColumnDef>& columns = st_.table.columns;
   const auto at = std::find_if(columns.begin(), columns.end(),
-                               [&](const dialect::ColumnDef& c) { return c.name == column; });
+                               [&](const dialect::ColumnDef& def) { return def.name == column; });
   const bool text = value.kind == ExprKind::kString || value.kind == ExprKind::kPlaceholder;
-  if (at == columns.end() || !at->type.is(TypeKind::kDate) || !text) return expr(value);
-  return text_as_date(value, expr(value), error_, DateTextErrors::kStored);
+  if (at == columns.end() || !at->type.is(TypeKind::kDate) || !text) return expr(value, c);
+  return text_as_date(value, expr(value, c), error_, DateTextErrors::kStored);
 }
 
-std::string Renderer::number(const Expr& e) {
+std::string Renderer::as_number(const Expr& e, std::string sql) {
   if (e.kind == ExprKind::kNull) return "NULL::numeric";
-  const std::string sql = expr(e);
   if (e.type.is(TypeKind::kNumber) || e.type.is(TypeKind::kNull)) return sql;
   return "(" + sql + ")::numeric";
 }
@@ -157,49 +198,48 @@ std::string Renderer::number(const Expr& e) {
 // A value where Oracle wants a text: a date in the default format, a
 // number as Oracle writes it, without the trailing zeros of its column's
 // scale nor the 0 before the point of a fraction (.5, -.5).
-std::string Renderer::text(const Expr& e) {
-  const std::string sql = expr(e);
+std::string Renderer::as_text(const Expr& e, std::string sql) {
   if (e.type.is(TypeKind::kDate)) return "to_char(" + sql + ", 'DD-MON-YY')";
   if (e.type.is(TypeKind::kNumber))
     return "regexp_replace(trim_scale((" + sql + ")::numeric)::text, '^(-?)0\\.', '\\1.')";
   return sql;
 }
 
-std::string Renderer::ref_sql(const TableRef& ref) {
+std::string Renderer::ref_sql(const TableRef& ref, const Context& c) {
   const std::string alias = pg_identifier(ref.correlation);
-  if (ref.subquery) return "(" + query(*ref.subquery) + ") AS " + alias;
+  if (ref.subquery) return "(" + query(*ref.subquery, c) + ") AS " + alias;
   return static_cast<const PgObject&>(*ref.object.driver).sql + " AS " + alias;
 }
 
-std::string Renderer::column(const Expr& e) {
+std::string Renderer::column(const Expr& e, const Context& c) {
   const TableRef& ref = *e.binding.ref;
-  const std::size_t c = static_cast<std::size_t>(e.binding.column);
-  if (in_prior_ && &ref == tree_ref_) return prior_ + "." + pg_identifier(ref.columns[c].name);
-  if (auto n = numbered_.find(&ref); n != numbered_.end()) return n->second.alias + "." + numbered_column(n->second.index, c);
-  return pg_identifier(ref.correlation) + "." + pg_identifier(ref.columns[c].name);
+  const std::size_t k = static_cast<std::size_t>(e.binding.column);
+  if (c.in_prior && &ref == tree_ref_) return prior_ + "." + pg_identifier(ref.columns[k].name);
+  if (auto n = numbered_.find(&ref); n != numbered_.end()) return n->second.alias + "." + numbered_column(n->second.index, k);
+  return pg_identifier(ref.correlation) + "." + pg_identifier(ref.columns[k].name);
 }
 
 // A table row's ROWID is its ctid, DUAL's one row's the first address; a
 // view's rows have none here.
-std::string Renderer::rowid(const Expr& e) {
+std::string Renderer::rowid(const Expr& e, const Context& c) {
   const TableRef& ref = *e.binding.ref;
   if (!ref.subquery && ref.object.kind == dialect::ObjectKind::kDual) return "'(0,1)'::tid";
   if (!is_table(ref)) {
     refuse("ROWID of this object");
     return "NULL";
   }
-  if (in_prior_ && &ref == tree_ref_) return prior_ + ".ctid";
+  if (c.in_prior && &ref == tree_ref_) return prior_ + ".ctid";
   if (auto n = numbered_.find(&ref); n != numbered_.end()) return n->second.alias + "." + numbered_rowid(n->second.index);
   return pg_identifier(ref.correlation) + ".ctid";
 }
 
 // Oracle reads a text compared with a ROWID as a ROWID (ORA-01410 when it
 // is none); a placeholder is bound as a tid (values.h).
-std::string Renderer::rowid_value(const Expr& e) {
+std::string Renderer::rowid_value(const Expr& e, const Context& c) {
   switch (e.kind) {
-    case ExprKind::kRowid: return rowid(e);
+    case ExprKind::kRowid: return rowid(e, c);
     case ExprKind::kNull: return "NULL::tid";
-    case ExprKind::kPlaceholder: return placeholder(e.text) + "::tid";
+    case ExprKind::kPlaceholder: return "$" + std::to_string(e.parameter) + "::tid";
     case ExprKind::kString: {
       std::string sql;
       if (tid_literal(e.text, sql)) return sql;
@@ -210,13 +250,13 @@ std::string Renderer::rowid_value(const Expr& e) {
       if (e.text == "CHARTOROWID" && e.args.size() == 1 &&
           (e.args[0]->kind == ExprKind::kString || e.args[0]->kind == ExprKind::kPlaceholder ||
            e.args[0]->kind == ExprKind::kNull))
-        return rowid_value(*e.args[0]);
+        return rowid_value(*e.args[0], c);
       break;
     case ExprKind::kColumn:
-      if (e.type.is(TypeKind::kRowid)) return column(e);
+      if (e.type.is(TypeKind::kRowid)) return column(e, c);
       break;
     case ExprKind::kSubquery:
-      if (rowid_query(*e.query)) return "(" + query(*e.query) + ")";
+      if (is_rowid_query(*e.query)) return "(" + query(*e.query, c) + ")";
       break;
     default: break;
   }
@@ -224,145 +264,59 @@ std::string Renderer::rowid_value(const Expr& e) {
   return "NULL";
 }
 
-std::string Renderer::expr(const Expr& e) {
-  // The row's first value advances its sequences first (sequence_sql.h).
-  if (&e == row_start_) {
-    row_start_ = nullptr;
-    return sequences_.advance_then(expr(e));
-  }
-  switch (e.kind) {
-    case ExprKind::kNumber: return e.text;
-    case ExprKind::kString: return pg_literal(e.text);
-    case ExprKind::kNull: return "NULL";
-    case ExprKind::kPlaceholder: return placeholder(e.text);
-    case ExprKind::kColumn: return column(e);
-    case ExprKind::kRowid: return rowid(e);
-    case ExprKind::kPseudo: {
-      if (e.text == "USER") return "upper(current_user)";
-      if (e.text == "SYSDATE") return "LOCALTIMESTAMP(0)";
-      // A role's number, as the dictionary's USERID gives it.
-      if (e.text == "UID") return "(SELECT r.oid::int8 FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)";
-      const std::string& sql = e.text == "LEVEL" ? level_sql_ : rownum_sql_;
-      if (sql.empty()) refuse(e.text == "LEVEL" ? "LEVEL here" : "ROWNUM here");
-      return sql.empty() ? "NULL" : sql;
-    }
-    case ExprKind::kSequence: return sequences_.sql(e);
-    case ExprKind::kUnary:
-      if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
-      return "(" + e.text + number(*e.args[0]) + ")";
-    case ExprKind::kBinary: {
-      const std::string& op = e.text;
-      const Expr& a = *e.args[0];
-      const Expr& b = *e.args[1];
-      if (a.kind == ExprKind::kRowid || b.kind == ExprKind::kRowid) {
-        // A TID comparison, which the server answers with a TID look-up or
-        // range scan.
-        if (!is_rowid_comparison(op)) {
-          refuse("this operation on ROWID");
-          return "NULL";
-        }
-        return "(" + rowid_value(a) + " " + op + " " + rowid_value(b) + ")";
-      }
-      if (op == "AND" || op == "OR") return "(" + expr(a) + " " + op + " " + expr(b) + ")";
-      // Oracle concatenates NULL as the empty text; nothing is NULL.
-      if (op == "||") return "nullif(concat(" + text(a) + ", " + text(b) + "), '')";
-      // Numeric division is exact where integer division truncates.
-      if (op == "/") return "(" + number(a) + "::numeric / " + number(b) + ")";
-      if (op == "+" || op == "-" || op == "*") return "(" + number(a) + " " + op + " " + number(b) + ")";
-      return "(" + expr(a) + " " + op + " " + expr(b) + ")";
-    }
-    case ExprKind::kFunction: {
-      const dialect::FunctionInfo* f = dialect::find_function(e.text);
-      if (!f) {
-        refuse("this function");
-        return "NULL";
-      }
-      auto convert = [&](std::size_t i, char kind) {
-        return kind == 'C' ? text(*e.args[i]) : kind == 'N' ? number(*e.args[i]) : expr(*e.args[i]);
-      };
-      FunctionCall call{e, {}, error_, convert};
-      for (std::size_t i = 0; i < e.args.size(); ++i)
-        call.args.push_back(convert(i, f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)]));
-      const bool failed = static_cast<bool>(error_);
-      std::string sql = render_function(call);
-      if (!failed && error_) function_refused_ = true;
-      return sql;
-    }
-    case ExprKind::kDecode:
-    case ExprKind::kCase: {
-      const std::string subject = expr(*e.args[0]);
-      std::string sql = "CASE";
-      std::size_t i = 1;
-      for (; i + 1 < e.args.size(); i += 2)
-        sql += " WHEN " + subject + " IS NOT DISTINCT FROM " + expr(*e.args[i]) + " THEN " + expr(*e.args[i + 1]);
-      if (i < e.args.size()) sql += " ELSE " + expr(*e.args[i]);
-      return sql + " END";
-    }
-    case ExprKind::kSubquery: return "(" + query(*e.query) + ")";
-    case ExprKind::kExists: return "(EXISTS (" + query(*e.query) + "))";
-    case ExprKind::kIn: {
-      const bool rowids = e.args[0]->kind == ExprKind::kRowid;
-      if (rowids && e.query && !rowid_query(*e.query)) refuse("ROWID IN this sub-query");
-      std::string sql = "(" + expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
-      if (e.query) {
-        sql += query(*e.query);
-      } else {
-        for (std::size_t i = 1; i < e.args.size(); ++i)
-          sql += (i > 1 ? ", " : "") + (rowids ? rowid_value(*e.args[i]) : expr(*e.args[i]));
-      }
-      return sql + "))";
-    }
-    case ExprKind::kBetween: {
-      const bool rowids = e.args[0]->kind == ExprKind::kRowid;
-      auto bound = [&](const Expr& x) { return rowids ? rowid_value(x) : expr(x); };
-      return "(" + expr(*e.args[0]) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + bound(*e.args[1]) + " AND " +
-             bound(*e.args[2]) + ")";
-    }
-    case ExprKind::kLike: {
-      std::string sql = "(" + text(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + text(*e.args[1]);
-      if (e.args.size() == 3) sql += " ESCAPE " + expr(*e.args[2]);
-      return sql + ")";
-    }
-    case ExprKind::kIsNull: return "(" + expr(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
-    case ExprKind::kPrior: {
-      const bool was = in_prior_;
-      in_prior_ = true;
-      std::string sql = expr(*e.args[0]);
-      in_prior_ = was;
-      return sql;
-    }
-    case ExprKind::kOuterMark: return expr(*e.args[0]);
-    case ExprKind::kDateAdd:
-      return "((" + expr(*e.args[0]) + ") + (" + number(*e.args[1]) + ") * interval '1 day')::timestamp(0)";
-    case ExprKind::kDateDiff:
-      return "trim_scale(extract(epoch FROM (" + expr(*e.args[0]) + ") - (" + expr(*e.args[1]) + ")) / 86400)";
-    case ExprKind::kToDate:
-      return text_as_date(*e.args[0], expr(*e.args[0]), error_, DateTextErrors::kComparison);
-  }
-  return "NULL";
+std::string Renderer::pseudo(const Expr& e) {
+  if (e.text == "USER") return "upper(current_user)";
+  if (e.text == "SYSDATE") return "LOCALTIMESTAMP(0)";
+  // A role's number, as the dictionary's USERID gives it.
+  if (e.text == "UID") return "(SELECT r.oid::int8 FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)";
+  const std::string& sql = e.text == "LEVEL" ? level_sql_ : rownum_sql_;
+  if (sql.empty()) refuse(e.text == "LEVEL" ? "LEVEL here" : "ROWNUM here");
+  return sql.empty() ? "NULL" : sql;
 }
 
-// References joined in the lowering's order; an outer-joined one as a LEFT
-// JOIN, the others crossed, so that every ON sees the references before it.
-std::string Renderer::from(Select& s) {
-  std::string sql;
-  for (std::size_t k = 0; k < s.join_order.size(); ++k) {
-    const TableRef& ref = s.from[static_cast<std::size_t>(s.join_order[k])];
-    if (!ref.outer) {
-      sql += (k ? " CROSS JOIN " : "") + ref_sql(ref);
-      continue;
-    }
-    std::string on;
-    for (const dialect::ExprPtr& c : ref.on) on += (on.empty() ? "" : " AND ") + expr(*c);
-    sql += " LEFT JOIN " + ref_sql(ref) + " ON " + (on.empty() ? "TRUE" : on);
+// A ROWID compared is a TID comparison, which the server answers with a
+// TID look-up or range scan.
+bool Renderer::operation(const Expr& e, const Context& c, std::string& sql) {
+  const Expr& a = *e.args[0];
+  const Expr& b = *e.args[1];
+  if (a.kind != ExprKind::kRowid && b.kind != ExprKind::kRowid) return false;
+  if (!is_rowid_comparison(e.text)) {
+    refuse("this operation on ROWID");
+    sql = "NULL";
+    return true;
   }
+  sql = "(" + rowid_value(a, c) + " " + e.text + " " + rowid_value(b, c) + ")";
+  return true;
+}
+
+std::string Renderer::function(const Expr& e, const Context& c) {
+  if (e.server_function) {
+    // The server's own function, called as written.
+    std::string sql = pg_identifier(e.text) + "(";
+    for (std::size_t i = 0; i < e.args.size(); ++i) sql += (i ? ", " : "") + expr(*e.args[i], c);
+    return sql + ")";
+  }
+  const dialect::FunctionInfo* f = dialect::find_function(e.text);
+  if (!f) {
+    refuse("this function");
+    return "NULL";
+  }
+  auto convert = [&](std::size_t i, char kind) {
+    return kind == 'C' ? w_.text(*e.args[i], c) : kind == 'N' ? w_.number(*e.args[i], c) : expr(*e.args[i], c);
+  };
+  FunctionCall call{e, {}, error_, convert};
+  for (std::size_t i = 0; i < e.args.size(); ++i)
+    call.args.push_back(convert(i, f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)]));
+  const bool failed = static_cast<bool>(error_);
+  std::string sql = render_function(call);
+  if (!failed && error_) function_refused_ = true;
   return sql;
 }
 
 // Oracle's hierarchical query over the block's one table (the binder
 // refuses a join): the table's rows in the tree, each with its level and
 // path (pseudo_sql.h). Sets tree to the name of the tree's columns.
-std::string Renderer::tree_from(Select& s, std::string& tree) {
+std::string Renderer::tree_from(const Select& s, std::string& tree, const Context& c) {
   const TableRef& ref = s.from.front();
   tree = name("kepla:tree");
   if (!is_table(ref)) {
@@ -377,11 +331,11 @@ std::string Renderer::tree_from(Select& s, std::string& tree) {
   // A root is at level 1; a child tested by CONNECT BY one below its parent.
   rownum_sql_.clear();
   level_sql_ = "1";
-  parts.roots = s.start_with ? expr(*s.start_with) : "TRUE";
+  parts.roots = s.start_with ? expr(*s.start_with, c) : "TRUE";
   level_sql_ = "(" + tree + ".lvl + 1)";
   tree_ref_ = &ref;
   prior_ = parts.prior;
-  parts.connect = expr(*s.connect_by);
+  parts.connect = expr(*s.connect_by, c);
   tree_ref_ = nullptr;
   level_sql_.clear();
   return tree_from_sql(parts);
@@ -392,28 +346,28 @@ std::string Renderer::tree_from(Select& s, std::string& tree) {
 // bound 2.5 is read as Oracle reads it. ROWNUM < n and ROWNUM <= n compare
 // ROWNUM with a whole number (ROWNUM <= 2.5 is ROWNUM <= 2), so that the
 // server stops numbering rows once the condition fails.
-std::string Renderer::rownum_test(const Expr& e) {
-  if (e.kind != ExprKind::kBinary) return expr(e);
-  if (e.text == "AND" || e.text == "OR") return "(" + rownum_test(*e.args[0]) + " " + e.text + " " + rownum_test(*e.args[1]) + ")";
+std::string Renderer::rownum_test(const Expr& e, const Context& c) {
+  if (e.kind != ExprKind::kBinary) return expr(e, c);
+  if (e.text == "AND" || e.text == "OR") return "(" + rownum_test(*e.args[0], c) + " " + e.text + " " + rownum_test(*e.args[1], c) + ")";
   const bool below = e.text == "<" || e.text == "<=";
   if (below && e.args[0]->kind == ExprKind::kPseudo && e.args[0]->text == "ROWNUM") {
     // Between 0 and more rows than any table holds; NULL stays NULL.
-    const std::string n = number(*e.args[1]);
-    return "(" + expr(*e.args[0]) + " " + e.text + " (CASE WHEN " + n + " > 1e18 THEN 1e18 WHEN " + n +
+    const std::string n = w_.number(*e.args[1], c);
+    return "(" + expr(*e.args[0], c) + " " + e.text + " (CASE WHEN " + n + " > 1e18 THEN 1e18 WHEN " + n +
            " < 0 THEN 0 ELSE " + (e.text == "<" ? "ceil(" : "floor(") + n + ") END)::int8)";
   }
   auto operand = [&](const Expr& x) {
-    if (x.kind == ExprKind::kFunction && x.text == "TRUNC" && x.args.size() == 1) return "trunc(" + number(*x.args[0]) + ")";
-    return number(x);
+    if (x.kind == ExprKind::kFunction && x.text == "TRUNC" && x.args.size() == 1) return "trunc(" + w_.number(*x.args[0], c) + ")";
+    return w_.number(x, c);
   };
   return "(" + operand(*e.args[0]) + " " + e.text + " " + operand(*e.args[1]) + ")";
 }
 
-std::string Renderer::order_by(Query& q) {
+std::string Renderer::order_by(const Query& q, const Context& c) {
   std::string sql;
   for (std::size_t i = 0; i < q.order_by.size(); ++i) {
     const dialect::OrderItem& item = q.order_by[i];
-    sql += (i ? ", " : " ORDER BY ") + (item.position ? std::to_string(item.position) : expr(*item.expr)) +
+    sql += (i ? ", " : " ORDER BY ") + (item.position ? std::to_string(item.position) : expr(*item.expr, c)) +
            (item.descending ? " DESC" : "");
   }
   return sql;
@@ -427,18 +381,16 @@ std::string Renderer::order_by(Query& q) {
 // conditions on ROWNUM, or with ROWNUM and groups, reads numbered rows from
 // a sub-query of its FROM and WHERE: the conditions then filter them and
 // the groups gather them.
-std::string Renderer::block(Select& s, Query* whole) {
+std::string Renderer::block(const Select& s, const Query* whole, const Context& c) {
   struct Saved {
     Renderer& r;
     std::string rownum = r.rownum_sql_, level = r.level_sql_, prior = r.prior_;
     const TableRef* tree = r.tree_ref_;
-    bool in_prior = r.in_prior_;
     ~Saved() {
       r.rownum_sql_ = std::move(rownum);
       r.level_sql_ = std::move(level);
       r.prior_ = std::move(prior);
       r.tree_ref_ = tree;
-      r.in_prior_ = in_prior;
     }
   } saved{*this};
   // PRIOR reaches into sub-queries: a column of the tree's table there is
@@ -449,10 +401,10 @@ std::string Renderer::block(Select& s, Query* whole) {
   if (numbered && s.aggregate && s.from.size() != 1) refuse("ROWNUM with group functions over a join");
 
   std::string tree;
-  std::string from_sql = s.connect_by ? tree_from(s, tree) : from(s);
+  std::string from_sql = s.connect_by ? tree_from(s, tree, c) : w_.from(s, c);
   const std::string window = s.connect_by ? "row_number() OVER (ORDER BY " + tree + ".path)" : "row_number() OVER ()";
   if (s.connect_by) level_sql_ = tree + ".lvl";
-  std::string where = s.where ? " WHERE " + expr(*s.where) : "";
+  std::string where = s.where ? " WHERE " + expr(*s.where, c) : "";
   rownum_sql_ = window;
   // The order Oracle returns the rows in when the query gives none.
   std::string natural = s.connect_by ? tree + ".path" : "";
@@ -463,8 +415,8 @@ std::string Renderer::block(Select& s, Query* whole) {
     for (std::size_t r = 0; r < s.from.size(); ++r) {
       const TableRef& ref = s.from[r];
       const std::string correlation = pg_identifier(ref.correlation);
-      for (std::size_t c = 0; c < ref.columns.size(); ++c)
-        columns += correlation + "." + pg_identifier(ref.columns[c].name) + " AS " + numbered_column(r, c) + ", ";
+      for (std::size_t k = 0; k < ref.columns.size(); ++k)
+        columns += correlation + "." + pg_identifier(ref.columns[k].name) + " AS " + numbered_column(r, k) + ", ";
       if (is_table(ref)) columns += correlation + ".ctid AS " + numbered_rowid(r) + ", ";
     }
     if (s.connect_by)
@@ -479,22 +431,26 @@ std::string Renderer::block(Select& s, Query* whole) {
     // would only make the server plan for sorting the whole table.
     if (s.connect_by) natural = alias + "." + pg_identifier("kepla:path");
     where.clear();
-    for (const dialect::ExprPtr& c : s.rownum_conditions) where += (where.empty() ? " WHERE " : " AND ") + rownum_test(*c);
+    for (const dialect::ExprPtr& condition : s.rownum_conditions)
+      where += (where.empty() ? " WHERE " : " AND ") + rownum_test(*condition, c);
   }
 
-  std::string sql = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
+  std::string list;
   for (std::size_t i = 0; i < s.items.size(); ++i) {
-    sql += (i ? ", " : "") + expr(*s.items[i].expr);
-    if (s.items[i].name.size() <= kMaxIdentifier) sql += " AS " + pg_identifier(s.items[i].name);
+    list += (i ? ", " : "") + expr(*s.items[i].expr, c);
+    if (s.items[i].name.size() <= kMaxIdentifier) list += " AS " + pg_identifier(s.items[i].name);
   }
-  sql += " FROM " + from_sql + where;
+  std::string groups;
   for (std::size_t i = 0; i < s.group_by.size(); ++i) {
     // GROUP BY 1 groups by the number in Oracle, by the first item here.
     const dialect::Expr& g = *s.group_by[i];
-    sql += (i ? ", " : " GROUP BY ") + (g.kind == ExprKind::kNumber ? "(" + g.text + ")::numeric" : expr(g));
+    groups += (i ? ", " : " GROUP BY ") + (g.kind == ExprKind::kNumber ? "(" + g.text + ")::numeric" : expr(g, c));
   }
-  if (s.having) sql += " HAVING " + expr(*s.having);
-  if (whole && !whole->order_by.empty()) sql += order_by(*whole);
+  if (s.having) groups += " HAVING " + expr(*s.having, c);
+  std::string sql = s.nested_groups ? w_.nested_groups(s, " FROM " + from_sql + where + groups, c)
+                                    : std::string("SELECT ") + (s.distinct ? "DISTINCT " : "") + list + " FROM " +
+                                          from_sql + where + groups;
+  if (whole && !whole->order_by.empty()) sql += order_by(*whole, c);
   else if (!natural.empty() && !s.aggregate && !s.distinct) sql += " ORDER BY " + natural;
   for (const TableRef& ref : s.from) numbered_.erase(&ref);
   return sql;
@@ -503,9 +459,9 @@ std::string Renderer::block(Select& s, Query* whole) {
 // Oracle's set operators bind alike, left to right, where PostgreSQL's
 // INTERSECT binds tighter: each step is parenthesised. The ORDER BY of a
 // compound query is by positions.
-std::string Renderer::query(Query& q) {
-  if (q.blocks.size() == 1) return block(*q.blocks.front(), &q);
-  std::string sql = "(" + block(*q.blocks.front(), nullptr) + ")";
+std::string Renderer::query(const Query& q, const Context& c) {
+  if (q.blocks.size() == 1) return block(*q.blocks.front(), &q, c);
+  std::string sql = "(" + block(*q.blocks.front(), nullptr, c) + ")";
   for (std::size_t b = 1; b < q.blocks.size(); ++b) {
     const char* op = "";
     switch (q.operators[b - 1]) {
@@ -514,47 +470,20 @@ std::string Renderer::query(Query& q) {
       case dialect::SetOperator::kIntersect: op = " INTERSECT "; break;
       case dialect::SetOperator::kMinus: op = " EXCEPT "; break;
     }
-    sql = (b > 1 ? "(" + sql + ")" : sql) + op + "(" + block(*q.blocks[b], nullptr) + ")";
+    sql = (b > 1 ? "(" + sql + ")" : sql) + op + "(" + block(*q.blocks[b], nullptr, c) + ")";
   }
-  return sql + order_by(q);
-}
-
-std::string Renderer::change() {
-  const TableRef& ref = st_.table;
-  // A view is changed as PostgreSQL can change it (a simple view's table);
-  // the server refuses the others (ORA-01732).
-  if (ref.object.kind != dialect::ObjectKind::kTable && ref.object.kind != dialect::ObjectKind::kView)
-    refuse("changes through this object");
-  const std::string& target = static_cast<const PgObject&>(*ref.object.driver).sql;
-  if (st_.kind == dialect::StatementKind::kInsert) {
-    std::string sql = "INSERT INTO " + target;
-    if (!st_.columns.empty()) {
-      sql += " (";
-      for (std::size_t i = 0; i < st_.columns.size(); ++i) sql += (i ? ", " : "") + pg_identifier(st_.columns[i]);
-      sql += ")";
-    }
-    if (st_.query) return sql + " " + query(*st_.query);
-    sql += " VALUES (";
-    for (std::size_t i = 0; i < st_.values.size(); ++i) {
-      const bool listed = !st_.columns.empty();
-      const std::string column = listed ? (i < st_.columns.size() ? st_.columns[i] : "")
-                                 : i < ref.columns.size() ? ref.columns[i].name : "";
-      sql += (i ? ", " : "") + stored(column, *st_.values[i]);
-    }
-    return sql + ")";
-  }
-  const bool update = st_.kind == dialect::StatementKind::kUpdate;
-  std::string sql = (update ? "UPDATE " : "DELETE FROM ") + target + " AS " + pg_identifier(ref.correlation);
-  for (std::size_t i = 0; update && i < st_.assignments.size(); ++i)
-    sql += (i ? ", " : " SET ") + pg_identifier(st_.assignments[i].column) + " = " +
-           stored(st_.assignments[i].column, *st_.assignments[i].value);
-  if (st_.where) sql += " WHERE " + expr(*st_.where);
-  return sql;
+  return sql + order_by(q, c);
 }
 
 Error Renderer::run(StatementText& out) {
   const bool select = st_.kind == dialect::StatementKind::kSelect;
-  std::string sql = select ? query(*st_.query) : change();
+  const Context top;
+  // A view is changed as PostgreSQL can change it (a simple view's table);
+  // the server refuses the others (ORA-01732).
+  const dialect::ObjectKind target = st_.table.object.kind;
+  if (!select && target != dialect::ObjectKind::kTable && target != dialect::ObjectKind::kView)
+    refuse("changes through this object");
+  std::string sql = select ? query(*st_.query, top) : w_.change(st_, top);
   if (error_) {
     out.final_refusal = function_refused_;
     return error_;
@@ -570,23 +499,18 @@ Error Renderer::run(StatementText& out) {
       out.columns.push_back(oracle_column(c.type));
       out.columns.back().name = c.name;
     }
-  for (std::size_t k = 0; k < st_.placeholders.size(); ++k) {
-    const int number = st_.numbered_placeholders ? placeholder_number(st_.placeholders[k]) : static_cast<int>(k + 1);
-    if (number < 0) return make_error(kBadBindName);
-    out.positions.push_back(number);
-  }
-  return {};
+  return dialect::placeholder_positions(st_, out.positions);
 }
 
 }  // namespace
 
 Error render_query(Session& s, CatalogCache& cache, const dialect::Tokens& tokens, StatementText& out,
-                   std::string& check) {
+                   std::string& check, bool server_functions) {
   check.clear();
   if (!tokens.ok) return make_error(kInvalidCharacter);
   dialect::Statement statement;
   if (Error e = dialect::parse_statement(tokens.tokens, 0, tokens.tokens.size() - 1, statement)) return e;
-  PgCatalog catalog(s, &cache);
+  PgCatalog catalog(s, &cache, server_functions);
   const Error bound = dialect::bind(statement, catalog);
   check = catalog.check_sql();
   if (bound) return bound;

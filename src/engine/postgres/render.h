@@ -40,8 +40,10 @@ namespace kepla::engine::postgres {
 // relations are still current (dialect_catalog.h; empty when none was
 // cached). The Oracle error of the parser, binder or lowering, or
 // ORA-00439 for a form this renderer does not carry.
+// server_functions: a function the dialect does not know is the server's
+// own when the server has one of its name (PgCatalog).
 Error render_query(Session& s, CatalogCache& cache, const dialect::Tokens& tokens, StatementText& out,
-                   std::string& check);
+                   std::string& check, bool server_functions = false);
 
 // Renders the query of CREATE VIEW, tokens [begin, end), as render_query
 // renders a query: each column named as Oracle names it (an expression by

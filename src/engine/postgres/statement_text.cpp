@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "engine/dialect/browser_reads.h"
 #include "engine/dialect/ddl.h"
 #include "engine/dialect/names.h"
 #include "engine/errors.h"
@@ -229,45 +230,13 @@ class Writer {
 // The object of SELECT ROWID FROM o / SELECT * FROM o WHERE ROWID = :p,
 // written for PostgreSQL; the shape found.
 Shape rowid_shape(const std::vector<Token>& t, StatementText& out) {
-  std::string& object = out.object;
-  std::size_t n = t.size() - 1;
-  if (n > 0 && t[n - 1].is_punct(";")) --n;
-  std::size_t i = 0;
-  auto at = [&](std::size_t k) -> const Token& { return k < n ? t[k] : t[n]; };
-  if (!at(i++).is_word("SELECT")) return Shape::kOther;
-  Shape shape;
-  if (at(i).is_word("ROWID")) shape = Shape::kRowidList;
-  else if (at(i).is_punct("*")) shape = Shape::kRowidLookup;
-  else return Shape::kOther;
-  ++i;
-  if (!at(i++).is_word("FROM") || !is_name(at(i))) return Shape::kOther;
-  object = pg_name(at(i++));
-  if (at(i).is_punct(".") && is_name(at(i + 1))) {
-    object += "." + pg_name(at(i + 1));
-    i += 2;
-  }
-  if (shape == Shape::kRowidList) {
-    if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=")) &&
-        at(i + 3).kind == TokenKind::kPlaceholder) {
-      out.lower = at(i + 2).text;
-      i += 4;
-      if (at(i).is_word("AND") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("<") &&
-          at(i + 3).kind == TokenKind::kPlaceholder) {
-        out.upper = true;
-        i += 4;
-      }
-    }
-    if (at(i).is_word("ORDER") && at(i + 1).is_word("BY") && at(i + 2).is_word("ROWID")) {
-      out.ordered = true;
-      i += 3;
-      if (at(i).is_word("ASC")) ++i;
-    }
-    return i == n ? shape : Shape::kOther;
-  }
-  if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("=") &&
-      at(i + 3).kind == TokenKind::kPlaceholder && i + 4 == n)
-    return shape;
-  return Shape::kOther;
+  const dialect::BrowserRead read = dialect::browser_read(t);
+  if (read.form == dialect::BrowserRead::Form::kNone) return Shape::kOther;
+  out.object = read.owner ? pg_name(*read.owner) + "." + pg_name(*read.name) : pg_name(*read.name);
+  out.lower = read.lower;
+  out.upper = read.upper;
+  out.ordered = read.ordered;
+  return read.form == dialect::BrowserRead::Form::kRowids ? Shape::kRowidList : Shape::kRowidLookup;
 }
 
 }  // namespace

@@ -97,12 +97,13 @@ struct TreeReading {
 // round trip. When the cache may have misled the reading (the relations
 // changed, or the tree or the server found a name unknown), the cache is
 // cleared and the statement read once more.
-TreeReading read_through_tree(Session& s, CatalogCache& cache, const dialect::Tokens& tokens) {
+TreeReading read_through_tree(Session& s, CatalogCache& cache, const dialect::Tokens& tokens,
+                              bool server_functions = false) {
   TreeReading r;
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string check;
     r = TreeReading{};
-    r.error = render_query(s, cache, tokens, r.text, check);
+    r.error = render_query(s, cache, tokens, r.text, check, server_functions);
     const bool cached = !check.empty() && attempt == 0;
     if (r.error) {
       if (cached && r.error.code != kFeatureNotEnabled) {
@@ -748,7 +749,13 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, CatalogCache& cata
         if (e) return e;
         described = std::move(tree.described);
       } else if (describe(s, text.sql, described)) {
-        return e;
+        // Nor does the server read it as written (a (+) beside, say): a
+        // function the dialect does not know may be the server's own.
+        if (e.code != kInvalidColumnName) return e;
+        TreeReading own = read_through_tree(s, catalog, tokens, true);
+        if (!own.rendered || own.error) return e;
+        tree = std::move(own);
+        described = std::move(tree.described);
       }
       statement = row_statement(s, std::move(tree.rendered ? tree.text : text), std::move(described));
       return {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 
@@ -9,8 +10,8 @@
 #include "engine/sqlite/database.h"
 #include "engine/sqlite/date_text.h"
 #include "engine/dialect/functions.h"
-#include "engine/dialect/parser.h"
 #include "engine/dialect/sequence_rows.h"
+#include "engine/dialect/sql_writer.h"
 #include "engine/sqlite/dialect_catalog.h"
 #include "engine/sqlite/oracle_functions.h"
 
@@ -25,7 +26,7 @@ using dialect::Select;
 using dialect::TableRef;
 using dialect::TypeKind;
 
-const StoredObject& stored(const TableRef& ref) { return static_cast<const StoredObject&>(*ref.object.driver); }
+const StoredObject& stored_object(const TableRef& ref) { return static_cast<const StoredObject&>(*ref.object.driver); }
 
 // The index of sequence in out's sequences, added when new.
 std::size_t sequence_index(const dialect::SequenceInfo& sequence, Translation& out) {
@@ -84,45 +85,78 @@ const Expr* plan_sequences(const dialect::Statement& st, Translation& out) {
   return start.value;
 }
 
-class Renderer {
+class Renderer final : public dialect::SqlHooks {
  public:
-  Renderer(dialect::Statement& st, TranslateMode mode, int user_id, Translation& out)
-      : st_(st), mode_(mode), user_id_(user_id), out_(out), row_start_(plan_sequences(st, out)) {}
+  Renderer(const dialect::Statement& st, TranslateMode mode, int user_id, Translation& out)
+      : st_(st), mode_(mode), user_id_(user_id), out_(out), w_(*this, plan_sequences(st, out)) {}
 
   Error run();
 
  private:
-  std::string query(Query& q, bool top);
-  std::string block(Select& s, bool top, bool compound, Query* whole);
-  std::string order_by(Query& q, const std::vector<std::string>* wrapped_names);
-  std::string from(Select& s);
-  std::string ref_sql(const TableRef& ref);
-  std::string connect_by_from(Select& s);
+  using Context = dialect::WriteContext;
+
+  // sorted: set when the block wrote whole's ORDER BY itself.
+  std::string query(const Query& q, bool top, const Context& c);
+  std::string block(const Select& s, bool top, bool compound, const Query* whole, const Context& c, bool& sorted);
+  std::string order_by(const Query& q, const std::vector<std::string>* wrapped_names, const Context& c);
+  std::string ref_sql(const TableRef& ref, const Context& c);
+  std::string connect_by_from(const Select& s, const Context& c);
   // The key (rowid or position) of a reference's rows, and its ROWID file.
   bool rowid_key(const TableRef& ref, std::string& key, int& file);
-  std::string expr(const Expr& e);
-  std::string number(const Expr& e);  // e as an operand of arithmetic
-  std::string text(const Expr& e);    // e where a text is wanted
-  std::string column(const Expr& e);
+  std::string expr(const Expr& e, const Context& c) { return w_.expr(e, c); }
   std::string rowid_compare(const Expr& rowid, const std::string& op, const Expr& operand);
-  std::string placeholder(const std::string& name) const;
-  std::string concatenation(const Expr& e);
   void flatten_concatenation(const Expr& e, std::vector<const Expr*>& parts);
   void fail(Error e) {
     if (!error_) error_ = std::move(e);
   }
 
-  dialect::Statement& st_;
+  // The writer's hooks: SQLite's SQL where it differs.
+  std::string name(const std::string& name) override { return quote_name(name); }
+  std::string literal(const std::string& text) override { return quote_text(text); }
+  std::string parameter(const Expr& e) override { return "?" + std::to_string(e.parameter); }
+  std::string column(const Expr& e, const Context& c) override;
+  std::string rowid(const Expr& e, const Context& c) override;
+  std::string pseudo(const Expr& e) override;
+  std::string sequence(const Expr& e) override;
+  std::string function(const Expr& e, const Context& c) override;
+  std::string as_number(const Expr& e, std::string sql) override;
+  std::string as_text(const Expr& e, std::string sql) override;
+  std::string concatenation(const Expr& e, const Context& c) override;
+  std::string division(const Expr& e, const Context& c) override;
+  bool operation(const Expr& e, const Context& c, std::string& sql) override;
+  std::string rowid_operand(const Expr& e, const Context& c) override { return expr(e, c); }
+  std::string rowid_query(const Query& q, const Context& c) override { return query(q, false, c); }
+  std::string null_safe_equal(const std::string& subject, const std::string& value) override {
+    return subject + " IS " + value;
+  }
+  std::string quantified(const Expr& e, const std::string& x, const Context& c) override;
+  std::string date_add(const Expr& e, const Context& c) override {
+    return "kepla_add_days(" + expr(*e.args[0], c) + ", " + w_.number(*e.args[1], c) + ")";
+  }
+  std::string date_diff(const Expr& e, const Context& c) override {
+    return "kepla_days_between(" + expr(*e.args[0], c) + ", " + expr(*e.args[1], c) + ")";
+  }
+  std::string to_date(const Expr& e, const Context& c) override;
+  std::string query(const Query& q, const Context& c) override { return query(q, false, c); }
+  std::string single_row(const Query& q, const Context& c) override;
+  std::string table(const TableRef& ref, const Context& c) override { return ref_sql(ref, c); }
+  std::string cross_join() override { return ", "; }
+  std::string target(const TableRef& ref) override { return quote_name(stored_object(ref).info.storage); }
+  std::string stored(const std::string&, const Expr& value, const Context& c) override { return expr(value, c); }
+  std::string advance_sequences(std::string sql) override {
+    return "(CASE WHEN kepla_sequence_row() IS NULL THEN NULL ELSE " + sql + " END)";
+  }
+
+  const dialect::Statement& st_;
   TranslateMode mode_;
   int user_id_;
   Translation& out_;
-  const Expr* row_start_;  // the row's first value, until it is rendered
+  dialect::SqlWriter w_;
   Error error_;
   std::set<const TableRef*> positional_;
-  // While a CONNECT BY is rendered: its table, and whether columns of it
-  // stand for the parent row (inside PRIOR) and what LEVEL renders as.
+  // While a CONNECT BY is rendered: its table, whose columns stand for the
+  // parent row inside PRIOR, and what LEVEL renders as.
   const TableRef* tree_ref_ = nullptr;
-  bool in_prior_ = false;
   std::string level_sql_;
   // While the outer query of a block with ROWNUM conditions is rendered,
   // ROWNUM is the inner query's numbering column.
@@ -136,14 +170,8 @@ constexpr const char* kRownumColumn = "kepla:rownum";
 constexpr const char* kTree = "kepla:tree";
 constexpr const char* kPrior = "kepla:prior";
 
-// SQLite's parameters are numbered in the order the placeholders first
-// appear; Translation::positions says which placeholder each one is.
-std::string Renderer::placeholder(const std::string& name) const {
-  return "?" + std::to_string(dialect::placeholder_place(st_, name) + 1);
-}
-
 bool Renderer::rowid_key(const TableRef& ref, std::string& key, int& file) {
-  const StoredObject& o = stored(ref);
+  const StoredObject& o = stored_object(ref);
   const std::string alias = quote_name(ref.correlation);
   if (o.dual) {
     key = alias + "." + quote_name(kPositionColumn);
@@ -162,10 +190,10 @@ bool Renderer::rowid_key(const TableRef& ref, std::string& key, int& file) {
   return true;
 }
 
-std::string Renderer::ref_sql(const TableRef& ref) {
+std::string Renderer::ref_sql(const TableRef& ref, const Context& c) {
   const std::string alias = quote_name(ref.correlation);
-  if (ref.subquery) return "(" + query(*ref.subquery, false) + ") AS " + alias;
-  const StoredObject& o = stored(ref);
+  if (ref.subquery) return "(" + query(*ref.subquery, false, c) + ") AS " + alias;
+  const StoredObject& o = stored_object(ref);
   if (o.dual) return "(SELECT 1 AS " + quote_name(kPositionColumn) + ", 'X' AS \"DUMMY\") AS " + alias;
   const std::string storage = quote_name(o.info.storage);
   if (positional_.count(&ref))
@@ -174,21 +202,40 @@ std::string Renderer::ref_sql(const TableRef& ref) {
   return storage + " AS " + alias;
 }
 
-std::string Renderer::column(const Expr& e) {
+std::string Renderer::column(const Expr& e, const Context& c) {
   const TableRef& ref = *e.binding.ref;
   const std::string& name = ref.columns[static_cast<std::size_t>(e.binding.column)].name;
-  if (in_prior_ && &ref == tree_ref_) return quote_name(kPrior) + "." + quote_name(name);
+  if (c.in_prior && &ref == tree_ref_) return quote_name(kPrior) + "." + quote_name(name);
   return quote_name(ref.correlation) + "." + quote_name(name);
 }
 
-std::string Renderer::number(const Expr& e) {
-  const std::string sql = expr(e);
+std::string Renderer::rowid(const Expr& e, const Context&) {
+  std::string key;
+  int file = 0;
+  rowid_key(*e.binding.ref, key, file);
+  return "kepla_rowid(" + std::to_string(file) + ", " + key + ")";
+}
+
+std::string Renderer::pseudo(const Expr& e) {
+  if (e.text == "USER") return "kepla_user()";
+  if (e.text == "UID") return std::to_string(user_id_);
+  if (e.text == "SYSDATE") return "datetime('now', 'localtime')";
+  if (e.text == "LEVEL") return level_sql_.empty() ? "1" : level_sql_;
+  return rownum_column_ ? quote_name(kRownumColumn) : rownum_window_;
+}
+
+// The sequence's current value, which the row's start has advanced when
+// the statement names it with NEXTVAL (sequence_use.h).
+std::string Renderer::sequence(const Expr& e) {
+  return "kepla_sequence(" + std::to_string(sequence_index(e.sequence, out_)) + ")";
+}
+
+std::string Renderer::as_number(const Expr& e, std::string sql) {
   if (e.type.is(TypeKind::kNumber) || e.type.is(TypeKind::kNull)) return sql;
   return "kepla_number(" + sql + ")";
 }
 
-std::string Renderer::text(const Expr& e) {
-  const std::string sql = expr(e);
+std::string Renderer::as_text(const Expr& e, std::string sql) {
   if (e.type.is(TypeKind::kDate)) return "kepla_date_char(" + sql + ")";
   if (e.type.is(TypeKind::kNumber) && e.kind != ExprKind::kColumn && e.kind != ExprKind::kNumber)
     return "kepla_number_char(" + sql + ")";
@@ -206,17 +253,27 @@ void Renderer::flatten_concatenation(const Expr& e, std::vector<const Expr*>& pa
 
 // Oracle concatenates NULL as the empty text (and the empty text is NULL),
 // where SQLite's "||" gives NULL.
-std::string Renderer::concatenation(const Expr& e) {
+std::string Renderer::concatenation(const Expr& e, const Context& c) {
   std::vector<const Expr*> parts;
   flatten_concatenation(e, parts);
   std::string joined;
   for (const Expr* p : parts) {
     if (p->kind == ExprKind::kNull) continue;
-    const std::string sql = expr(*p);
+    const std::string sql = expr(*p, c);
     joined += (joined.empty() ? "" : ", ") + (p->type.is(TypeKind::kDate) ? "kepla_date_char(" + sql + ")" : sql);
   }
   if (joined.empty()) return "NULL";
   return "kepla_concat(" + joined + ")";
+}
+
+// Oracle divides exactly and fails on a zero divisor, where SQLite divides
+// integers as integers and gives NULL.
+std::string Renderer::division(const Expr& e, const Context& c) {
+  const Expr& a = *e.args[0];
+  const Expr& b = *e.args[1];
+  const bool safe = b.kind == ExprKind::kNumber && std::strtod(b.text.c_str(), nullptr) != 0;
+  return "kepla_in_range(" + w_.number(a, c) + " * 1.0 / " +
+         (safe ? b.text : "kepla_divisor(" + w_.number(b, c) + ")") + ")";
 }
 
 std::string Renderer::rowid_compare(const Expr& rowid, const std::string& op, const Expr& operand) {
@@ -224,147 +281,110 @@ std::string Renderer::rowid_compare(const Expr& rowid, const std::string& op, co
   int file = 0;
   rowid_key(*rowid.binding.ref, key, file);
   const std::string value =
-      operand.kind == ExprKind::kPlaceholder ? placeholder(operand.text) : quote_text(operand.text);
+      operand.kind == ExprKind::kPlaceholder ? "?" + std::to_string(operand.parameter) : quote_text(operand.text);
   return "(" + key + " " + op + " kepla_rowid_key(" + std::to_string(file) + ", " + value + "))";
 }
 
-std::string Renderer::expr(const Expr& e) {
-  // The row's first value advances its sequences first.
-  if (&e == row_start_) {
-    row_start_ = nullptr;
-    return "(CASE WHEN kepla_sequence_row() IS NULL THEN NULL ELSE " + expr(e) + " END)";
+// ROWID compared with a given address compares the row keys, so that
+// SQLite looks the row up, or reads the range, by its key: the texts order
+// as the keys do.
+bool Renderer::operation(const Expr& e, const Context& c, std::string& sql) {
+  const std::string& op = e.text;
+  const Expr& a = *e.args[0];
+  const Expr& b = *e.args[1];
+  // SQLite's doubles reach far beyond NUMBER: each result is brought back
+  // into its range (ORA-01426 beyond it) before it is used.
+  if (op == "+" || op == "-" || op == "*") {
+    sql = "kepla_in_range(" + w_.number(a, c) + " " + op + " " + w_.number(b, c) + ")";
+    return true;
   }
-  switch (e.kind) {
-    case ExprKind::kNumber: return e.text;
-    case ExprKind::kString: return quote_text(e.text);
-    case ExprKind::kNull: return "NULL";
-    case ExprKind::kPlaceholder: return placeholder(e.text);
-    case ExprKind::kColumn: return column(e);
-    case ExprKind::kRowid: {
-      std::string key;
-      int file = 0;
-      rowid_key(*e.binding.ref, key, file);
-      return "kepla_rowid(" + std::to_string(file) + ", " + key + ")";
-    }
-    case ExprKind::kPseudo:
-      if (e.text == "USER") return "kepla_user()";
-      if (e.text == "UID") return std::to_string(user_id_);
-      if (e.text == "SYSDATE") return "datetime('now', 'localtime')";
-      if (e.text == "LEVEL") return level_sql_.empty() ? "1" : level_sql_;
-      return rownum_column_ ? quote_name(kRownumColumn) : rownum_window_;
-    case ExprKind::kSequence:
-      // The sequence's current value, which the row's start has advanced
-      // when the statement names it with NEXTVAL (sequence_use.h).
-      return "kepla_sequence(" + std::to_string(sequence_index(e.sequence, out_)) + ")";
-    case ExprKind::kUnary:
-      if (e.text == "NOT") return "(NOT " + expr(*e.args[0]) + ")";
-      return "(" + e.text + number(*e.args[0]) + ")";
-    case ExprKind::kBinary: {
-      const std::string& op = e.text;
-      const Expr& a = *e.args[0];
-      const Expr& b = *e.args[1];
-      if (op == "AND" || op == "OR") return "(" + expr(a) + " " + op + " " + expr(b) + ")";
-      if (op == "||") return concatenation(e);
-      // ROWID compared with a given address compares the row keys, so that
-      // SQLite looks the row up, or reads the range, by its key: the texts
-      // order as the keys do.
-      if (op == "=" || op == "<" || op == "<=" || op == ">" || op == ">=") {
-        auto literal = [](const Expr& x) { return x.kind == ExprKind::kPlaceholder || x.kind == ExprKind::kString; };
-        if (a.kind == ExprKind::kRowid && literal(b)) return rowid_compare(a, op, b);
-        if (b.kind == ExprKind::kRowid && literal(a)) {
-          const std::string flipped = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-          return rowid_compare(b, flipped, a);
-        }
-      }
-      if (op == "/") {
-        // Oracle divides exactly and fails on a zero divisor, where SQLite
-        // divides integers as integers and gives NULL.
-        const bool safe = b.kind == ExprKind::kNumber && std::strtod(b.text.c_str(), nullptr) != 0;
-        return "kepla_in_range(" + number(a) + " * 1.0 / " + (safe ? b.text : "kepla_divisor(" + number(b) + ")") +
-               ")";
-      }
-      // SQLite's doubles reach far beyond NUMBER: each result is brought
-      // back into its range (ORA-01426 beyond it) before it is used.
-      if (op == "+" || op == "-" || op == "*")
-        return "kepla_in_range(" + number(a) + " " + op + " " + number(b) + ")";
-      return "(" + expr(a) + " " + op + " " + expr(b) + ")";
-    }
-    case ExprKind::kFunction: {
-      const dialect::FunctionInfo* f = dialect::find_function(e.text);
-      if (!f) {
-        fail(make_error(kInvalidColumnName));
-        return "NULL";
-      }
-      const std::string name = sqlite_function_name(f->name);
-      if (e.star) return name + "(*)";
-      std::string sql = name + "(" + (e.distinct ? "DISTINCT " : "");
-      for (std::size_t i = 0; i < e.args.size(); ++i) {
-        if (i) sql += ", ";
-        // What each argument is converted to: a text as Oracle writes a
-        // date or a computed number; a number for SQLite's own group
-        // functions, which would read a text as the number it begins with.
-        const char kind = f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)];
-        if (kind == 'C') sql += text(*e.args[i]);
-        else if (kind == 'N' && f->group) sql += number(*e.args[i]);
-        else sql += expr(*e.args[i]);
-      }
-      // SQLite's own average may leave NUMBER's range.
-      if (f->name == "AVG") return "kepla_in_range(" + sql + "))";
-      return sql + ")";
-    }
-    case ExprKind::kDecode:
-    case ExprKind::kCase: {
-      // NULL matches NULL: the search values are compared with IS.
-      const std::string subject = expr(*e.args[0]);
-      std::string sql = "CASE";
-      std::size_t i = 1;
-      for (; i + 1 < e.args.size(); i += 2)
-        sql += " WHEN " + subject + " IS " + expr(*e.args[i]) + " THEN " + expr(*e.args[i + 1]);
-      if (i < e.args.size()) sql += " ELSE " + expr(*e.args[i]);
-      return sql + " END";
-    }
-    case ExprKind::kSubquery: return "(" + query(*e.query, false) + ")";
-    case ExprKind::kExists: return "(EXISTS (" + query(*e.query, false) + "))";
-    case ExprKind::kIn: {
-      std::string sql = "(" + expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
-      if (e.query) {
-        sql += query(*e.query, false);
-      } else {
-        for (std::size_t i = 1; i < e.args.size(); ++i) sql += (i > 1 ? ", " : "") + expr(*e.args[i]);
-      }
-      return sql + "))";
-    }
-    case ExprKind::kBetween:
-      return "(" + expr(*e.args[0]) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + expr(*e.args[1]) + " AND " +
-             expr(*e.args[2]) + ")";
-    case ExprKind::kLike: {
-      std::string sql = "(" + text(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + text(*e.args[1]);
-      if (e.args.size() == 3) sql += " ESCAPE " + expr(*e.args[2]);
-      return sql + ")";
-    }
-    case ExprKind::kIsNull: return "(" + expr(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
-    case ExprKind::kPrior: {
-      const bool was = in_prior_;
-      in_prior_ = true;
-      std::string sql = expr(*e.args[0]);
-      in_prior_ = was;
-      return sql;
-    }
-    case ExprKind::kOuterMark: return expr(*e.args[0]);
-    case ExprKind::kDateAdd: return "kepla_add_days(" + expr(*e.args[0]) + ", " + number(*e.args[1]) + ")";
-    case ExprKind::kDateDiff: return "kepla_days_between(" + expr(*e.args[0]) + ", " + expr(*e.args[1]) + ")";
-    case ExprKind::kToDate: {
-      if (e.args[0]->kind != ExprKind::kString) return "kepla_to_date(" + expr(*e.args[0]) + ")";
-      const std::string& literal = e.args[0]->text;
-      if (auto date = read_date_text(literal)) return quote_text(stored_date_text(*date));
-      // As Oracle reads the default format DD-MON-YY: a text that does not
-      // start with the day's digits fails on its first character.
-      const std::size_t first = literal.find_first_not_of(' ');
-      const bool digit = first != std::string::npos && std::isdigit(static_cast<unsigned char>(literal[first]));
-      fail(make_error(digit ? kDateFormat : kNonNumeric));
-      return "NULL";
-    }
+  if (op != "=" && op != "<" && op != "<=" && op != ">" && op != ">=") return false;
+  auto literal = [](const Expr& x) { return x.kind == ExprKind::kPlaceholder || x.kind == ExprKind::kString; };
+  if (a.kind == ExprKind::kRowid && literal(b)) {
+    sql = rowid_compare(a, op, b);
+    return true;
   }
+  if (b.kind == ExprKind::kRowid && literal(a)) {
+    const std::string flipped = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+    sql = rowid_compare(b, flipped, a);
+    return true;
+  }
+  return false;
+}
+
+std::string Renderer::function(const Expr& e, const Context& c) {
+  const dialect::FunctionInfo* f = dialect::find_function(e.text);
+  if (!f) {
+    fail(make_error(kInvalidColumnName));
+    return "NULL";
+  }
+  const std::string name = sqlite_function_name(f->name);
+  if (e.star) return name + "(*)";
+  // NVL's second argument is converted to the first one's type.
+  if (f->name == "NVL" && e.args.size() == 2) {
+    const Expr& first = *e.args[0];
+    const Expr& second = *e.args[1];
+    const std::string value = expr(first, c);
+    return name + "(" + value + ", " +
+           (first.type.is(TypeKind::kNumber) ? w_.number(second, c)
+            : first.type.is(TypeKind::kChar) ? w_.text(second, c)
+                                             : expr(second, c)) +
+           ")";
+  }
+  std::string sql = name + "(" + (e.distinct ? "DISTINCT " : "");
+  for (std::size_t i = 0; i < e.args.size(); ++i) {
+    if (i) sql += ", ";
+    // What each argument is converted to: a text as Oracle writes a date
+    // or a computed number; a number for SQLite's own group functions,
+    // which would read a text as the number it begins with.
+    const char kind = f->arguments.empty() ? 'A' : f->arguments[std::min(i, f->arguments.size() - 1)];
+    if (kind == 'C') sql += w_.text(*e.args[i], c);
+    else if (kind == 'N' && f->group) sql += w_.number(*e.args[i], c);
+    else sql += expr(*e.args[i], c);
+  }
+  // SQLite's own average may leave NUMBER's range.
+  if (f->name == "AVG") return "kepla_in_range(" + sql + "))";
+  return sql + ")";
+}
+
+// SQLite has no ANY or ALL: the comparison with each row of the sub-query
+// is a column c of its rows (1, 0 or NULL), and the rows' verdict its
+// largest (ANY) or smallest (ALL) value, NULL when that does not decide
+// and some comparison is NULL. No row: ANY is false, ALL true.
+std::string Renderer::quantified(const Expr& e, const std::string& x, const Context& c) {
+  const bool all = e.parts.front() == "ALL";
+  const std::string column = quote_name(e.query->blocks.front()->items.front().name);
+  const std::string decided = all ? "min(c) = 0 THEN 0" : "max(c) = 1 THEN 1";
+  return "(SELECT CASE WHEN " + decided + " WHEN count(*) > count(c) THEN NULL ELSE " + (all ? "1" : "0") +
+         " END FROM (SELECT (" + x + " " + e.text + " " + column + ") AS c FROM (" + query(*e.query, false, c) + ")))";
+}
+
+// SQLite takes a sub-query's first row as its value: the rows go through
+// kepla_single_row, which refuses a second one. A block of group functions
+// without GROUP BY gives one row and needs none.
+std::string Renderer::single_row(const Query& q, const Context& c) {
+  const Select& first = *q.blocks.front();
+  if (q.blocks.size() == 1 && first.aggregate && first.group_by.empty()) return query(q, false, c);
+  if (first.items.size() == 1)
+    return "SELECT kepla_single_row(" + quote_name(first.items.front().name) + ") FROM (" + query(q, false, c) + ")";
+  // A row of several values: the rows counted beside them, and
+  // kepla_one_row refuses a count above one.
+  std::string names;
+  for (const dialect::SelectItem& item : first.items) names += (names.empty() ? "" : ", ") + quote_name(item.name);
+  const std::string rows = quote_name("kepla:rows");
+  return "SELECT " + names + " FROM (SELECT *, count(*) OVER () AS " + rows + " FROM (" + query(q, false, c) +
+         ")) WHERE kepla_one_row(" + rows + ")";
+}
+
+std::string Renderer::to_date(const Expr& e, const Context& c) {
+  if (e.args[0]->kind != ExprKind::kString) return "kepla_to_date(" + expr(*e.args[0], c) + ")";
+  const std::string& literal = e.args[0]->text;
+  if (auto date = read_date_text(literal)) return quote_text(stored_date_text(*date));
+  // As Oracle reads the default format DD-MON-YY: a text that does not
+  // start with the day's digits fails on its first character.
+  const std::size_t first = literal.find_first_not_of(' ');
+  const bool digit = first != std::string::npos && std::isdigit(static_cast<unsigned char>(literal[first]));
+  fail(make_error(digit ? kDateFormat : kNonNumeric));
   return "NULL";
 }
 
@@ -372,9 +392,9 @@ std::string Renderer::expr(const Expr& e) {
 // expression of the rows' keys, levels and paths (the keys from the root,
 // which sort the rows as Oracle returns them: each row before its
 // children, siblings in the table's order).
-std::string Renderer::connect_by_from(Select& s) {
+std::string Renderer::connect_by_from(const Select& s, const Context& c) {
   const TableRef& ref = s.from.front();
-  const StoredObject& o = stored(ref);
+  const StoredObject& o = stored_object(ref);
   if (ref.subquery || o.dual || (o.info.type != ObjectType::kTable && !o.info.hidden_rowid)) {
     fail(make_error(kFeatureNotEnabled, "CONNECT BY over this object"));
     return "";
@@ -388,40 +408,24 @@ std::string Renderer::connect_by_from(Select& s) {
   const std::string step = "printf('%020d', " + key + ")";
   tree_ref_ = &ref;
   level_sql_ = "1";
-  const std::string roots = s.start_with ? " WHERE " + expr(*s.start_with) : "";
+  const std::string roots = s.start_with ? " WHERE " + expr(*s.start_with, c) : "";
   level_sql_ = "(" + tree + ".lvl + 1)";
-  const std::string connect = expr(*s.connect_by);
+  const std::string connect = expr(*s.connect_by, c);
   tree_ref_ = nullptr;
   level_sql_ = tree + ".lvl";
   const std::string storage = quote_name(o.info.storage);
   return "(WITH RECURSIVE " + tree + "(rid, lvl, path) AS (SELECT " + key + ", 1, '/' || " + step + " || '/' FROM " +
-         ref_sql(ref) + roots + " UNION ALL SELECT " + key + ", " + tree + ".lvl + 1, " + tree + ".path || " + step +
+         ref_sql(ref, c) + roots + " UNION ALL SELECT " + key + ", " + tree + ".lvl + 1, " + tree + ".path || " + step +
          " || '/' FROM " + tree + " JOIN " + storage + " AS " + quote_name(kPrior) + " ON " + prior_key + " = " +
-         tree + ".rid, " + ref_sql(ref) + " WHERE " + connect + " AND (CASE WHEN " + connect +
+         tree + ".rid, " + ref_sql(ref, c) + " WHERE " + connect + " AND (CASE WHEN " + connect +
          " THEN kepla_connect_loop(instr(" + tree + ".path, '/' || " + step + " || '/')) ELSE 0 END) = 0) SELECT rid, lvl, path FROM " +
-         tree + ") AS " + tree + " JOIN " + ref_sql(ref) + " ON " + key + " = " + tree + ".rid";
+         tree + ") AS " + tree + " JOIN " + ref_sql(ref, c) + " ON " + key + " = " + tree + ".rid";
 }
 
-std::string Renderer::from(Select& s) {
-  if (s.connect_by) return connect_by_from(s);
-  std::string sql;
-  for (std::size_t k = 0; k < s.join_order.size(); ++k) {
-    const TableRef& ref = s.from[static_cast<std::size_t>(s.join_order[k])];
-    if (!ref.outer) {
-      sql += (k ? ", " : "") + ref_sql(ref);
-      continue;
-    }
-    std::string on;
-    for (const dialect::ExprPtr& c : ref.on) on += (on.empty() ? "" : " AND ") + expr(*c);
-    sql += " LEFT JOIN " + ref_sql(ref) + " ON " + (on.empty() ? "1" : on);
-  }
-  return sql;
-}
-
-std::string Renderer::order_by(Query& q, const std::vector<std::string>* wrapped_names) {
+std::string Renderer::order_by(const Query& q, const std::vector<std::string>* wrapped_names, const Context& c) {
   std::string sql;
   for (std::size_t i = 0; i < q.order_by.size(); ++i) {
-    dialect::OrderItem& item = q.order_by[i];
+    const dialect::OrderItem& item = q.order_by[i];
     std::string one;
     if (item.position) {
       one = std::to_string(item.position);
@@ -433,7 +437,7 @@ std::string Renderer::order_by(Query& q, const std::vector<std::string>* wrapped
       int file = 0;
       rowid_key(*item.expr->binding.ref, one, file);
     } else {
-      one = expr(*item.expr);
+      one = expr(*item.expr, c);
     }
     // NULL sorts above every value, as in Oracle: last ascending, first
     // descending (SQLite puts it first).
@@ -442,7 +446,8 @@ std::string Renderer::order_by(Query& q, const std::vector<std::string>* wrapped
   return sql;
 }
 
-std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
+std::string Renderer::block(const Select& s, bool top, bool compound, const Query* whole, const Context& c,
+                            bool& sorted) {
   const bool wrapped = !s.rownum_conditions.empty();
   // A sub-query renders its own numbering: this block's comes back after.
   struct Restore {
@@ -466,24 +471,24 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   const bool numbered_rows = s.aggregate && s.uses_rownum;
   if (numbered_rows && (s.from.size() != 1 || s.connect_by))
     fail(make_error(kFeatureNotEnabled, "ROWNUM with group functions over a join"));
-  const std::string where = s.where ? " WHERE " + expr(*s.where) : "";
+  const std::string where = s.where ? " WHERE " + expr(*s.where, c) : "";
   rownum_column_ = numbered_rows;
   std::vector<std::string> items;
-  for (std::size_t i = 0; i < s.items.size(); ++i) items.push_back(expr(*s.items[i].expr));
+  for (std::size_t i = 0; i < s.items.size(); ++i) items.push_back(expr(*s.items[i].expr, c));
   std::string groups;
   // GROUP BY 1 groups by the number 1 in Oracle, where SQLite takes it as
   // the first select-list item.
   for (const dialect::ExprPtr& g : s.group_by)
     groups += (groups.empty() ? " GROUP BY " : ", ") +
-              (g->kind == ExprKind::kNumber ? "kepla_number(" + g->text + ")" : expr(*g));
-  const std::string having = s.having ? " HAVING " + expr(*s.having) : "";
+              (g->kind == ExprKind::kNumber ? "kepla_number(" + g->text + ")" : expr(*g, c));
+  const std::string having = s.having ? " HAVING " + expr(*s.having, c) : "";
   rownum_column_ = false;
   // The sort of a wrapped block is by the inner query's columns.
   std::vector<std::string> order_sql, order_names;
   if (wrapped && whole) {
     for (std::size_t i = 0; i < whole->order_by.size(); ++i) {
       if (!whole->order_by[i].position) {
-        order_sql.push_back(expr(*whole->order_by[i].expr));
+        order_sql.push_back(expr(*whole->order_by[i].expr, c));
         order_names.push_back(quote_name("kepla:o" + std::to_string(i + 1)));
       } else {
         order_sql.emplace_back();
@@ -503,9 +508,9 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
       address = key;
       out_.has_address = true;
       out_.address_file = file;
-      if (!stored(ref).dual) out_.object = stored(ref).info;
+      if (!stored_object(ref).dual) out_.object = stored_object(ref).info;
     } else {
-      const StoredObject& o = stored(ref);
+      const StoredObject& o = stored_object(ref);
       if (!o.dual && (o.info.type == ObjectType::kTable || o.info.hidden_rowid)) {
         rowid_key(ref, key, file);
         address = key;
@@ -514,7 +519,11 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
       }
     }
   }
-  const std::string from_sql = from(s);
+  const std::string from_sql = s.connect_by ? connect_by_from(s, c) : w_.from(s, c);
+  if (s.nested_groups) {
+    level_sql_.clear();
+    return w_.nested_groups(s, " FROM " + from_sql + where + groups + having, c);
+  }
   level_sql_.clear();
   const std::string head = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
   auto named = [&](std::size_t i) { return quote_name(s.items[i].name); };
@@ -523,8 +532,8 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
     // rows stand in for the table under its name.
     rownum_column_ = true;
     std::string conditions;
-    for (const dialect::ExprPtr& c : s.rownum_conditions)
-      conditions += (conditions.empty() ? "" : " AND ") + expr(*c);
+    for (const dialect::ExprPtr& condition : s.rownum_conditions)
+      conditions += (conditions.empty() ? "" : " AND ") + expr(*condition, c);
     rownum_column_ = false;
     std::string list;
     for (std::size_t i = 0; i < items.size(); ++i) list += (i ? ", " : "") + items[i] + " AS " + named(i);
@@ -552,7 +561,7 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   inner += rownum_window_ + " AS " + quote_name(kRownumColumn) + " FROM " + from_sql + where;
   rownum_column_ = true;
   std::string conditions;
-  for (const dialect::ExprPtr& c : s.rownum_conditions) conditions += (conditions.empty() ? "" : " AND ") + expr(*c);
+  for (const dialect::ExprPtr& condition : s.rownum_conditions) conditions += (conditions.empty() ? "" : " AND ") + expr(*condition, c);
   rownum_column_ = false;
   std::string list;
   for (std::size_t i = 0; i < items.size(); ++i)
@@ -562,15 +571,16 @@ std::string Renderer::block(Select& s, bool top, bool compound, Query* whole) {
   std::string sql = head + list + " FROM (" + inner + ") WHERE " + conditions;
   if (s.connect_by && whole && whole->order_by.empty()) sql += " ORDER BY " + quote_name(kRownumColumn);
   if (whole) {
-    sql += order_by(*whole, &order_names);
-    whole->order_by.clear();
+    sql += order_by(*whole, &order_names, c);
+    sorted = true;
   }
   return sql;
 }
 
-std::string Renderer::query(Query& q, bool top) {
+std::string Renderer::query(const Query& q, bool top, const Context& c) {
   const bool compound = q.blocks.size() > 1;
   std::string sql;
+  bool sorted = false;
   for (std::size_t b = 0; b < q.blocks.size(); ++b) {
     if (b) {
       switch (q.operators[b - 1]) {
@@ -580,73 +590,36 @@ std::string Renderer::query(Query& q, bool top) {
         case dialect::SetOperator::kMinus: sql += " EXCEPT "; break;
       }
     }
-    sql += block(*q.blocks[b], top && b == 0, compound, compound ? nullptr : &q);
+    sql += block(*q.blocks[b], top && b == 0, compound, compound ? nullptr : &q, c, sorted);
   }
-  if (!q.order_by.empty()) {
-    Select& only = *q.blocks.front();
+  if (!q.order_by.empty() && !sorted) {
+    const Select& only = *q.blocks.front();
     if (!compound && only.connect_by) level_sql_ = quote_name(kTree) + ".lvl";
-    sql += order_by(q, nullptr);
+    sql += order_by(q, nullptr, c);
     level_sql_.clear();
   }
   return sql;
 }
 
 Error Renderer::run() {
+  const Context top;
   std::string sql;
-  switch (st_.kind) {
-    case dialect::StatementKind::kSelect: {
-      sql = query(*st_.query, true);
-      for (const dialect::ColumnDef& c : st_.query->columns) out_.types.push_back(c.type);
-      break;
-    }
-    case dialect::StatementKind::kInsert: {
-      const StoredObject& o = stored(st_.table);
-      sql = "INSERT INTO " + quote_name(o.info.storage);
-      if (!st_.columns.empty()) {
-        sql += " (";
-        for (std::size_t i = 0; i < st_.columns.size(); ++i) sql += (i ? ", " : "") + quote_name(st_.columns[i]);
-        sql += ")";
-      }
-      if (st_.query) {
-        sql += " " + query(*st_.query, false);
-      } else {
-        sql += " VALUES (";
-        for (std::size_t i = 0; i < st_.values.size(); ++i) sql += (i ? ", " : "") + expr(*st_.values[i]);
-        sql += ")";
-      }
-      break;
-    }
-    case dialect::StatementKind::kUpdate:
-    case dialect::StatementKind::kDelete: {
-      const StoredObject& o = stored(st_.table);
-      const bool update = st_.kind == dialect::StatementKind::kUpdate;
-      sql = (update ? "UPDATE " : "DELETE FROM ") + quote_name(o.info.storage) + " AS " +
-            quote_name(st_.table.correlation);
-      if (update) {
-        sql += " SET ";
-        for (std::size_t i = 0; i < st_.assignments.size(); ++i)
-          sql += (i ? ", " : "") + quote_name(st_.assignments[i].column) + " = " + expr(*st_.assignments[i].value);
-      }
-      if (st_.where) sql += " WHERE " + expr(*st_.where);
-      if (!positional_.empty()) fail(make_error(kViewNotUpdatable));
-      break;
-    }
+  if (st_.kind == dialect::StatementKind::kSelect) {
+    sql = query(*st_.query, true, top);
+    for (const dialect::ColumnDef& c : st_.query->columns) out_.types.push_back(c.type);
+  } else {
+    sql = w_.change(st_, top);
+    if (st_.kind != dialect::StatementKind::kInsert && !positional_.empty()) fail(make_error(kViewNotUpdatable));
   }
   if (error_) return error_;
   out_.sql = st_.placeholders.empty() ? std::move(sql) : bare_parameters(sql);
   out_.placeholder_count = static_cast<int>(st_.placeholders.size());
-  out_.positions.clear();
-  for (std::size_t k = 0; k < st_.placeholders.size(); ++k) {
-    const int number = st_.numbered_placeholders ? placeholder_number(st_.placeholders[k]) : static_cast<int>(k + 1);
-    if (number < 0) return make_error(kBadBindName);
-    out_.positions.push_back(number);
-  }
-  return {};
+  return dialect::placeholder_positions(st_, out_.positions);
 }
 
 }  // namespace
 
-Error render(dialect::Statement& statement, TranslateMode mode, int user_id, Translation& out) {
+Error render(const dialect::Statement& statement, TranslateMode mode, int user_id, Translation& out) {
   return Renderer(statement, mode, user_id, out).run();
 }
 

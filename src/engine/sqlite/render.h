@@ -1,4 +1,5 @@
-// Renders a bound and lowered dialect tree (dialect/ast.h) as SQLite SQL:
+// Renders a bound and lowered dialect tree (dialect/ast.h) as SQLite SQL,
+// through the dialect's writer (dialect/sql_writer.h) with SQLite's hooks:
 // objects by their storage names, columns qualified by their reference's
 // name, ROWID as the engine's 18-character text and ROWID comparisons as
 // rowid look-ups, Oracle's semantics where SQLite's differ (concatenation
@@ -17,6 +18,6 @@ namespace kepla::engine::sqlite {
 // out (sql, types, address and placeholder facts); user_id is what UID
 // gives. The Oracle error for a form the engine does not carry, or for a
 // literal that is no date where a date is wanted.
-Error render(dialect::Statement& statement, TranslateMode mode, int user_id, Translation& out);
+Error render(const dialect::Statement& statement, TranslateMode mode, int user_id, Translation& out);
 
 }  // namespace kepla::engine::sqlite

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/dialect/browser_reads.h"
 #include "engine/errors.h"
 #include "engine/rowid.h"
 #include "engine/sqlite/database.h"
@@ -15,9 +16,6 @@ namespace kepla::engine::sqlite {
 namespace {
 
 using dialect::Token;
-using dialect::TokenKind;
-
-bool is_name(const Token& t) { return t.kind == TokenKind::kWord || t.kind == TokenKind::kQuotedName; }
 
 // The position in view `view`'s snapshot that a bound value names as a
 // ROWID, or 0 when it names none.
@@ -242,47 +240,23 @@ class ViewRowStatement final : public ViewStatement {
 ViewRead view_read(const std::vector<Token>& t, const Translation& translated) {
   ViewRead read;
   if (translated.object.type != ObjectType::kView || translated.object.id == 0) return read;
-  const std::size_t n = t.size() - 1;  // the end token
-  std::size_t i = 0;
-  auto at = [&](std::size_t k) -> const Token& { return k < n ? t[k] : t[n]; };
-  if (!at(i++).is_word("SELECT")) return read;
-  const bool rowids = at(i).is_word("ROWID");
-  if (!rowids && !at(i).is_punct("*")) return read;
-  ++i;
-  if (!at(i++).is_word("FROM") || !is_name(at(i++))) return read;
-  if (at(i).is_punct(".") && is_name(at(i + 1))) i += 2;
+  const dialect::BrowserRead browser = dialect::browser_read(t);
   const std::vector<int>& numbers = translated.positions;
-  if (rowids) {
-    std::string lower;
-    bool upper = false;
-    if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=")) &&
-        at(i + 3).kind == TokenKind::kPlaceholder) {
-      lower = at(i + 2).text;
-      i += 4;
-      if (at(i).is_word("AND") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("<") &&
-          at(i + 3).kind == TokenKind::kPlaceholder) {
-        upper = true;
-        i += 4;
-      }
-    }
-    if (!at(i).is_word("ORDER") || !at(i + 1).is_word("BY") || !at(i + 2).is_word("ROWID")) return read;
-    i += 3;
-    if (at(i).is_word("ASC")) ++i;
-    if (i != n) return read;
+  if (browser.form == dialect::BrowserRead::Form::kRowids) {
+    if (!browser.ordered) return read;
     read.form = ViewRead::Form::kRowids;
-    read.lower = lower;
-    read.upper = upper;
+    read.lower = browser.lower;
+    read.upper = browser.upper;
     // The placeholders in the order they first appear: the lower bound's,
     // then the upper's (the same one when both are the same).
-    if (!lower.empty()) read.lower_number = numbers.at(0);
-    if (upper) read.upper_number = numbers.size() > 1 ? numbers.at(1) : numbers.at(0);
-  } else {
-    if (!at(i).is_word("WHERE") || !at(i + 1).is_word("ROWID") || !at(i + 2).is_punct("=") ||
-        at(i + 3).kind != TokenKind::kPlaceholder || i + 4 != n)
-      return read;
+    if (!read.lower.empty()) read.lower_number = numbers.at(0);
+    if (read.upper) read.upper_number = numbers.size() > 1 ? numbers.at(1) : numbers.at(0);
+  } else if (browser.form == dialect::BrowserRead::Form::kRow) {
     read.form = ViewRead::Form::kRow;
     read.lower_number = numbers.at(0);
     read.types = translated.types;
+  } else {
+    return read;
   }
   read.view = translated.object;
   return read;

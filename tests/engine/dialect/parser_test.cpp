@@ -70,6 +70,8 @@ TEST(Parser, OperatorsGroupAsInOracle) {
       {"SELECT DECODE(A, 1, 'x', NULL) FROM T", "DECODE( A 1 'x' NULL)"},
       {"SELECT '' FROM DUAL", "NULL"},
       {"SELECT A FROM T WHERE A = :01", "(A = :01)"},
+      {"SELECT A FROM T WHERE A + 1 > ALL (1, B) OR A = SOME (2)", "((((A + 1) > 1) AND ((A + 1) > B)) OR (A = 2))"},
+      {"SELECT A FROM T WHERE NOT A <> ANY (1, 2)", "(NOT ((A <> 1) OR (A <> 2)))"},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.sql), c.shape) << c.sql;
 }
