@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "access/logon.h"
+#include "access/quoted_name.h"
 #include "access/oracle.h"
 #include "access/state.h"
 
@@ -261,7 +262,7 @@ void O_CRCURS(CallFrame& frame) {
     pool_put(area, oracle::kCursorAreaSize);
     return;
   }
-  std::replace(copy, copy + statement.size(), '"', '\'');
+  to_server_quotes(copy, statement.size());
   oracle::ora_parse(area, copy ? copy : "", as_int(statement.size()));
   pool_give_back(copy, statement.size());
   if (oracle::area_return_code(area) != 0) {

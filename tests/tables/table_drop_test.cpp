@@ -27,7 +27,10 @@ TEST_F(TableDropTest, OwnTableAsksForConfirmation) {
   run_script();
   EXPECT_EQ(text_at(16, 11, 20), " Hit Enter to Delete");
   EXPECT_EQ(text_at(17, 12, 20), "   Esc to Ignore    ");
-  EXPECT_EQ(text_at(15, 10, 1), "╔");
+  // The box names the table it drops and its rows, on the rows above.
+  EXPECT_EQ(text_at(13, 10, 1), "╔");
+  EXPECT_EQ(trimmed_at(14, 12, 20), "SCOTT.ZZ_DROPME");
+  EXPECT_EQ(trimmed_at(15, 12, 20), "0 Rows");
   EXPECT_EQ(colour_at(16, 11), "W+/R");
 
   add_keys({kEnter});
@@ -52,13 +55,19 @@ TEST_F(TableDropTest, DroppedTableLeavesTheListAndTheHighlightGoesToTheLast) {
   EXPECT_EQ(describe("ZZ_KEEP").size(), 1u);
 }
 
-TEST_F(TableDropTest, EscInTheConfirmationDropsNothing) {
+TEST_F(TableDropTest, EscInTheConfirmationDropsNothingAndKeepsTheHighlight) {
   run("CREATE TABLE ZZ_DROPME(A NUMBER)");
   add_text("D");  // DEPT, not the last entry
-  add_keys({kDel, kEsc});
+  add_keys({kDel});
+  run_script();
+  EXPECT_EQ(trimmed_at(14, 12, 20), "SCOTT.DEPT");
+  EXPECT_EQ(trimmed_at(15, 12, 20), "4 Rows");
+  const int dept = highlighted_row();
+  add_keys({kEsc});
   run_script();
   EXPECT_EQ(listed_names().back(), "ZZ_DROPME");
-  EXPECT_EQ(highlighted_row(), 3 + static_cast<int>(listed_names().size()) - 1);
+  EXPECT_EQ(highlighted_row(), dept);
+  EXPECT_EQ(trimmed_at(dept, 2, 33), "DEPT");
   EXPECT_EQ(describe("DEPT").size(), 3u);
 }
 

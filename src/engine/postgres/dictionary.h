@@ -5,9 +5,11 @@
 // the live catalog. They list what psql lists: the tables and views of
 // every schema but the system ones, roles but the predefined pg_ ones.
 //
-// Names are shown as Oracle shows them: a name PostgreSQL keeps in lower
-// case in capitals, any other as it is. Rights follow the mapping of
-// rights.h.
+// Names are shown as Oracle shows them: a name that Oracle would have
+// stored in capitals (a valid identifier, which PostgreSQL keeps in lower
+// case) in capitals, any other exactly as it is ("MixedCase", "ünï表"), so
+// that the name quoted in a statement is the object's own (statement_text.h's
+// pg_name). Rights follow the mapping of rights.h.
 #pragma once
 
 #include <string_view>

@@ -81,6 +81,9 @@ constexpr StateCode kStates[] = {
     // is back; PostgreSQL keeps the views' tables.
     {.state = "2BP01", .code = kFeatureNotEnabled, .feature = "dropping what views depend on (drop the views first)"},
     {"42P01", kTableNotFound},
+    // No schema of the user's own to create in: Oracle's user without
+    // RESOURCE.
+    {"3F000", kInsufficientPrivileges, "no schema has been selected to create in"},
     {"3F000", kTableNotFound},
     {"42809", kTableNotFound},
     {"42703", kInvalidColumnName},

@@ -117,7 +117,10 @@ class Writer {
       }
       switch (k.kind) {
         case TokenKind::kWord:
-          if (k.upper == "ROWID") {
+          // DDL this writer does not read goes over as written.
+          if (out_.kind == kKindOtherDdl) {
+            emit(k.text);
+          } else if (k.upper == "ROWID") {
             out_.uses_rowid = true;
             emit("ctid");
           } else if (k.upper == "SYSDATE") {
@@ -272,8 +275,11 @@ Shape rowid_shape(const std::vector<Token>& t, StatementText& out) {
 std::string pg_name(const Token& token) {
   if (token.kind != TokenKind::kQuotedName) return token.text;
   std::string name = token.text;
-  const bool capitals = std::none_of(name.begin(), name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
-  if (capitals)
+  // Only what Oracle would have stored in capitals is PostgreSQL's folded
+  // name ("EMP" is emp); any other quoted name is exactly that name.
+  std::string capitals = name;
+  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (capitals == name && dialect::valid_identifier(name))
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string out = "\"";
   for (char c : name) {
@@ -361,6 +367,15 @@ Error write_statement(const dialect::Tokens& tokens, StatementText& out) {
   for (const Token& k : t)
     if (k.is_punct(";")) return make_error(kInvalidCharacter);
   out.ddl = ddl;
+  const bool role_statement =
+      ddl && t.size() > 2 && (t[1].is_word("ROLE") || t[1].is_word("USER") || t[1].is_word("GROUP"));
+  // A password goes to the server only as GRANT ... IDENTIFIED BY's hash
+  // (rights.h): any other statement that carries one (ALTER USER ...
+  // IDENTIFIED BY, CREATE ROLE ... PASSWORD) is refused here, before its
+  // text could reach the server or its log.
+  for (const Token& k : t)
+    if (k.is_word("IDENTIFIED") || (role_statement && k.is_word("PASSWORD")))
+      return make_error(kFeatureNotEnabled, "passwords but by GRANT ... IDENTIFIED BY");
   if (out.kind == kKindSelect) out.shape = rowid_shape(t, out);
   return Writer(t, out).write();
 }

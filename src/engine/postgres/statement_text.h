@@ -73,7 +73,8 @@ struct StatementText {
 Error write_statement(const dialect::Tokens& tokens, StatementText& out);
 
 // A name as PostgreSQL reads it: a word (which PostgreSQL folds), or a
-// quoted name, in lower case when all in capitals.
+// quoted name, in lower case when it is a valid identifier in capitals (as
+// Oracle would have stored it), else exactly as quoted.
 std::string pg_name(const dialect::Token& token);
 
 // A text as a literal: 'it''s'.

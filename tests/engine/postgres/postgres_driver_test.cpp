@@ -434,7 +434,13 @@ TEST_F(PostgresDriver, TheCatalogCacheFollowsChangesMadeElsewhere) {
     ASSERT_FALSE(scott->prepare("SELECT C FROM T", st));
     EXPECT_EQ(st->columns()[0].size, 20);
   }
-  EXPECT_EQ(columns("SELECT * FROM SHARED"), "A");
+  // An unqualified name is the user's own object: public's table of that
+  // name is not found, the user's own is once it is made.
+  EXPECT_EQ(columns("SELECT * FROM PUBLIC.SHARED"), "A");
+  {
+    std::unique_ptr<Statement> st;
+    EXPECT_EQ(scott->prepare("SELECT * FROM SHARED", st).code, 942);
+  }
   ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.shared(d numeric)"));
   EXPECT_EQ(columns("SELECT * FROM SHARED"), "D");
   ASSERT_FALSE(run(*scott, "DROP TABLE T"));
