@@ -36,6 +36,16 @@ TEST(StatementText, WritesKeplasStatementsForPostgres) {
        "timestamp(0) , F text ) TABLESPACE USERS"},
       {"CREATE TABLE Q AS SELECT DATE_COL FROM R", "CREATE TABLE Q AS SELECT DATE_COL FROM R"},
       {"CREATE UNIQUE INDEX I ON T (A DESC) SPACE USERS", "CREATE UNIQUE INDEX I ON T ( A DESC ) TABLESPACE USERS"},
+      // A quoted name is the object's own: folded only when Oracle would
+      // have stored it in capitals, else exactly as quoted.
+      {"DROP TABLE \"SCOTT\".\"zz2 cascade\"", "DROP TABLE \"scott\" . \"zz2 cascade\""},
+      {"DROP TABLE \"SCOTT\".\"aa, victim\"", "DROP TABLE \"scott\" . \"aa, victim\""},
+      {"DROP VIEW \"MY TABLE\"", "DROP VIEW \"MY TABLE\""},
+      {"SELECT * FROM \"MixedTab\"", "SELECT * FROM \"MixedTab\""},
+      {"SELECT * FROM \"EMP$#\", \"ünï表\", \"o'q\"\"x\"", "SELECT * FROM \"emp$#\" , \"ünï表\" , \"o'q\"\"x\""},
+      // DDL this driver does not read goes over as written.
+      {"ALTER TABLE T ADD (U CHAR(3))", "ALTER TABLE T ADD ( U CHAR ( 3 ) )"},
+      {"COMMENT ON TABLE T IS 'USER'", "COMMENT ON TABLE T IS 'USER'"},
   };
   for (const auto& [sql, pg] : cases) EXPECT_EQ(written(sql).sql, pg) << sql;
 }
