@@ -45,7 +45,7 @@ bool CAT_READ();
 // The message CAT_READ shows, followed by the row, when a row of the table
 // names what a catalog may not (a table that is no dictionary object KEPLA
 // reads, or a name that is no plain name): the defaults are used instead.
-inline constexpr const char* kRefusedCatalogMessage = "Catalog names no dictionary object, defaults used: ";
+inline constexpr const char* kRefusedCatalogMessage = "Catalog refused, defaults used: ";
 
 // The message use_default_catalog shows on the status line.
 inline constexpr const char* kDefaultCatalogMessage = "No catalog table: working from the default catalog";

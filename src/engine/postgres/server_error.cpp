@@ -38,6 +38,9 @@ constexpr StateCode kStates[] = {
     {"42P01", kSequenceNotFound, "sequence \""},
     {"42809", kSequenceNotFound, "is not a sequence"},
     {"23505", kDuplicateKeys, "could not create unique index"},
+    // Two sessions making the same role at once: the loser meets the
+    // catalog's own unique index.
+    {"23505", kUserConflict, "pg_authid_rolname_index"},
     {"23505", kUniqueViolated},
     {"23502", kNotNull},
     {"22001", kValueTooLarge},
@@ -96,6 +99,7 @@ constexpr StateCode kStates[] = {
     {"42601", kInvalidSql},
     {"42P07", kNameInUse},
     {"42P06", kNameInUse},
+    {"42710", kUserConflict, "role \""},
     {"42710", kNameInUse},
     {"42701", kDuplicateColumn},
     {"42704", kTableNotFound},

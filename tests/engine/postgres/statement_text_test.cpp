@@ -120,6 +120,10 @@ TEST(ServerError, OneTableFromSqlstateToOracle) {
       {"42704", "index \"i\" does not exist", 1418},
       {"42704", "type \"varray\" does not exist", 902},
       {"42704", "role \"x\" does not exist", 1918},
+      // Two sessions making one role: Oracle's conflict of user names.
+      {"23505", "duplicate key value violates unique constraint \"pg_authid_rolname_index\"", 1920},
+      {"42710", "role \"x\" already exists", 1920},
+      {"3F000", "no schema has been selected to create in", 1031},
       {"22003", "numeric field overflow", 1438},
       {"22001", "value too long for type character varying(5)", 1401},
       {"57014", "canceling statement due to user request", 1013},
