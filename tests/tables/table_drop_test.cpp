@@ -6,6 +6,7 @@
 
 #include "tables/table_drop.h"
 #include "tables/tables_fixture.h"
+#include "value/text.h"
 
 namespace kepla::tables::testing {
 namespace {
@@ -119,6 +120,35 @@ TEST_F(TableDropTest, RefusedDropShowsTheErrorAndKeepsTheList) {
   EXPECT_EQ(variables.at("CREA_ELEM").number(), 2);
   EXPECT_EQ(variables.at("TNAME").array()->at(0).text(), "NOT_THERE");
   EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
+}
+
+// Names of every character the embedded engine's names allow ($, #, _,
+// digits) go into the statements quoted, as the same names: F4 browses the
+// table, Enter shows its structure and Del drops it alone.
+TEST_F(TableDropTest, ANameOfEveryAllowedCharacterIsActedOnExactly) {
+  run("CREATE TABLE ZZ$#_9(A NUMBER)");
+  run("INSERT INTO ZZ$#_9 VALUES (7)");
+  run("CREATE TABLE ZZ(B NUMBER)");
+  add_text("Z");
+  add_keys({screen::kDown});  // ZZ$#_9 sorts after ZZ
+  run_script();
+  ASSERT_EQ(trimmed_at(highlighted_row(), 2, 33), "ZZ$#_9");
+  add_keys({screen::kF4});
+  run_script();
+  EXPECT_EQ(trimmed_at(2, 2, 10), "A");
+  EXPECT_EQ(value::trim(text_at(4, 2, 10)), "7");
+  add_keys({kEsc, kEnter});
+  run_script();
+  EXPECT_EQ(text_at(10, 12, 2), ">A");
+  add_keys({kEsc, screen::kDel});
+  run_script();
+  EXPECT_EQ(trimmed_at(14, 12, 20), "SCOTT.ZZ$#_9");
+  EXPECT_EQ(trimmed_at(15, 12, 20), "1 Row");
+  add_keys({kEnter});
+  run_script();
+  EXPECT_EQ(trimmed_at(24, 12, 52), "Table Deleted");
+  EXPECT_TRUE(describe("ZZ$#_9").empty());
+  EXPECT_EQ(describe("ZZ").size(), 1u);
 }
 
 }  // namespace
