@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "access/cursor.h"
+#include "access/logon.h"
+#include "access/quoted_name.h"
 #include "support/postgres_scenario.h"
 #include "tables/tables_fixture.h"
 #include "value/text.h"
@@ -142,6 +145,27 @@ TEST_F(NamesOnPostgres, ADropActsOnTheListedTableAlone) {
   EXPECT_FALSE(exists("scott.\"zz2 cascade\""));
   for (const char* kept : {"scott.aa", "scott.victim", "scott.zz2", "scott.zz2v"})
     EXPECT_TRUE(exists(kept)) << kept;
+}
+
+// A browsed table is held while its grid is open, by LOCK TABLE on a cursor
+// the browser keeps open: meanwhile another session's DROP TABLE waits
+// (here it gives up after its lock timeout) and its rows stay free to
+// change; once the cursor is closed, or the grid left, nothing holds it.
+TEST_F(NamesOnPostgres, ABrowsedTableIsHeldUntilTheGridIsLeft) {
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.held(a int); INSERT INTO scott.held VALUES (1)"));
+  // The statement the browser holds its table with.
+  access::O_CRCURS("HOLD_CURS", "LOCK TABLE " + *access::quoted_name("SCOTT", "HELD") + " IN ROW SHARE MODE", 1);
+  ASSERT_EQ(access::O_ERRNO().number_or_zero(), 0);
+  EXPECT_TRUE(server_.admin("SET lock_timeout = '2s'; INSERT INTO scott.held VALUES (2)")) << server_.error();
+  EXPECT_FALSE(server_.admin("SET lock_timeout = '300ms'; DROP TABLE scott.held"));
+  access::O_CLCURS("HOLD_CURS");
+  on_entry("HELD", {kF4});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(2, 2, 10), "A");
+  on_entry("HELD", {kF4, kEsc});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(24, 5, 60), "");
+  EXPECT_TRUE(server_.admin("SET lock_timeout = '5s'; DROP TABLE scott.held")) << server_.error();
 }
 
 }  // namespace

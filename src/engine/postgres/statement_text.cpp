@@ -41,6 +41,7 @@ int statement_kind(const std::vector<Token>& t, bool& ddl) {
   if (first.is_word("ROLLBACK")) return kKindRollback;
   if (first.is_word("GRANT")) return kKindGrant;
   if (first.is_word("REVOKE")) return kKindRevoke;
+  if (first.is_word("LOCK") && second.is_word("TABLE")) return kKindLockTable;
   if (first.is_word("CREATE") || first.is_word("DROP") || first.is_word("ALTER") ||
       first.is_word("COMMENT") || first.is_word("TRUNCATE") || first.is_word("RENAME")) {
     ddl = true;
@@ -271,6 +272,24 @@ Shape rowid_shape(const std::vector<Token>& t, StatementText& out) {
 }
 
 }  // namespace
+
+Error read_lock_table(const dialect::Tokens& tokens, std::string& object) {
+  const std::vector<Token>& t = tokens.tokens;
+  std::size_t i = 2;
+  if (!is_name(t[i])) return make_error(kInvalidTableName);
+  object = pg_name(t[i++]);
+  if (t[i].is_punct(".")) {
+    if (!is_name(t[i + 1])) return make_error(kInvalidTableName);
+    object += "." + pg_name(t[i + 1]);
+    i += 2;
+  }
+  if (!t[i++].is_word("IN")) return make_error(kMissingKeyword);
+  while (t[i].is_word("ROW") || t[i].is_word("SHARE") || t[i].is_word("EXCLUSIVE")) ++i;
+  if (!t[i++].is_word("MODE")) return make_error(kMissingKeyword);
+  if (t[i].is_word("NOWAIT")) ++i;
+  if (t[i].kind != TokenKind::kEnd) return make_error(kNotProperlyEnded);
+  return {};
+}
 
 std::string pg_name(const Token& token) {
   if (token.kind != TokenKind::kQuotedName) return token.text;
