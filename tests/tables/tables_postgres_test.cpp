@@ -87,22 +87,23 @@ class NamesOnPostgres : public TablesOnPostgres {
 };
 
 // Names a server holds that Oracle's rules would not make: each is listed
-// as it is (capitals only for what PostgreSQL folds), and F4 browses that
-// table and no other.
+// as it is (capitals only for what PostgreSQL folds, a name it keeps in
+// capitals between quotes), and F4 and Enter read that table and no other.
 TEST_F(NamesOnPostgres, EveryNameIsListedAsItIsAndBrowsedExactly) {
   ASSERT_TRUE(server_.admin("SET ROLE scott; "
                             "CREATE TABLE scott.\"my table\"(a int); INSERT INTO scott.\"my table\" VALUES (1); "
                             "CREATE TABLE scott.\"MixedTab\"(b int); INSERT INTO scott.\"MixedTab\" VALUES (2); "
                             "CREATE TABLE scott.mixedtab(c int); INSERT INTO scott.mixedtab VALUES (3); "
                             "CREATE TABLE scott.\"ünï表\"(d int); INSERT INTO scott.\"ünï表\" VALUES (4); "
-                            "CREATE TABLE scott.\"o'q\"\"x\"(e int); INSERT INTO scott.\"o'q\"\"x\" VALUES (5)"));
+                            "CREATE TABLE scott.\"o'q\"\"x\"(e int); INSERT INTO scott.\"o'q\"\"x\" VALUES (5); "
+                            "CREATE TABLE scott.\"MIXEDTAB\"(f int); INSERT INTO scott.\"MIXEDTAB\" VALUES (6)"));
   struct Case {
     const char* name;
     const char* column;
     const char* value;
   };
   for (const Case& c : {Case{"my table", "A", "1"}, Case{"MixedTab", "B", "2"}, Case{"MIXEDTAB", "C", "3"},
-                        Case{"ünï表", "D", "4"}, Case{"o'q\"x", "E", "5"}}) {
+                        Case{"ünï表", "D", "4"}, Case{"o'q\"x", "E", "5"}, Case{"\"MIXEDTAB\"", "F", "6"}}) {
     on_entry(c.name, {kF4});
     run_screen_until_keys_used();
     EXPECT_EQ(trimmed_at(2, 2, 10), c.column) << c.name;

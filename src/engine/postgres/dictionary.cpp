@@ -7,7 +7,10 @@ namespace kepla::engine::postgres {
 namespace {
 
 // A name as Oracle shows it (dictionary.h), cut to Oracle's 30 characters.
-#define KEPLA_NAME(x) "(CASE WHEN " x " ~ '^[a-z][a-z0-9_$#]*$' THEN pg_catalog.upper(" x ") ELSE " x " END)::varchar(30)"
+#define KEPLA_NAME(x)                                                                              \
+  "(CASE WHEN " x " ~ '^[a-z][a-z0-9_$#]*$' THEN pg_catalog.upper(" x ") "                          \
+  "WHEN " x " ~ '^[A-Z][A-Z0-9_$#]*$' THEN '\"' OPERATOR(pg_catalog.||) " x " OPERATOR(pg_catalog.||) '\"' " \
+  "ELSE " x " END)::varchar(30)"
 
 // The schemas whose objects psql lists.
 #define KEPLA_USER_SCHEMA(n)                                                              \

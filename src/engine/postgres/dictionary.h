@@ -7,9 +7,11 @@
 //
 // Names are shown as Oracle shows them: a name that Oracle would have
 // stored in capitals (a valid identifier, which PostgreSQL keeps in lower
-// case) in capitals, any other exactly as it is ("MixedCase", "ünï表"), so
-// that the name quoted in a statement is the object's own (statement_text.h's
-// pg_name). Rights follow the mapping of rights.h.
+// case) in capitals; a name PostgreSQL keeps in capitals, which would show
+// the same, between double quotes ("EMP" beside emp's EMP); any other
+// exactly as it is (MixedCase, ünï表). So each shown name, quoted in a
+// statement, is that object's own (statement_text.h's pg_name). Rights
+// follow the mapping of rights.h.
 #pragma once
 
 #include <string_view>

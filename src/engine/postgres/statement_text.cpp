@@ -291,15 +291,31 @@ Error read_lock_table(const dialect::Tokens& tokens, std::string& object) {
   return {};
 }
 
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
 std::string pg_name(const Token& token) {
   if (token.kind != TokenKind::kQuotedName) return token.text;
   std::string name = token.text;
   // Only what Oracle would have stored in capitals is PostgreSQL's folded
   // name ("EMP" is emp); any other quoted name is exactly that name.
-  std::string capitals = name;
-  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (capitals == name && dialect::valid_identifier(name))
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto in_capitals = [](const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  };
+  if (in_capitals(name) && dialect::valid_identifier(name)) {
+    name = lower(name);
+  } else if (name.size() > 2 && name.front() == '"' && name.back() == '"' &&
+             in_capitals(name.substr(1, name.size() - 2)) && dialect::valid_identifier(name.substr(1, name.size() - 2))) {
+    // The dictionary's form of a name PostgreSQL keeps in capitals ("EMP"
+    // between its quotes): that name exactly.
+    name = name.substr(1, name.size() - 2);
+  }
   std::string out = "\"";
   for (char c : name) {
     if (c == '"') out += '"';

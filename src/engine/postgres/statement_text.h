@@ -79,7 +79,9 @@ Error read_lock_table(const dialect::Tokens& tokens, std::string& object);
 
 // A name as PostgreSQL reads it: a word (which PostgreSQL folds), or a
 // quoted name, in lower case when it is a valid identifier in capitals (as
-// Oracle would have stored it), else exactly as quoted.
+// Oracle would have stored it), the name inside when it is such an
+// identifier between double quotes (the dictionary's form of a name
+// PostgreSQL keeps in capitals: dictionary.h), else exactly as quoted.
 std::string pg_name(const dialect::Token& token);
 
 // A text as a literal: 'it''s'.

@@ -42,6 +42,9 @@ TEST(StatementText, WritesKeplasStatementsForPostgres) {
       {"DROP TABLE \"SCOTT\".\"aa, victim\"", "DROP TABLE \"scott\" . \"aa, victim\""},
       {"DROP VIEW \"MY TABLE\"", "DROP VIEW \"MY TABLE\""},
       {"SELECT * FROM \"MixedTab\"", "SELECT * FROM \"MixedTab\""},
+      // The dictionary's form of a name PostgreSQL keeps in capitals.
+      {"SELECT * FROM \"\"\"EMP\"\"\"", "SELECT * FROM \"EMP\""},
+      {"SELECT * FROM \"\"\"E P\"\"\"", "SELECT * FROM \"\"\"E P\"\"\""},
       {"SELECT * FROM \"EMP$#\", \"ünï表\", \"o'q\"\"x\"", "SELECT * FROM \"emp$#\" , \"ünï表\" , \"o'q\"\"x\""},
       // DDL this driver does not read goes over as written.
       {"ALTER TABLE T ADD (U CHAR(3))", "ALTER TABLE T ADD ( U CHAR ( 3 ) )"},
