@@ -22,7 +22,7 @@ std::size_t characters(std::string_view text) {
 
 std::optional<std::string> quoted_name(std::string_view name) {
   name = trimmed(name);
-  if (name.empty() || characters(name) > kLongestName) return std::nullopt;
+  if (name.empty() || characters(name) > kLongestName || name.ends_with(kCutMark)) return std::nullopt;
   std::string out(1, kNameQuote);
   for (char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') return std::nullopt;

@@ -18,6 +18,10 @@ namespace kepla::access {
 // The character that stands for a double quote around a name.
 inline constexpr char kNameQuote = '\x1f';
 
+// The mark a list puts at the end of a name it shows cut (one longer than
+// a list shows): such a name is no object's own and is never carried.
+inline constexpr std::string_view kCutMark = "\u2026";
+
 // The longest name a statement carries, in characters (Oracle's 30).
 inline constexpr std::size_t kLongestName = 30;
 
@@ -29,8 +33,8 @@ inline constexpr std::string_view kNameNotCarried = "Name Cannot Be Used In A St
 // The name, trimmed of the blanks that pad a list's entry, between
 // kNameQuote characters, each double quote in it written as two of them
 // (the server's "" inside a quoted identifier); std::nullopt for a name no
-// statement can carry: empty, longer than kLongestName characters, or
-// holding a control character.
+// statement can carry: empty, longer than kLongestName characters, shown
+// cut (ending in kCutMark), or holding a control character.
 std::optional<std::string> quoted_name(std::string_view name);
 
 // True for a name that may go into a statement unquoted: an Oracle

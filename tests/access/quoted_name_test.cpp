@@ -39,7 +39,8 @@ TEST(QuotedName, EveryNameBecomesOneQuotedIdentifier) {
 }
 
 TEST(QuotedName, ANameNoStatementCanCarryIsRefused) {
-  for (const char* name : {"", "    ", "abcdefghijklmnopqrstuvwxyzäöü12", "tab\there", "new\nline", "bell\x07"})
+  for (const char* name : {"", "    ", "abcdefghijklmnopqrstuvwxyzäöü12", "tab\there", "new\nline", "bell\x07",
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZABC\u2026"})
     EXPECT_FALSE(quoted_name(name)) << name;
   EXPECT_FALSE(quoted_name("SCOTT", ""));
   EXPECT_FALSE(quoted_name("", "EMP"));

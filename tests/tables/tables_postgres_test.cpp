@@ -169,5 +169,21 @@ TEST_F(NamesOnPostgres, ABrowsedTableIsHeldUntilTheGridIsLeft) {
   EXPECT_TRUE(server_.admin("SET lock_timeout = '5s'; DROP TABLE scott.held")) << server_.error();
 }
 
+// A name longer than a list shows is listed cut, with an ellipsis, and no
+// statement takes it: the cut name could be another table's.
+TEST_F(NamesOnPostgres, ANameListedCutIsRefusedAndNoOtherTableIsTouched) {
+  const std::string prefix = "abcdefghijklmnopqrstuvwxyzabc";  // 29 characters
+  ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott." + prefix + "_and_more_than_thirty(a int); "
+                            "CREATE TABLE scott." + prefix + "(b int)"));
+  on_entry(value::upper(prefix) + "…", {kDel});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(24, 5, 60), " Error:Name Cannot Be Used In A Statement");
+  on_entry(value::upper(prefix) + "…", {kF4});
+  run_screen_until_keys_used();
+  EXPECT_EQ(trimmed_at(24, 5, 60), " Error:Name Cannot Be Used In A Statement");
+  EXPECT_TRUE(exists("scott." + prefix + "_and_more_than_thirty"));
+  EXPECT_TRUE(exists("scott." + prefix));
+}
+
 }  // namespace
 }  // namespace kepla::tables
