@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "access/logon.h"
+#include "access/quoted_name.h"
 #include "access/oracle.h"
 #include "access/state.h"
 
@@ -89,7 +90,7 @@ void O_INSTRU(CallFrame& frame) {
     record_own_error(kNoMemory);
     return;
   }
-  std::replace(copy, copy + statement.size(), '"', '\'');
+  to_server_quotes(copy, statement.size());
   std::uint8_t* area = pool_get(oracle::kCursorAreaSize);
   if (!area) {
     pool_give_back(copy, statement.size());

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "access/logon.h"
+#include "access/quoted_name.h"
 #include "access/oracle.h"
 #include "access/state.h"
 
@@ -260,7 +261,7 @@ void open_cursor(std::string_view name, std::string_view statement, std::int64_t
     pool_put(area, oracle::kCursorAreaSize);
     return;
   }
-  if (!exact) std::replace(copy, copy + statement.size(), '"', '\'');
+  if (!exact) to_server_quotes(copy, statement.size());
   oracle::ora_parse(area, copy ? copy : "", as_int(statement.size()));
   pool_give_back(copy, statement.size());
   if (oracle::area_return_code(area) != 0) {

@@ -5,8 +5,9 @@
 // with the given text ("KEPLA" finds "KEPLA_INSERT" when that one comes
 // first). Cursors do not belong to a logon: each opens on the current
 // logon, and statuses go to whatever logon is current. Literals written
-// between double quotes reach the server between single quotes (but
-// through open_exact_cursor, which sends its text as given). Fetching is
+// between double quotes reach the server between single quotes, names
+// between kNameQuote characters between double quotes (access/quoted_name.h),
+// but through open_exact_cursor, which sends its text as given. Fetching is
 // in access/fetch.h. With no logon, no cursor can be opened and nothing is
 // recorded.
 #pragma once

@@ -25,6 +25,7 @@ namespace kepla::browse {
 using access::O_CLCURS;
 using access::O_CRCURS;
 using access::O_DESCFL;
+using access::O_ERRCLEAR;
 using access::O_ERRMESS;
 using access::O_ERRNO;
 using access::O_ERRWRITE;
@@ -42,6 +43,37 @@ using value::Value;
 namespace {
 
 constexpr int kLongWidth = 1024;
+
+// The cursor that holds the browsed table (TableHold).
+constexpr std::string_view kHoldCursor = "HOLD_CURS";
+
+// Holds the browsed table while the grid is open: LOCK TABLE on a cursor
+// of its own, kept open until the grid is left (on PostgreSQL another
+// session's DROP TABLE waits meanwhile). A server that refuses it (the
+// embedded engine) holds nothing, and the grid reports what it reads.
+class TableHold {
+ public:
+  explicit TableHold(const std::string& table) {
+    O_CRCURS(kHoldCursor, "LOCK TABLE " + table + " IN ROW SHARE MODE", 1);
+    open_ = O_ERRNO().number_or_zero() == 0;
+    if (!open_) O_CLCURS(kHoldCursor);
+    O_ERRCLEAR();
+  }
+  // Closes the cursor and leaves the error state as the grid left it.
+  ~TableHold() {
+    if (!open_) return;
+    const double code = O_ERRNO().number_or_zero();
+    const std::string message(O_ERRMESS().text_or_empty());
+    O_CLCURS(kHoldCursor);
+    if (code != 0) O_ERRWRITE(code, message);
+    else O_ERRCLEAR();
+  }
+  TableHold(const TableHold&) = delete;
+  TableHold& operator=(const TableHold&) = delete;
+
+ private:
+  bool open_ = false;
+};
 constexpr std::size_t kNameWidth = 20;
 
 // Reads the column count of the table; a statement the server refuses
@@ -119,6 +151,7 @@ bool TV_BROWSE(std::string_view table, int top, int left, int bottom, int right)
   }
 
   const int long_width = static_cast<int>(O_SETLONG().number_or_zero());
+  const TableHold hold(name);
   RowBrowserSource rows(name, std::move(columns), total, long_width);
   screen::SourceGrid S_BRWSE(rows, top + 1, left + 1, bottom - 1, right - 1, variable_text("P_COLAWIND"));
 

@@ -1,5 +1,9 @@
 #include "catalog/catalog_table.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +11,7 @@
 #include "access/cursor.h"
 #include "access/fetch.h"
 #include "access/logon.h"
+#include "access/quoted_name.h"
 #include "convert/number_form.h"
 #include "frame/error_box.h"
 #include "frame/state.h"
@@ -110,7 +115,7 @@ Value fitted_to_column(const Value& list) {
 // M_INVAR must hold the placeholder list. Each failing step is shown by
 // KEP_ERROR and the next one still runs. Returns whether every step
 // succeeded.
-bool insert_rows() {
+bool insert_rows(const std::string& table) {
   const Value owners = fitted_to_column(variable("A_OWNER"));
   const Value tables = fitted_to_column(variable("A_TABLE"));
   const Value columns = fitted_to_column(variable("A_COL"));
@@ -120,7 +125,7 @@ bool insert_rows() {
     KEP_ERROR();
   };
   O_CRCURS(value::upper("Kepla_Insert"),
-           "INSERT INTO Kepla_Catalog VALUES(" + value::substitute("&m_invar") + ")", 0);
+           "INSERT INTO " + table + " VALUES(" + value::substitute("&m_invar") + ")", 0);
   step_done();
   variable("A_BIND_VAL") = value::make_array(3, Value("C"));
   O_CUBNDN("KEPLA_INSERT", owners, tables, columns, variable("A_BIND_VAL"));
@@ -157,6 +162,49 @@ void set_names() {
   }
 }
 
+// The dictionary objects a catalog row may name: the ones KEPLA reads.
+constexpr std::string_view kDictionaryObjects[] = {"SYSUSERLIST", "TABLE_AUDIT", "SYSINDEXES", "SPACES", "VIEWS"};
+
+std::string capitals(std::string_view text) {
+  std::string out(value::trim(text));
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The first row of the arrays that names what a catalog may not, as
+// "row n: text", or the empty text when every row is one KEPLA may read
+// through: each table a dictionary object under a plain owner's name, each
+// column name a plain name (or blank). A user's own table or view, or a
+// column that is an expression, would make the lists read through it.
+std::string refused_row() {
+  const value::ArrayData& a_owner = array("A_OWNER");
+  const value::ArrayData& a_table = array("A_TABLE");
+  const value::ArrayData& a_col = array("A_COL");
+  for (const TableName& t : kTableNames) {
+    const std::string owner(a_owner[t.row - 1].text_or_empty());
+    const std::string table = capitals(a_table[t.row - 1].text_or_empty());
+    const bool known = std::find(std::begin(kDictionaryObjects), std::end(kDictionaryObjects), table) !=
+                       std::end(kDictionaryObjects);
+    if (!known || !access::plain_name(owner))
+      return "row " + std::to_string(t.row) + ": " + value::trim(owner) + "." + table;
+  }
+  for (const ColumnName& c : kColumnNames) {
+    const std::string column(a_col[c.row - 1].text_or_empty());
+    if (!value::is_blank(column) && !access::plain_name(column))
+      return "row " + std::to_string(c.row) + ": " + value::trim(column);
+  }
+  return {};
+}
+
+// The catalog table, qualified by the logon's own schema (M_USERID), so that
+// no other schema's table of that name is ever read; std::nullopt when the
+// user id cannot be carried.
+std::optional<std::string> catalog_table() {
+  const std::optional<std::string> owner = access::quoted_name(variable("M_USERID").text_or_empty());
+  if (!owner) return std::nullopt;
+  return *owner + ".Kepla_Catalog";
+}
+
 // The working variables of the creation and the rebuild, for the length
 // of one call.
 class WorkingVariables {
@@ -175,7 +223,13 @@ class WorkingVariables {
 
 void check_catalog() {
   KEP_STATUS("......Checking Kepla Catalog");
-  O_CRCURS("KEPLA", "SELECT  COUNT(Rowid) FROM Kepla_Catalog ", 1);
+  const std::optional<std::string> table = catalog_table();
+  if (!table) {
+    variable("ISCAT") = Value(0);
+    KEP_STATUS();
+    return;
+  }
+  O_CRCURS("KEPLA", "SELECT  COUNT(Rowid) FROM " + *table + " ", 1);
   O_FTCURS("KEPLA", value::ref(variable("OISCAT")));
   O_CLCURS("KEPLA");
   convert::O_ORCLPNUM(variable("OISCAT"), value::ref(variable("ISCAT")));
@@ -186,9 +240,14 @@ bool CAT_CREATE() {
   WorkingVariables working;
   KEP_STATUS("....... Creating Catalog Table");
   fill_defaults();
-  O_INSTRU("DROP TABLE Kepla_Catalog");
+  const std::optional<std::string> table = catalog_table();
+  if (!table) {
+    KEP_STATUS();
+    return false;
+  }
+  O_INSTRU("DROP TABLE " + *table);
   variable("M_TABCONT") = Value("OWNER  Char(20),Table_Name  Char(20),Col_Name  Char(20)");
-  O_INSTRU("CREATE TABLE Kepla_Catalog(" + value::substitute("&m_tabcont") + ")");
+  O_INSTRU("CREATE TABLE " + *table + "(" + value::substitute("&m_tabcont") + ")");
   if (failed()) {
     // A user who may not create tables works from the defaults
     // (use_default_catalog), without an error box.
@@ -198,7 +257,7 @@ bool CAT_CREATE() {
   }
   variable("M_INVAR") = Value(":1,:2,:3");
   KEP_STATUS(".......Creating Rows");
-  insert_rows();
+  insert_rows(*table);
   KEP_STATUS();
   O_COMMIT();
   return true;
@@ -209,11 +268,22 @@ bool CAT_READ() {
   const Value owners = variable("A_OWNER");
   const Value tables = variable("A_TABLE");
   const Value columns = variable("A_COL");
-  O_CRCURS("KEPLA", "SELECT  Owner, Table_name, Col_name FROM KEPLA_CATALOG ",
+  const std::optional<std::string> table = catalog_table();
+  if (!table) {
+    use_default_catalog();
+    return true;
+  }
+  O_CRCURS("KEPLA", "SELECT  Owner, Table_name, Col_name FROM " + *table + " ",
            static_cast<double>(owners.array()->size()));
   O_FTCURS("KEPLA", owners, tables, columns);
   O_CLCURS("KEPLA");
   KEP_ERROR();
+  if (const std::string refused = refused_row(); !refused.empty()) {
+    fill_defaults();
+    set_names();
+    KEP_STATUS(std::string(kRefusedCatalogMessage) + refused);
+    return true;
+  }
   set_names();
   KEP_STATUS();
   return true;
@@ -241,12 +311,17 @@ void use_default_catalog() {
 
 void rebuild_catalog() {
   WorkingVariables working;
+  const std::optional<std::string> table = catalog_table();
+  if (!table) {
+    use_default_catalog();
+    return;
+  }
   KEP_STATUS("........Re Constructing Kepla Catalog");
-  O_INSTRU("DELETE FROM Kepla_catalog");
+  O_INSTRU("DELETE FROM " + *table);
   bool ok = !failed();
   if (ok) {
     variable("M_INVAR") = Value(":1,:2,:3");
-    ok = insert_rows();
+    ok = insert_rows(*table);
   } else {
     KEP_ERROR();
   }

@@ -4,6 +4,13 @@
 // A_TABLE, A_COL and the catalog names (USER_TABLE, AUDIT_COL1, ...), and
 // rewrites it from the arrays (the rebuild).
 //
+// The table is always the logon's own: every statement names it qualified
+// by the user id (M_USERID, a quoted name), so that a table of that name in
+// another schema (one the server would find first) is never read. A user
+// id no statement can carry, or a user with no schema to hold the table,
+// works from the defaults (use_default_catalog). A row may name only the
+// dictionary objects the screens read (CAT_READ).
+//
 // All of them work on the program-wide variables (frame/state.h), which
 // must be declared, through the access layer's current logon, and report
 // progress with KEP_STATUS and failures with KEP_ERROR. None reads keys
@@ -34,6 +41,11 @@ bool CAT_CREATE();
 // rows 1, 6, 10, 17 and 19. A failed read is shown by KEP_ERROR; the names
 // are then set from the arrays as they stand. Returns true.
 bool CAT_READ();
+
+// The message CAT_READ shows, followed by the row, when a row of the table
+// names what a catalog may not (a table that is no dictionary object KEPLA
+// reads, or a name that is no plain name): the defaults are used instead.
+inline constexpr const char* kRefusedCatalogMessage = "Catalog refused, defaults used: ";
 
 // The message use_default_catalog shows on the status line.
 inline constexpr const char* kDefaultCatalogMessage = "No catalog table: working from the default catalog";

@@ -100,6 +100,7 @@ constexpr Message kMessages[] = {
     {kSetDatatypes, "expression must have same datatype as corresponding expression"},
     {kViewHasErrors, "view \"%s.%s\" has errors"},
     {kUserNotFound, "user '%s' does not exist"},
+    {kUserConflict, "user name '%s' conflicts with another user or role name"},
     {kSynonymInvalid, "synonym translation is no longer valid"},
     {kPublicSynonymNotFound, "public synonym to be dropped does not exist"},
     {kPrivateSynonymNotFound, "private synonym to be dropped does not exist"},

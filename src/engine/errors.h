@@ -37,6 +37,7 @@ inline constexpr int kNoDataFound = 1403;
 inline constexpr int kPrecision = 1438;
 inline constexpr int kInvalidNumber = 1722;
 inline constexpr int kUserNotFound = 1918;
+inline constexpr int kUserConflict = 1920;
 inline constexpr int kBadBindPosition = 1036;
 inline constexpr int kBadBindName = 1745;
 inline constexpr int kInternal = 600;

@@ -17,6 +17,7 @@ inline constexpr int kKindCreateSequence = 13;
 inline constexpr int kKindDropSequence = 16;
 inline constexpr int kKindCreateIndex = 20;
 inline constexpr int kKindDropIndex = 21;
+inline constexpr int kKindLockTable = 26;
 inline constexpr int kKindGrant = 28;
 inline constexpr int kKindRevoke = 29;
 inline constexpr int kKindCreateSynonym = 30;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "access/logon.h"
+#include "access/quoted_name.h"
 #include "frame/error_box.h"
 #include "frame/status_line.h"
 #include "lists/list_query.h"
@@ -16,8 +18,28 @@ namespace kepla::lists {
 
 std::size_t entry_position(int item) { return item < 1 ? 0 : static_cast<std::size_t>(item); }
 
-std::string qualified_name(const value::Value& owner, const value::Value& name) {
-  return value::trim(owner.text_or_empty()) + "." + value::trim(name.text_or_empty());
+std::optional<std::string> qualified_name(const value::Value& owner, const value::Value& name) {
+  return access::quoted_name(owner.text_or_empty(), name.text_or_empty());
+}
+
+void refuse_name() {
+  access::O_ERRWRITE(access::kNameNotCarriedCode, std::string(access::kNameNotCarried));
+  frame::KEP_ERROR();
+}
+
+std::vector<std::string> drop_naming(std::string_view owner, std::string_view name, const std::string& quoted,
+                                     bool with_rows) {
+  std::vector<std::string> lines{value::trim_right(owner) + "." + value::trim_right(name)};
+  if (!with_rows) return lines;
+  value::Value raw(value::blanks(kCountWidth)), rows(0);
+  count_rows("SELECT  COUNT(*) FROM " + quoted + " ", raw, rows);
+  if (access::O_ERRNO().number_or_zero() != 0) {
+    access::O_ERRCLEAR();
+    return lines;
+  }
+  const std::size_t count = list_length(rows);
+  lines.push_back(std::to_string(count) + (count == 1 ? " Row" : " Rows"));
+  return lines;
 }
 
 void declare_viewer_arrays(std::initializer_list<std::string_view> names) {

@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/choice_list.h"
 #include "value/value.h"
@@ -23,10 +25,21 @@ namespace kepla::lists {
 // the item, or 0 for an item below 1 (an empty list).
 std::size_t entry_position(int item);
 
-// "OWNER.NAME" from a creator and a name as the lists hold them (blank-
-// padded texts): each trimmed of blanks; an entry that is not a text counts
-// as the empty text.
-std::string qualified_name(const value::Value& owner, const value::Value& name);
+// OWNER.NAME for a statement from a creator and a name as the lists hold
+// them (blank-padded texts): each the exact, quoted name of
+// access/quoted_name.h; an entry that is not a text counts as the empty
+// text. std::nullopt when either cannot be carried (refuse_name says so).
+std::optional<std::string> qualified_name(const value::Value& owner, const value::Value& name);
+
+// Records and shows the refusal of a name that no statement can carry.
+void refuse_name();
+
+// The lines a drop's confirmation names its object with: owner.name as
+// listed, and for a table (with_rows) its number of rows, counted through
+// quoted (the statement form of the same name); a count that fails adds
+// no line and leaves no error.
+std::vector<std::string> drop_naming(std::string_view owner, std::string_view name, const std::string& quoted,
+                                     bool with_rows);
 
 // Declares each named variable in the innermost scope as an array of one
 // nil entry: the arrays a viewer opened from the screen (the structure

@@ -11,6 +11,7 @@
 #include "frame/status_line.h"
 #include "frame/window.h"
 #include "screen/form.h"
+#include "screen/glyph.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -46,8 +47,27 @@ void draw_logon_box() {
   screen::say(13, 21, "Password:");
 }
 
-// The character a key code stands for in a password: the code modulo 256.
-char password_character(int code) { return static_cast<char>(((code % 256) + 256) % 256); }
+// The bytes a key code stands for in a password: a character beyond ASCII
+// (ü, €) in UTF-8, as the server compares what was typed; any other code
+// modulo 256.
+std::string password_character(int code) {
+  if (code >= 0x80 && code <= 0x10FFFF) return screen::utf8_of(static_cast<char32_t>(code));
+  return std::string(1, static_cast<char>(((code % 256) + 256) % 256));
+}
+
+// The number of characters of a password typed so far.
+int typed_characters(const std::string& typed) {
+  int count = 0;
+  for (char c : typed) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Takes the last character (all its bytes) off a password typed so far.
+void drop_last_character(std::string& typed) {
+  while (!typed.empty() && (static_cast<unsigned char>(typed.back()) & 0xC0) == 0x80) typed.pop_back();
+  if (!typed.empty()) typed.pop_back();
+}
+
 
 // Reads the password key by key into M_PASSWORD. Returns false on
 // Shift+F10, true on Enter.
@@ -59,7 +79,7 @@ bool read_password() {
     const int key = screen::wait_key();
     last = Value(key);
     std::string& typed = password.text();
-    const int length = static_cast<int>(typed.size());
+    const int length = typed_characters(typed);
     switch (key) {
       case screen::kF3:
         BELL_SET();
@@ -67,7 +87,7 @@ bool read_password() {
       case screen::kBackspace:
       case screen::kLeft:
         if (length > 0) {
-          typed.pop_back();
+          drop_last_character(typed);
           if (length <= kMaskWidth) screen::say(13, 30 + length - 1, "*");
         } else {
           screen::say(13, 30, "*");
@@ -78,7 +98,7 @@ bool read_password() {
       case screen::kEnter:
         return true;
       default:
-        typed.push_back(password_character(key));
+        typed += password_character(key);
         // Past the mask's width nothing more is cleared: the box's border
         // stands right after it.
         if (length < kMaskWidth) screen::say(13, 29 + length + 1, " ");

@@ -1,7 +1,9 @@
 #include "synonyms/synonyms_screen.h"
 
+#include <optional>
 #include <string>
 
+#include "access/quoted_name.h"
 #include "browse/row_browser.h"
 #include "frame/window.h"
 #include "lists/list_query.h"
@@ -66,7 +68,13 @@ void browse_object(const SynonymList& list, std::size_t item) {
   const std::string owner = entry_text(list.SYN_TOWN, item);
   const std::string object = entry_text(list.SYN_TNAM, item);
   if (object.empty()) return;
-  browse::TV_BROWSE(owner.empty() ? object : owner + "." + object, 1, 1, 21, 79);
+  const std::optional<std::string> quoted =
+      owner.empty() ? access::quoted_name(object) : access::quoted_name(owner, object);
+  if (!quoted) {
+    lists::refuse_name();
+    return;
+  }
+  browse::TV_BROWSE(*quoted, 1, 1, 21, 79);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The drop action of the tables screen: after the shared confirmation box,
-// "DROP TABLE name" through O_INSTRU for a table that the logged-on user
+// "DROP TABLE owner.name" (each part the quoted, exact name of
+// access/quoted_name.h) through O_INSTRU for a table that the logged-on user
 // created; another creator's table is refused in the box and nothing runs.
 // On success the entry leaves the open visit's lists.
 #pragma once

@@ -1,13 +1,16 @@
 #include "tables/table_structure.h"
 
+#include <optional>
 #include <string>
 
 #include "access/cursor.h"
 #include "access/fetch.h"
+#include "access/quoted_name.h"
 #include "frame/error_box.h"
 #include "frame/status_line.h"
 #include "frame/window.h"
 #include "lists/list_query.h"
+#include "lists/list_screen.h"
 #include "lists/working_variable.h"
 #include "screen/input.h"
 #include "screen/keys.h"
@@ -114,7 +117,12 @@ bool show_structure(const std::string& owner, const std::string& table, bool rel
   value::ScreenScope scope;
   value::Variables& variables = value::program_variables();
   Value& M_NUMFLD = variables.declare("M_NUMFLD", Value(0));
-  variables.declare("TAB_NAME", Value(value::trim(owner) + "." + value::trim(table)));
+  const std::optional<std::string> quoted = access::quoted_name(owner, table);
+  if (!quoted) {
+    lists::refuse_name();
+    return true;
+  }
+  variables.declare("TAB_NAME", Value(*quoted));
   Value& CNT = variables.declare("CNT", Value(1));
   Value& T_ROW = variables.declare("T_ROW", Value(kFirstRow));
   Value& P_KEY2 = variables.declare("P_KEY2", Value(0));

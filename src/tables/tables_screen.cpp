@@ -136,14 +136,19 @@ int TBL_CHOIC(int mode, int item, int /*row*/) {
       TABLE_INS();
       v.restart_at = static_cast<int>(list_length(v.audit.CREA_ELEM));
       return screen::kChoiceSelect;
-    case screen::kDel:
+    case screen::kDel: {
+      // A cancelled or refused drop keeps the highlight on its table.
+      const std::size_t listed = list_length(v.audit.CREA_ELEM);
       TABLE_DEL(at);
-      v.restart_at = static_cast<int>(list_length(v.audit.CREA_ELEM));
+      const std::size_t left = list_length(v.audit.CREA_ELEM);
+      v.restart_at = static_cast<int>(left == listed ? at : left);
       return screen::kChoiceSelect;
+    }
     case screen::kF4: {
-      const std::string M_TABLE =
-          lists::qualified_name(element(v.audit.TABL_CREA, at), element(v.audit.TNAME, at));
-      browse::TV_BROWSE(M_TABLE, 1, 1, 21, 79);
+      if (const auto M_TABLE = lists::qualified_name(element(v.audit.TABL_CREA, at), element(v.audit.TNAME, at)))
+        browse::TV_BROWSE(*M_TABLE, 1, 1, 21, 79);
+      else
+        lists::refuse_name();
       return screen::kChoiceContinue;
     }
     default:

@@ -4,6 +4,7 @@
 
 #include "access/control.h"
 #include "access/logon.h"
+#include "access/quoted_name.h"
 #include "frame/confirm_box.h"
 #include "frame/error_box.h"
 #include "frame/status_line.h"
@@ -82,16 +83,13 @@ void draw_form() {
   screen::set_colour(variable_text("P_COLWINP"));
 }
 
-// The GRANT template of an access code.
-std::string grant_template(char code) {
-  switch (code) {
-    case 'C':
-      return "GRANT CONNECT TO &m_uid IDENTIFIED BY &m_pwd";
-    case 'R':
-      return "GRANT CONNECT,RESOURCE TO &m_uid IDENTIFIED BY &m_pwd";
-    default:
-      return "GRANT CONNECT,RESOURCE,DBA TO &m_uid IDENTIFIED BY &m_pwd";
-  }
+// The GRANT statement of an access code for the user and password, each
+// carried as a quoted name (access/quoted_name.h), so that the server reads
+// exactly what was typed, and a password of any characters the field holds.
+std::string grant_statement(char code, const std::string& user, const std::string& password) {
+  const char* rights = code == 'C' ? "CONNECT" : code == 'R' ? "CONNECT,RESOURCE" : "CONNECT,RESOURCE,DBA";
+  return std::string("GRANT ") + rights + " TO " + *access::quoted_name(user) + " IDENTIFIED BY " +
+         *access::quoted_name(password);
 }
 
 // Shows one of the form's own messages through the error box.
@@ -139,9 +137,11 @@ bool name_is_acceptable(const Value& M_UID) {
   return true;
 }
 
-// The check of the password field, when the password is entered.
+// The check of the password field, when the password is entered: any
+// password a statement can carry (access/quoted_name.h); the server judges
+// the rest (the embedded engine keeps Oracle's rule, kPasswordRule).
 bool password_is_acceptable(const Value& M_PWD) {
-  if (M_PWD.is_text() && tables::is_plain_name(M_PWD.text())) return true;
+  if (M_PWD.is_text() && access::quoted_name(M_PWD.text())) return true;
   refuse("Invalid Password");
   return false;
 }
@@ -188,12 +188,14 @@ Next add_one_user(AddForm& f) {
   if (frame::refused_without_logon()) return Next::leave;
   f.M_UID = Value(value::trim(f.M_UID.text_or_empty()));
   trim_in_place(f.M_PWD.text());
-  std::string statement = value::substitute(grant_template(code.front()));
+  std::string statement = grant_statement(code.front(), f.M_UID.text(), f.M_PWD.text());
   access::O_INSTRU(statement);
   wipe(statement);
 
   if (access::O_ERRNO().number_or_zero() != 0) {
-    frame::KEP_ERROR();
+    // The server's refusal of the password is told with its rule.
+    if (access::O_ERRNO().number_or_zero() == -kInvalidPasswordCode) refuse(kPasswordRule);
+    else frame::KEP_ERROR();
     return Next::same_form;
   }
   wipe_password(f);

@@ -4,9 +4,13 @@
 // statement through O_INSTRU. The form stays open for one user after
 // another until it is left with an empty name.
 //
-// The name and the password must be plain names (a letter, then letters,
-// digits, "_", "$" or "#", at most 30): anything else gets a message and no
-// statement, so that nothing typed can change what the statement does. A
+// The name must be a plain name (a letter, then letters, digits, "_", "$"
+// or "#", at most 30); the password may hold any character but a control
+// character. Both go into the statement as quoted names
+// (access/quoted_name.h), so that nothing typed can change what the
+// statement does. The server judges the password: PostgreSQL takes any,
+// the embedded engine keeps Oracle's rule and a password it refuses
+// (ORA-00988) is told with that rule (kPasswordRule). A
 // name that is already a user is refused ("User Already Exists"), since
 // the GRANT would silently replace that user's password. Each is checked
 // when it is entered: a refusal keeps the cursor in its field, and every
@@ -24,6 +28,11 @@ namespace kepla::users {
 // The error code of the form's own messages "Invalid User Name",
 // "User Already Exists" and "Invalid Password".
 inline constexpr int kInvalidUserInput = -5;
+
+// The server's code for a password it refuses, and the message the form
+// shows for it: the rule of the embedded engine (PostgreSQL refuses none).
+inline constexpr int kInvalidPasswordCode = 988;
+inline constexpr const char* kPasswordRule = "Password: A Letter, Then Letters, Digits, _ $ #; Up To 30";
 
 // Runs the add-user form until the user name is left empty. Covers the
 // whole screen and restores it, with the colour, on return. Each user the

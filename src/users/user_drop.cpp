@@ -1,17 +1,19 @@
 #include "users/user_drop.h"
 
+#include <optional>
 #include <string>
 
 #include "access/control.h"
 #include "access/logon.h"
+#include "access/quoted_name.h"
 #include "frame/confirm_box.h"
 #include "frame/error_box.h"
 #include "frame/window.h"
+#include "lists/list_screen.h"
 #include "lists/working_variable.h"
 #include "screen/form.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "tables/table_create.h"
 #include "users/user_add.h"
 #include "users/user_list.h"
 #include "value/substitution.h"
@@ -42,16 +44,10 @@ void draw_form() {
   screen::set_colour(variable_text("P_COLWINP"));
 }
 
-// The REVOKE template of an access code.
-std::string revoke_template(char code) {
-  switch (code) {
-    case 'C':
-      return "REVOKE CONNECT,RESOURCE,DBA FROM &m_uid";
-    case 'R':
-      return "REVOKE RESOURCE,DBA FROM &m_uid";
-    default:
-      return "REVOKE DBA FROM &m_uid";
-  }
+// The REVOKE statement of an access code for the user's quoted name.
+std::string revoke_statement(char code, const std::string& quoted_user) {
+  const char* rights = code == 'C' ? "CONNECT,RESOURCE,DBA" : code == 'R' ? "RESOURCE,DBA" : "DBA";
+  return std::string("REVOKE ") + rights + " FROM " + quoted_user;
 }
 
 }  // namespace
@@ -83,14 +79,15 @@ bool USER_DEL(std::size_t i) {
   screen::read_form();
 
   if (frame::confirm_box(" Hit Enter to Accept", "   Esc to Ignore    ", 11) == screen::kEnter) {
-    M_UID = Value(value::trim(listed));
+    M_UID = Value(value::trim_right(listed));
     const std::string code(M_TYPE.text_or_empty());
     if (code == "C" || code == "R" || code == "D") {
-      if (!tables::is_plain_name(M_UID.text())) {
-        access::O_ERRWRITE(kInvalidUserInput, "Invalid User Name");
-        frame::KEP_ERROR();
+      // The listed name exactly, whatever it holds: the role the list shows.
+      const std::optional<std::string> quoted = access::quoted_name(listed);
+      if (!quoted) {
+        lists::refuse_name();
       } else {
-        access::O_INSTRU(value::substitute(revoke_template(code.front())));
+        access::O_INSTRU(revoke_statement(code.front(), *quoted));
         if (access::O_ERRNO().number_or_zero() != 0) {
           frame::KEP_ERROR();
         } else {

@@ -7,8 +7,8 @@
 // form is drawn. The lists change only when the server accepts the
 // statement; a refusal (ORA-01031 for an operator who is no DBA, or the
 // server keeping SYSTEM's rights) is shown through KEP_ERROR and the list
-// stays as the server has it. A listed name that is no plain name runs no
-// statement.
+// stays as the server has it. The REVOKE names the listed role exactly, as a quoted name
+// (access/quoted_name.h); a name no statement can carry runs none.
 #pragma once
 
 #include <cstddef>

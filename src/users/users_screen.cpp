@@ -240,9 +240,12 @@ int TB_CHOIC(int mode, int item, int /*row*/) {
     case screen::kLeft:
       return screen::kChoiceClose;
     case screen::kF4:
-      v.M_TABLE = Value(lists::qualified_name(element(v.USER_COL, list_length(v.TABL_REC)),
-                                              element(v.TNAME, at)));
-      browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
+      if (const auto name = lists::qualified_name(element(v.USER_COL, list_length(v.TABL_REC)), element(v.TNAME, at))) {
+        v.M_TABLE = Value(*name);
+        browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
+      } else {
+        lists::refuse_name();
+      }
       return screen::kChoiceContinue;
     default:
       return screen::kChoiceContinue;

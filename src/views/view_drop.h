@@ -1,5 +1,6 @@
 // The drop action of the views screen: after the shared confirmation box,
-// "DROP VIEW name" through O_INSTRU for a view that the logged-on user
+// "DROP VIEW owner.name" (each part the quoted, exact name of
+// access/quoted_name.h) through O_INSTRU for a view that the logged-on user
 // created; another creator's view is refused in the box and nothing runs.
 // On success the entry leaves the open visit's lists.
 #pragma once

@@ -146,8 +146,12 @@ void load_views(ViewsVisit& v) {
 }
 
 void browse_view(ViewsVisit& v, std::size_t item) {
-  v.M_TABLE =
-      Value(lists::qualified_name(element(v.audit.TABL_CREA, item), element(v.audit.TNAME, item)));
+  const auto name = lists::qualified_name(element(v.audit.TABL_CREA, item), element(v.audit.TNAME, item));
+  if (!name) {
+    lists::refuse_name();
+    return;
+  }
+  v.M_TABLE = Value(*name);
   browse::TV_BROWSE(v.M_TABLE.text(), 1, 1, 21, 79);
 }
 

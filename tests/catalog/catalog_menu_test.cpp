@@ -146,13 +146,13 @@ TEST_F(CatalogMenuTest, EditedUserTableNameIsStoredByTheRebuild) {
       "DBAAUTH CHAR(1))");
   variable("MEN_VAR1") = value::Value(1);
   keys({kEnter, kEnter});
-  type("newuserlist");
+  type("table_audit");
   keys({kEnter, kEsc, kEsc});
   EXPECT_TRUE(O_DBU31()) << "no error box waits for Esc";
-  EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.NEWUSERLIST");
+  EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.TABLE_AUDIT");
   start_again();
   log_on("scott", "tiger");
-  EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.NEWUSERLIST");
+  EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.TABLE_AUDIT");
   EXPECT_EQ(variable("AUDIT_TABL").text(), "SCOTT.TABLE_AUDIT");
 }
 

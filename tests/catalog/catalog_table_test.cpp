@@ -153,6 +153,48 @@ TEST_F(CatalogTableTest, AnEditedViewNameReachesViewCol2) {
   EXPECT_EQ(stored_rows()[20].column, pad("VIEW_NAME", 20));
 }
 
+// A row may name only the dictionary objects the screens read, and only
+// plain names: a user's own table, or a column that is an expression, is
+// refused with its row, and the lists read from the defaults.
+TEST_F(CatalogTableTest, ARowNamingWhatNoCatalogMayIsRefused) {
+  struct Case {
+    int row;
+    const char* table;
+    const char* column;
+    const char* told;
+  };
+  for (const Case& c : {Case{1, "EMP", "XXXXXXXXXXXX", "row 1: SCOTT.EMP"},
+                        Case{6, "SCOTT.EMP", "XXXXXXXXXXXX", "row 6: SCOTT.SCOTT.EMP"},
+                        Case{2, "SYSUSERLIST", "LOWER(X)", "row 2: LOWER(X)"}}) {
+    SCOPED_TRACE(c.told);
+    log_on("scott", "tiger");
+    element("A_TABLE", c.row) = Value(pad(c.table, 20));
+    element("A_COL", c.row) = Value(pad(c.column, 20));
+    rebuild_catalog();
+    EXPECT_EQ(status_messages().back(), std::string(kRefusedCatalogMessage) + c.told);
+    EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.SYSUSERLIST");
+    EXPECT_EQ(variable("AUDIT_TABL").text(), "SCOTT.TABLE_AUDIT");
+    EXPECT_EQ(variable("USER_COL1").text_or_empty().substr(0, 8), "Username");
+    start_again();
+    log_on("scott", "tiger");  // the refused row is stored, and refused again
+    EXPECT_EQ(status_messages().back(), std::string(kRefusedCatalogMessage) + c.told);
+    access::O_INSTRU("DELETE FROM Kepla_Catalog");
+    access::O_COMMIT();
+    start_again();
+  }
+}
+
+// The catalog is the logon's own table: every statement names it under the
+// user's schema.
+TEST_F(CatalogTableTest, TheCatalogIsReadUnderTheUsersOwnName) {
+  log_on("system", "manager");
+  access::O_INSTRU("CREATE TABLE Kepla_Catalog(OWNER CHAR(20), TABLE_NAME CHAR(20), COL_NAME CHAR(20))");
+  release_logons();
+  log_on("scott", "tiger");
+  EXPECT_EQ(stored_rows(), default_rows("SCOTT"));
+  EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.SYSUSERLIST");
+}
+
 // A rebuild whose work fails at any point (each pool request in turn
 // refused) leaves the table with either all the rows it had or all the new
 // ones, never without rows: the user's catalog is never lost. Failures

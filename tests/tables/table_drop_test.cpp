@@ -6,6 +6,7 @@
 
 #include "tables/table_drop.h"
 #include "tables/tables_fixture.h"
+#include "value/text.h"
 
 namespace kepla::tables::testing {
 namespace {
@@ -27,7 +28,10 @@ TEST_F(TableDropTest, OwnTableAsksForConfirmation) {
   run_script();
   EXPECT_EQ(text_at(16, 11, 20), " Hit Enter to Delete");
   EXPECT_EQ(text_at(17, 12, 20), "   Esc to Ignore    ");
-  EXPECT_EQ(text_at(15, 10, 1), "╔");
+  // The box names the table it drops and its rows, on the rows above.
+  EXPECT_EQ(text_at(13, 10, 1), "╔");
+  EXPECT_EQ(trimmed_at(14, 12, 20), "SCOTT.ZZ_DROPME");
+  EXPECT_EQ(trimmed_at(15, 12, 20), "0 Rows");
   EXPECT_EQ(colour_at(16, 11), "W+/R");
 
   add_keys({kEnter});
@@ -52,13 +56,19 @@ TEST_F(TableDropTest, DroppedTableLeavesTheListAndTheHighlightGoesToTheLast) {
   EXPECT_EQ(describe("ZZ_KEEP").size(), 1u);
 }
 
-TEST_F(TableDropTest, EscInTheConfirmationDropsNothing) {
+TEST_F(TableDropTest, EscInTheConfirmationDropsNothingAndKeepsTheHighlight) {
   run("CREATE TABLE ZZ_DROPME(A NUMBER)");
   add_text("D");  // DEPT, not the last entry
-  add_keys({kDel, kEsc});
+  add_keys({kDel});
+  run_script();
+  EXPECT_EQ(trimmed_at(14, 12, 20), "SCOTT.DEPT");
+  EXPECT_EQ(trimmed_at(15, 12, 20), "4 Rows");
+  const int dept = highlighted_row();
+  add_keys({kEsc});
   run_script();
   EXPECT_EQ(listed_names().back(), "ZZ_DROPME");
-  EXPECT_EQ(highlighted_row(), 3 + static_cast<int>(listed_names().size()) - 1);
+  EXPECT_EQ(highlighted_row(), dept);
+  EXPECT_EQ(trimmed_at(dept, 2, 33), "DEPT");
   EXPECT_EQ(describe("DEPT").size(), 3u);
 }
 
@@ -110,6 +120,35 @@ TEST_F(TableDropTest, RefusedDropShowsTheErrorAndKeepsTheList) {
   EXPECT_EQ(variables.at("CREA_ELEM").number(), 2);
   EXPECT_EQ(variables.at("TNAME").array()->at(0).text(), "NOT_THERE");
   EXPECT_EQ(access::O_ERRNO().number_or_zero(), 0);
+}
+
+// Names of every character the embedded engine's names allow ($, #, _,
+// digits) go into the statements quoted, as the same names: F4 browses the
+// table, Enter shows its structure and Del drops it alone.
+TEST_F(TableDropTest, ANameOfEveryAllowedCharacterIsActedOnExactly) {
+  run("CREATE TABLE ZZ$#_9(A NUMBER)");
+  run("INSERT INTO ZZ$#_9 VALUES (7)");
+  run("CREATE TABLE ZZ(B NUMBER)");
+  add_text("Z");
+  add_keys({screen::kDown});  // ZZ$#_9 sorts after ZZ
+  run_script();
+  ASSERT_EQ(trimmed_at(highlighted_row(), 2, 33), "ZZ$#_9");
+  add_keys({screen::kF4});
+  run_script();
+  EXPECT_EQ(trimmed_at(2, 2, 10), "A");
+  EXPECT_EQ(value::trim(text_at(4, 2, 10)), "7");
+  add_keys({kEsc, kEnter});
+  run_script();
+  EXPECT_EQ(text_at(10, 12, 2), ">A");
+  add_keys({kEsc, screen::kDel});
+  run_script();
+  EXPECT_EQ(trimmed_at(14, 12, 20), "SCOTT.ZZ$#_9");
+  EXPECT_EQ(trimmed_at(15, 12, 20), "1 Row");
+  add_keys({kEnter});
+  run_script();
+  EXPECT_EQ(trimmed_at(24, 12, 52), "Table Deleted");
+  EXPECT_TRUE(describe("ZZ$#_9").empty());
+  EXPECT_EQ(describe("ZZ").size(), 1u);
 }
 
 }  // namespace

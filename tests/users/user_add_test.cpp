@@ -261,10 +261,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputCase{"1st", "pw", "Invalid User Name", "ST"},
                       BadInputCase{"a-b", "pw", "Invalid User Name", "A"},
                       BadInputCase{"scott,mallory", "pw", "Invalid User Name", "MALLORY"},
-                      BadInputCase{"mallory", "", "Invalid Password", "MALLORY"},
-                      BadInputCase{"mallory", "pw,dba to scott", "Invalid Password", "MALLORY"},
-                      BadInputCase{"mallory", "\"pw\"", "Invalid Password", "MALLORY"},
-                      BadInputCase{"mallory", "x identified by", "Invalid Password", "MALLORY"}));
+                      BadInputCase{"mallory", "", "Invalid Password", "MALLORY"}));
+
+// A password the field takes goes to the server as one quoted name,
+// whatever it holds; the embedded engine keeps Oracle's rule, and its
+// refusal is told with that rule, nothing created.
+class UserAddEnginePasswordTest : public UserAddTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UserAddEnginePasswordTest, APasswordOutsideOraclesRuleIsToldTheRule) {
+  add_keys({kIns});
+  fill_form("mallory", GetParam(), "D");
+  add_keys({kEnter, kEnter});
+  run_script();
+  EXPECT_NE(row_text(24).find(" Error:Password: A Letter, Then Letters, Digits"), std::string::npos)
+      << row_text(24);
+  add_keys({kEsc});
+  run_script();
+  EXPECT_EQ(trimmed_at(11, 22, 30), "MALLORY");  // kept for correction
+  add_keys({kEsc, kEsc, kEsc});
+  run_script();
+  EXPECT_EQ(listed_names(), (std::vector<std::string>{"SCOTT", "SYSTEM"}));
+  EXPECT_EQ(rights_of("SCOTT", "TIGER"), (Rights{true, true, false}));
+  EXPECT_FALSE(rights_of("MALLORY", "PW").logs_on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, UserAddEnginePasswordTest,
+                         ::testing::Values("pw,dba to scott", "\"pw\"", "x identified by", "1pw", "ünï"));
+
 
 TEST_F(UserAddTest, OperatorWhoIsNoDbaGetsTheServersRefusal) {
   release_logons();

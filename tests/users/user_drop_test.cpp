@@ -181,11 +181,15 @@ TEST_F(UserDropTest, RefusedRevokeOfAUserTheServerDoesNotKnowKeepsTheList) {
 
 TEST_F(UserDropTest, ListedNameThatIsNoPlainNameRunsNothing) {
   value::ScreenScope scope;
+  // The name goes over whole, as one quoted name: the engine refuses what is
+  // no user name of its own, and a blank name runs nothing at all.
   declare_lists({value::Value("SCOTT FROM X"), value::Value("   ")});
+  const char* refusals[] = {" Error:ORA-00439: feature not enabled: names in quotes othe",
+                            " Error:Name Cannot Be Used In A Statement"};
   for (std::size_t i : {1u, 2u}) {
     keys({'C', kEnter});
     EXPECT_THROW(USER_DEL(i), screen::ScriptExhausted);
-    EXPECT_EQ(trimmed_at(24, 5, 60), " Error:Invalid User Name") << i;
+    EXPECT_EQ(trimmed_at(24, 5, 60), refusals[i - 1]) << i;
     keys({'C', kEnter, kEsc});
     EXPECT_TRUE(USER_DEL(i));
     EXPECT_EQ(variable("USER_COL").array()->size(), 2u);

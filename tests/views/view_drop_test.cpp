@@ -22,7 +22,9 @@ TEST_F(ViewDropTest, OwnViewIsDroppedAfterConfirmation) {
   run_screen_until_keys_used();
   EXPECT_EQ(text_at(16, 11, 20), " Hit Enter to Delete");
   EXPECT_EQ(text_at(17, 12, 20), "   Esc to Ignore    ");
-  EXPECT_EQ(text_at(15, 10, 1), "╔");
+  // The box names the view it drops, on the row above.
+  EXPECT_EQ(text_at(14, 10, 1), "╔");
+  EXPECT_EQ(trimmed_at(15, 12, 20), "SCOTT.ZZ_DROPME");
   EXPECT_EQ(colour_at(16, 11), "W+/R");
 
   keys({kDown, kDel, kEnter});

@@ -22,6 +22,18 @@ constexpr const char* kSettings =
     "SET standard_conforming_strings = on; SET datestyle = 'ISO, DMY'; "
     "SET intervalstyle = 'postgres'; SET bytea_output = 'hex'; SELECT pg_catalog.pg_is_in_recovery()";
 
+// The session's search path: the schema of the role's name when the role
+// owns it, else none. pg_catalog, not named, is searched first, so no name
+// KEPLA or the user writes unqualified (a table, a function, an operator)
+// can be found in a schema another role may create in, such as public;
+// an unqualified name is the user's own object, as in Oracle. Written with
+// what the role's own search path cannot redirect.
+constexpr const char* kSearchPath =
+    "SELECT pg_catalog.set_config('search_path', COALESCE((SELECT pg_catalog.quote_ident(n.nspname) "
+    "FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) n.nspowner "
+    "WHERE n.nspname OPERATOR(pg_catalog.=) CURRENT_USER AND r.rolname OPERATOR(pg_catalog.=) CURRENT_USER), "
+    "''), false)";
+
 class PgConnection final : public Connection {
  public:
   PgConnection(std::unique_ptr<Session> s, bool read_only) : s_(std::move(s)), read_only_(read_only) {}
@@ -115,6 +127,11 @@ Error log_on(std::string_view uri, std::string_view user, std::string_view passw
   Error e = set ? Error{} : server_error(conn, res);
   const bool read_only = set && std::string_view(PQgetvalue(res, 0, 0)) == "t";
   PQclear(res);
+  if (!e) {
+    res = PQexec(conn, kSearchPath);
+    e = PQresultStatus(res) == PGRES_TUPLES_OK ? Error{} : server_error(conn, res);
+    PQclear(res);
+  }
   if (e) {
     PQfinish(conn);
     return e;

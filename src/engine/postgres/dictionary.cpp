@@ -6,8 +6,17 @@ namespace kepla::engine::postgres {
 
 namespace {
 
-// A name as Oracle shows it, cut to Oracle's 30 characters.
-#define KEPLA_NAME(x) "(CASE WHEN " x " = lower(" x ") THEN upper(" x ") ELSE " x " END)::varchar(30)"
+// A name as Oracle shows it (dictionary.h).
+#define KEPLA_SHOWN(x)                                                                               \
+  "(CASE WHEN " x " ~ '^[a-z][a-z0-9_$#]*$' THEN pg_catalog.upper(" x ") "                          \
+  "WHEN " x " ~ '^[A-Z][A-Z0-9_$#]*$' THEN '\"' OPERATOR(pg_catalog.||) " x " OPERATOR(pg_catalog.||) '\"' " \
+  "ELSE " x "::text END)"
+// A shown name longer than Oracle's 30 characters is cut to 29 and marked
+// with an ellipsis, which no statement carries (access/quoted_name.h): a
+// cut name could be another object's.
+#define KEPLA_NAME(x)                                                                          \
+  "(CASE WHEN pg_catalog.length(" KEPLA_SHOWN(x) ") > 30 THEN pg_catalog.left(" KEPLA_SHOWN(x) \
+  ", 29) OPERATOR(pg_catalog.||) '…' ELSE " KEPLA_SHOWN(x) " END)::varchar(30)"
 
 // The schemas whose objects psql lists.
 #define KEPLA_USER_SCHEMA(n)                                                              \
@@ -150,6 +159,7 @@ constexpr Entry kDictionary[] = {
 #undef KEPLA_SEQUENCE_COLUMNS
 #undef KEPLA_SEQUENCE_FROM
 #undef KEPLA_NAME
+#undef KEPLA_SHOWN
 #undef KEPLA_USER_SCHEMA
 #undef KEPLA_USER_SYNONYMS
 

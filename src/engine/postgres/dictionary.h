@@ -5,9 +5,13 @@
 // the live catalog. They list what psql lists: the tables and views of
 // every schema but the system ones, roles but the predefined pg_ ones.
 //
-// Names are shown as Oracle shows them: a name PostgreSQL keeps in lower
-// case in capitals, any other as it is. Rights follow the mapping of
-// rights.h.
+// Names are shown as Oracle shows them: a name that Oracle would have
+// stored in capitals (a valid identifier, which PostgreSQL keeps in lower
+// case) in capitals; a name PostgreSQL keeps in capitals, which would show
+// the same, between double quotes ("EMP" beside emp's EMP); any other
+// exactly as it is (MixedCase, ünï表). So each shown name, quoted in a
+// statement, is that object's own (statement_text.h's pg_name). Rights
+// follow the mapping of rights.h.
 #pragma once
 
 #include <string_view>

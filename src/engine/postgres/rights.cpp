@@ -134,7 +134,11 @@ Error run_rights(Session& s, const RightsCommand& c) {
     if (c.resource && state.schema) step("REVOKE CREATE ON SCHEMA " + role + " FROM " + role);
     if (c.dba) step("ALTER ROLE " + role + " NOSUPERUSER");
   }
-  if (Error e = s.run_ddl(std::move(steps))) return e;
+  if (Error e = s.run_ddl(std::move(steps))) {
+    // A session that made the role in between: Oracle's conflict, named.
+    if (e.code == kUserConflict) return make_error(kUserConflict, capitals(c.role));
+    return e;
+  }
   // PostgreSQL only warns when a REVOKE on a schema finds nothing it may
   // take: a right that stays was not the user's to take.
   if (!c.grant && c.resource && state.schema_create) {

@@ -48,6 +48,9 @@ constexpr StateCode kStates[] = {
     {"42P01", kSequenceNotFound, "sequence \""},
     {"42809", kSequenceNotFound, "is not a sequence"},
     {"23505", kDuplicateKeys, "could not create unique index"},
+    // Two sessions making the same role at once: the loser meets the
+    // catalog's own unique index.
+    {"23505", kUserConflict, "pg_authid_rolname_index"},
     {"23505", kUniqueViolated},
     {"23502", kNotNull},
     {"22001", kValueTooLarge},
@@ -93,6 +96,9 @@ constexpr StateCode kStates[] = {
     // is back; PostgreSQL keeps the views' tables.
     {.state = "2BP01", .code = kFeatureNotEnabled, .feature = "dropping what views depend on (drop the views first)"},
     {"42P01", kTableNotFound},
+    // No schema of the user's own to create in: Oracle's user without
+    // RESOURCE.
+    {"3F000", kInsufficientPrivileges, "no schema has been selected to create in"},
     {"3F000", kTableNotFound},
     {"42809", kTableNotFound},
     {"42703", kInvalidColumnName},
@@ -105,6 +111,7 @@ constexpr StateCode kStates[] = {
     {"42601", kInvalidSql},
     {"42P07", kNameInUse},
     {"42P06", kNameInUse},
+    {"42710", kUserConflict, "role \""},
     {"42710", kNameInUse},
     {"42701", kDuplicateColumn},
     {"42704", kTableNotFound},

@@ -43,6 +43,7 @@ int statement_kind(const std::vector<Token>& t, bool& ddl) {
   if (first.is_word("ROLLBACK")) return kKindRollback;
   if (first.is_word("GRANT")) return kKindGrant;
   if (first.is_word("REVOKE")) return kKindRevoke;
+  if (first.is_word("LOCK") && second.is_word("TABLE")) return kKindLockTable;
   if (first.is_word("CREATE") || first.is_word("DROP") || first.is_word("ALTER") ||
       first.is_word("COMMENT") || first.is_word("TRUNCATE") || first.is_word("RENAME")) {
     ddl = true;
@@ -121,7 +122,10 @@ class Writer {
       }
       switch (k.kind) {
         case TokenKind::kWord:
-          if (k.upper == "ROWID") {
+          // DDL this writer does not read goes over as written.
+          if (out_.kind == kKindOtherDdl) {
+            emit(k.text);
+          } else if (k.upper == "ROWID") {
             out_.uses_rowid = true;
             emit("ctid");
           } else if (k.upper == "SYSDATE") {
@@ -241,12 +245,49 @@ Shape rowid_shape(const std::vector<Token>& t, StatementText& out) {
 
 }  // namespace
 
+Error read_lock_table(const dialect::Tokens& tokens, std::string& object) {
+  const std::vector<Token>& t = tokens.tokens;
+  std::size_t i = 2;
+  if (!is_name(t[i])) return make_error(kInvalidTableName);
+  object = pg_name(t[i++]);
+  if (t[i].is_punct(".")) {
+    if (!is_name(t[i + 1])) return make_error(kInvalidTableName);
+    object += "." + pg_name(t[i + 1]);
+    i += 2;
+  }
+  if (!t[i++].is_word("IN")) return make_error(kMissingKeyword);
+  while (t[i].is_word("ROW") || t[i].is_word("SHARE") || t[i].is_word("EXCLUSIVE")) ++i;
+  if (!t[i++].is_word("MODE")) return make_error(kMissingKeyword);
+  if (t[i].is_word("NOWAIT")) ++i;
+  if (t[i].kind != TokenKind::kEnd) return make_error(kNotProperlyEnded);
+  return {};
+}
+
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
 std::string pg_name(const Token& token) {
   if (token.kind != TokenKind::kQuotedName) return token.text;
   std::string name = token.text;
-  const bool capitals = std::none_of(name.begin(), name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
-  if (capitals)
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Only what Oracle would have stored in capitals is PostgreSQL's folded
+  // name ("EMP" is emp); any other quoted name is exactly that name.
+  const auto in_capitals = [](const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  };
+  if (in_capitals(name) && dialect::valid_identifier(name)) {
+    name = lower(name);
+  } else if (name.size() > 2 && name.front() == '"' && name.back() == '"' &&
+             in_capitals(name.substr(1, name.size() - 2)) && dialect::valid_identifier(name.substr(1, name.size() - 2))) {
+    // The dictionary's form of a name PostgreSQL keeps in capitals ("EMP"
+    // between its quotes): that name exactly.
+    name = name.substr(1, name.size() - 2);
+  }
   std::string out = "\"";
   for (char c : name) {
     if (c == '"') out += '"';
@@ -356,6 +397,15 @@ Error write_statement(const dialect::Tokens& tokens, StatementText& out) {
   for (const Token& k : t)
     if (k.is_punct(";")) return make_error(kInvalidCharacter);
   out.ddl = ddl;
+  const bool role_statement =
+      ddl && t.size() > 2 && (t[1].is_word("ROLE") || t[1].is_word("USER") || t[1].is_word("GROUP"));
+  // A password goes to the server only as GRANT ... IDENTIFIED BY's hash
+  // (rights.h): any other statement that carries one (ALTER USER ...
+  // IDENTIFIED BY, CREATE ROLE ... PASSWORD) is refused here, before its
+  // text could reach the server or its log.
+  for (const Token& k : t)
+    if (k.is_word("IDENTIFIED") || (role_statement && k.is_word("PASSWORD")))
+      return make_error(kFeatureNotEnabled, "passwords but by GRANT ... IDENTIFIED BY");
   if (out.kind == kKindCreateTablespace || out.kind == kKindDropTablespace) return write_tablespace(t, out);
   if (out.kind == kKindSelect) out.shape = rowid_shape(t, out);
   return Writer(t, out).write();

@@ -72,8 +72,16 @@ struct StatementText {
 // kind, ORA-00911 for tokens the tokenizer refused.
 Error write_statement(const dialect::Tokens& tokens, StatementText& out);
 
+// The table of LOCK TABLE [owner.]name IN mode MODE [NOWAIT], as PostgreSQL
+// reads it, into object (the mode is not kept: statements.h holds the
+// table the way a query does). ORA-00903, 00905 or 00933 for another shape.
+Error read_lock_table(const dialect::Tokens& tokens, std::string& object);
+
 // A name as PostgreSQL reads it: a word (which PostgreSQL folds), or a
-// quoted name, in lower case when all in capitals.
+// quoted name, in lower case when it is a valid identifier in capitals (as
+// Oracle would have stored it), the name inside when it is such an
+// identifier between double quotes (the dictionary's form of a name
+// PostgreSQL keeps in capitals: dictionary.h), else exactly as quoted.
 std::string pg_name(const dialect::Token& token);
 
 // A text as a literal: 'it''s'.

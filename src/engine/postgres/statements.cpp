@@ -305,6 +305,52 @@ class ChangeStatement final : public BoundStatement {
 
 // DDL, rights, sequence and transaction statements: nothing to bind or
 // fetch.
+// LOCK TABLE: holds the table while the statement is open, as an open
+// query over it would: a cursor over the table is declared in the
+// session's transaction and kept until the statement is closed, and the
+// transaction (with the lock every query takes) ends with it when nothing
+// else keeps it open. Another session's DROP, ALTER or TRUNCATE of the
+// table waits meanwhile; its rows stay free to change.
+class HoldStatement final : public Statement {
+ public:
+  HoldStatement(Session& s, std::string object) : s_(s), object_(std::move(object)) {}
+  ~HoldStatement() override { release(); }
+  int kind() const override { return kKindLockTable; }
+  int placeholder_count() const override { return 0; }
+  const std::vector<int>& placeholders() const override { return kNoPlaceholders; }
+  const std::vector<ColumnInfo>& columns() const override { return kNoColumns; }
+  Error bind(int, Cell) override { return make_error(kBadBindPosition); }
+  Error execute() override {
+    release();
+    cursor_ = s_.cursor_name("kepla_h");
+    if (Error e = s_.run("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR SELECT FROM " + object_, {}, nullptr,
+                         Session::Effect::kCursor))
+      return e;
+    transaction_ = s_.transaction();
+    open_ = true;
+    return {};
+  }
+  Error fetch(Row&, bool& end) override {
+    end = true;
+    return make_error(kFetchOutOfSequence);
+  }
+  std::int64_t rows_processed() const override { return 0; }
+  void cancel() override { release(); }
+
+ private:
+  void release() {
+    if (!open_) return;
+    open_ = false;
+    s_.cursor_finished(cursor_, transaction_);
+  }
+
+  Session& s_;
+  std::string object_;
+  std::string cursor_;
+  unsigned transaction_ = 0;
+  bool open_ = false;
+};
+
 class CommandStatement final : public Statement {
  public:
   enum class What { kDdl, kRights, kSequence, kCommit, kRollback };
@@ -686,6 +732,12 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, CatalogCache& cata
     const int kind = sequence.create ? kKindCreateSequence : kKindDropSequence;
     statement = std::make_unique<CommandStatement>(s, catalog, kind, CommandStatement::What::kSequence,
                                                    std::vector<Step>(), RightsCommand{}, std::move(sequence));
+    return {};
+  }
+  if (tokens.tokens.size() > 2 && tokens.tokens[0].is_word("LOCK") && tokens.tokens[1].is_word("TABLE")) {
+    std::string object;
+    if (Error e = read_lock_table(tokens, object)) return e;
+    statement = std::make_unique<HoldStatement>(s, std::move(object));
     return {};
   }
   StatementText text;

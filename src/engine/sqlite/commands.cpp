@@ -1,11 +1,13 @@
 #include "engine/sqlite/commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 
+#include "engine/dialect/names.h"
 #include "engine/dialect/sequence_options.h"
 #include "engine/dialect/token_cursor.h"
 #include "engine/errors.h"
@@ -373,6 +375,16 @@ bool is_command(const dialect::Tokens& tokens) {
   return false;
 }
 
+namespace {
+
+// A password by Oracle's rule, compared without regard to case.
+bool valid_password(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return dialect::valid_identifier(text);
+}
+
+}  // namespace
+
 Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command& c) {
   Reader r(tokens.tokens);
   if (r.word("COMMIT") || r.word("ROLLBACK")) {
@@ -389,6 +401,9 @@ Error parse_command(const dialect::Tokens& tokens, std::string_view sql, Command
       if (k.kind == dialect::TokenKind::kWord || k.kind == dialect::TokenKind::kNumber) c.password = k.upper;
       else if (k.kind == dialect::TokenKind::kQuotedName) c.password = k.text;
       else return make_error(kMissingPassword);
+      // Oracle's rule, in quotes too: a letter, then letters, digits, _ $ #.
+      if (k.kind == dialect::TokenKind::kQuotedName && !valid_password(k.text))
+        return make_error(kMissingPassword);
       if (c.password.empty() || c.password.size() > 30) return make_error(kMissingPassword);
       c.has_password = true;
       r.skip();

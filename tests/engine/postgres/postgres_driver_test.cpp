@@ -228,7 +228,8 @@ TEST_F(PostgresDriver, RightsHoldBothWays) {
 }
 
 // The password is hashed before it leaves KEPLA: the server's log of every
-// statement and its catalog hold only the SCRAM hash.
+// statement and its catalog hold only the SCRAM hash; a statement that
+// would carry one otherwise never reaches the server.
 TEST_F(PostgresDriver, PasswordsNeverTravelInClear) {
   const char* log = std::getenv("KEPLA_TEST_POSTGRES_LOG");
   ASSERT_NE(log, nullptr) << "KEPLA_TEST_POSTGRES_LOG names the server's log";
@@ -238,6 +239,18 @@ TEST_F(PostgresDriver, PasswordsNeverTravelInClear) {
   ASSERT_TRUE(system);
   ASSERT_FALSE(run(*system, "GRANT CONNECT TO SECRETIVE IDENTIFIED BY Sesame4711"));
   ASSERT_TRUE(logon("SECRETIVE", "Sesame4711"));
+  // Statements that would carry a password as written are refused before
+  // they leave KEPLA, and nothing of them is rewritten.
+  for (const char* typed : {"ALTER USER bobby IDENTIFIED BY Zed7Secret", "alter user SECRETIVE identified by Zed7Secret",
+                            "CREATE USER bobby IDENTIFIED BY Zed7Secret", "CREATE ROLE bobby PASSWORD 'Zed7Secret'",
+                            "ALTER ROLE secretive PASSWORD 'Zed7Secret'"})
+    EXPECT_EQ(run(*system, typed).code, 439) << typed;
+  {
+    std::unique_ptr<Connection> refused;
+    EXPECT_EQ(engine::connect("SECRETIVE", "Zed7Secret", refused).code, 1017);
+  }
+  // A column of that name is no password.
+  EXPECT_FALSE(run(*system, "CREATE TABLE ACCOUNTS(PASSWORD CHAR(10))"));
   auto stored = rows(*system, "SELECT rolpassword FROM pg_authid WHERE rolname = 'secretive'");
   EXPECT_EQ(text(stored[0].cells[0]).rfind("SCRAM-SHA-256$", 0), 0u);
   system.reset();
@@ -246,6 +259,8 @@ TEST_F(PostgresDriver, PasswordsNeverTravelInClear) {
   const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("CREATE ROLE \"secretive\""), std::string::npos) << "statements were not logged";
   EXPECT_EQ(all.find("Sesame4711"), std::string::npos);
+  EXPECT_EQ(all.find("Zed7Secret"), std::string::npos);
+  EXPECT_EQ(all.find("upper(current_user) bobby"), std::string::npos);
 }
 
 TEST_F(PostgresDriver, TransactionsFollowOracle) {
@@ -456,7 +471,13 @@ TEST_F(PostgresDriver, TheCatalogCacheFollowsChangesMadeElsewhere) {
     ASSERT_FALSE(scott->prepare("SELECT C FROM T", st));
     EXPECT_EQ(st->columns()[0].size, 20);
   }
-  EXPECT_EQ(columns("SELECT * FROM SHARED"), "A");
+  // An unqualified name is the user's own object: public's table of that
+  // name is not found, the user's own is once it is made.
+  EXPECT_EQ(columns("SELECT * FROM PUBLIC.SHARED"), "A");
+  {
+    std::unique_ptr<Statement> st;
+    EXPECT_EQ(scott->prepare("SELECT * FROM SHARED", st).code, 942);
+  }
   ASSERT_TRUE(server_.admin("SET ROLE scott; CREATE TABLE scott.shared(d numeric)"));
   EXPECT_EQ(columns("SELECT * FROM SHARED"), "D");
   ASSERT_FALSE(run(*scott, "DROP TABLE T"));

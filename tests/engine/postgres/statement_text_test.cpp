@@ -36,6 +36,19 @@ TEST(StatementText, WritesKeplasStatementsForPostgres) {
        "timestamp(0) , F text ) TABLESPACE USERS"},
       {"CREATE TABLE Q AS SELECT DATE_COL FROM R", "CREATE TABLE Q AS SELECT DATE_COL FROM R"},
       {"CREATE UNIQUE INDEX I ON T (A DESC) SPACE USERS", "CREATE UNIQUE INDEX I ON T ( A DESC ) TABLESPACE USERS"},
+      // A quoted name is the object's own: folded only when Oracle would
+      // have stored it in capitals, else exactly as quoted.
+      {"DROP TABLE \"SCOTT\".\"zz2 cascade\"", "DROP TABLE \"scott\" . \"zz2 cascade\""},
+      {"DROP TABLE \"SCOTT\".\"aa, victim\"", "DROP TABLE \"scott\" . \"aa, victim\""},
+      {"DROP VIEW \"MY TABLE\"", "DROP VIEW \"MY TABLE\""},
+      {"SELECT * FROM \"MixedTab\"", "SELECT * FROM \"MixedTab\""},
+      // The dictionary's form of a name PostgreSQL keeps in capitals.
+      {"SELECT * FROM \"\"\"EMP\"\"\"", "SELECT * FROM \"EMP\""},
+      {"SELECT * FROM \"\"\"E P\"\"\"", "SELECT * FROM \"\"\"E P\"\"\""},
+      {"SELECT * FROM \"EMP$#\", \"ünï表\", \"o'q\"\"x\"", "SELECT * FROM \"emp$#\" , \"ünï表\" , \"o'q\"\"x\""},
+      // DDL this driver does not read goes over as written.
+      {"ALTER TABLE T ADD (U CHAR(3))", "ALTER TABLE T ADD ( U CHAR ( 3 ) )"},
+      {"COMMENT ON TABLE T IS 'USER'", "COMMENT ON TABLE T IS 'USER'"},
   };
   for (const auto& [sql, pg] : cases) EXPECT_EQ(written(sql).sql, pg) << sql;
 }
@@ -110,6 +123,10 @@ TEST(ServerError, OneTableFromSqlstateToOracle) {
       {"42704", "index \"i\" does not exist", 1418},
       {"42704", "type \"varray\" does not exist", 902},
       {"42704", "role \"x\" does not exist", 1918},
+      // Two sessions making one role: Oracle's conflict of user names.
+      {"23505", "duplicate key value violates unique constraint \"pg_authid_rolname_index\"", 1920},
+      {"42710", "role \"x\" already exists", 1920},
+      {"3F000", "no schema has been selected to create in", 1031},
       {"22003", "numeric field overflow", 1438},
       {"22001", "value too long for type character varying(5)", 1401},
       {"57014", "canceling statement due to user request", 1013},
