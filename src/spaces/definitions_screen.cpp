@@ -88,11 +88,12 @@ int TABLES_CHOIC(int mode, int item, int /*row*/) {
       return screen::kChoiceClose;
     case screen::kEnter:
     case screen::kF4:
-      if (at != 0) {
-        browse::TV_BROWSE(lists::qualified_name(value::element(v.list.SPC_TOWN, at),
-                                                value::element(v.list.SPC_TNAM, at)),
-                          1, 1, 21, 79);
-      }
+      if (at == 0) return screen::kChoiceContinue;
+      if (const auto table = lists::qualified_name(value::element(v.list.SPC_TOWN, at),
+                                                   value::element(v.list.SPC_TNAM, at)))
+        browse::TV_BROWSE(*table, 1, 1, 21, 79);
+      else
+        lists::refuse_name();
       return screen::kChoiceContinue;
     default:
       return screen::kChoiceContinue;
@@ -105,8 +106,7 @@ void show_tables(DefinitionsVisit& v, std::size_t item) {
   const std::size_t count = load_space_tables(v.list, item);
   Value shown(value::make_array(count));
   for (std::size_t pos = 1; pos <= count; ++pos) {
-    (*shown.array())[pos - 1] =
-        Value(lists::qualified_name(value::element(v.list.SPC_TOWN, pos), value::element(v.list.SPC_TNAM, pos)));
+    (*shown.array())[pos - 1] = Value(entry_text(v.list.SPC_TOWN, pos) + "." + entry_text(v.list.SPC_TNAM, pos));
   }
   screen::set_colour(variable_text("P_COLAWIND"));
   screen::clear_region(15, 41, 20, 74);

@@ -9,9 +9,10 @@
 
 namespace kepla::spaces {
 
-// Drops entry p of list once Enter confirms it (a name that is not a plain
-// name is never sent: "Not a Plain Name !"); the server's refusal is shown
-// by KEP_ERROR, success by "Space Deleted" and the lists read again.
+// Drops entry p of list once Enter confirms it, by its exact quoted name (a
+// name no statement can carry is refused, lists::refuse_name); the server's
+// refusal is shown by KEP_ERROR, success by "Space Deleted" and the lists
+// read again.
 // Returns the position (from 1) the list starts again at.
 std::size_t SP_DEL(SpaceList& list, std::size_t p);
 

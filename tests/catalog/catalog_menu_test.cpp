@@ -1,6 +1,7 @@
 // The Catalog menu on a real database: its messages, the pull-down, the
 // five definition screens and their forms, and the rebuild on leaving.
 #include "catalog/catalog_menu.h"
+#include "catalog/catalog_table.h"
 
 #include <gtest/gtest.h>
 
@@ -142,13 +143,12 @@ TEST_F(CatalogMenuTest, TypedLettersAreStoredInCapitalsAndReachViewCol2) {
 // positions of its field, and the rebuild must still fit the catalog's
 // Char(20) column instead of being refused by the server.
 TEST_F(CatalogMenuTest, EditedUserTableNameIsStoredByTheRebuild) {
-  run("CREATE TABLE NEWUSERLIST (USERNAME CHAR(30), CONNECTAUTH CHAR(1), RESOURCEAUTH CHAR(1), "
-      "DBAAUTH CHAR(1))");
   variable("MEN_VAR1") = value::Value(1);
   keys({kEnter, kEnter});
   type("table_audit");
-  keys({kEnter, kEsc, kEsc});
-  EXPECT_TRUE(O_DBU31()) << "no error box waits for Esc";
+  // TABLE_AUDIT lacks the users' columns: the warning, then Enter saves.
+  keys({kEnter, kEsc, kEsc, kEsc, kEnter});
+  EXPECT_TRUE(O_DBU31());
   EXPECT_EQ(variable("USER_TABLE").text(), "SCOTT.TABLE_AUDIT");
   start_again();
   log_on("scott", "tiger");
@@ -179,10 +179,13 @@ TEST_F(CatalogMenuTest, AnEntryNamingAMissingObjectIsToldBeforeItIsSaved) {
     const char* typed;
     const char* entry;
     const char* message;
+    // A table that is none of the dictionary's is refused when the saved
+    // catalog is read again: the defaults are used.
+    bool refused_when_read;
   };
   const Case cases[] = {
-      {1, 1, "nosuchtab", "USER_TABLE", "Catalog USER_TABLE: SCOTT.NOSUCHTAB does not exist"},
-      {2, 3, "nosuchcol", "AUDIT_COL2", "Catalog AUDIT_TABL: column not in SCOTT.TABLE_AUDIT"},
+      {1, 1, "nosuchtab", "USER_TABLE", "Catalog USER_TABLE: SCOTT.NOSUCHTAB does not exist", true},
+      {2, 3, "nosuchcol", "AUDIT_COL2", "Catalog AUDIT_TABL: column not in SCOTT.TABLE_AUDIT", false},
   };
   for (const Case& c : cases) {
     const auto entry = [&] { return value::trim(variable(c.entry).text()); };
@@ -213,10 +216,17 @@ TEST_F(CatalogMenuTest, AnEntryNamingAMissingObjectIsToldBeforeItIsSaved) {
 
     leave_edited({kEsc, kEnter});
     EXPECT_TRUE(O_DBU31());
-    EXPECT_NE(entry(), kept) << "saved as it is";
-    start_again();
-    log_on("scott", "tiger");
-    EXPECT_NE(entry(), kept) << "saved as it is";
+    if (c.refused_when_read) {
+      EXPECT_EQ(entry(), kept) << "refused when read";
+      bool told = false;
+      for (const std::string& m : status_messages()) told = told || m.starts_with(kRefusedCatalogMessage);
+      EXPECT_TRUE(told) << "the status line says the catalog was refused";
+    } else {
+      EXPECT_NE(entry(), kept) << "saved as it is";
+      start_again();
+      log_on("scott", "tiger");
+      EXPECT_NE(entry(), kept) << "saved as it is";
+    }
     access::O_INSTRU("DROP TABLE Kepla_Catalog");
     start_again();
     log_on("scott", "tiger");

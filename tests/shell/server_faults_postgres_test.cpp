@@ -179,13 +179,16 @@ TEST_F(ServerFaultsOnPostgres, EscCancelsTheBrowsersWaitOnTheServer) {
   EXPECT_EQ(text_at(0, 0, 16), "     Users      ");  // the menu, no new logon asked
 }
 
-TEST_F(ServerFaultsOnPostgres, AViewDroppedWhileBrowsedIsToldOnceAndTheGridCloses) {
+// A browsed view is held: another session's DROP waits until the browser is
+// left (here it gives up after its lock timeout) while the grid goes on
+// reading; once the browser is left the DROP goes through.
+TEST_F(ServerFaultsOnPostgres, AViewBrowsedIsHeldAgainstAnotherSessionsDrop) {
   ASSERT_TRUE(server_.admin("CREATE TABLE scott.big AS SELECT g AS n FROM generate_series(1, 1000) g; "
                             "CREATE VIEW scott.bigv AS SELECT n FROM scott.big; "
                             "ALTER TABLE scott.big OWNER TO scott; ALTER VIEW scott.bigv OWNER TO scott"));
   std::string error;
   bool dropped = false;
-  push_action([&] { dropped = server_.admin("SET lock_timeout = '5s'; DROP VIEW scott.bigv"); });
+  push_action([&] { dropped = server_.admin("SET lock_timeout = '1s'; DROP VIEW scott.bigv"); });
   // Past the first chunk of 200 rows.
   for (int page = 0; page < 15; ++page) push_keys({kPgDn});
   see_status(error);
@@ -197,13 +200,10 @@ TEST_F(ServerFaultsOnPostgres, AViewDroppedWhileBrowsedIsToldOnceAndTheGridClose
         main_menu();
       },
       ScriptExhausted);
-  EXPECT_TRUE(dropped) << server_.error();
+  EXPECT_FALSE(dropped) << "the DROP waited for the browser";
   EXPECT_TRUE(browsed);
-  EXPECT_NE(error.find("ORA-00942"), std::string::npos) << error;
-  // The main menu, with no grid left and no new logon offered.
-  EXPECT_EQ(text_at(0, 0, 16), "     Users      ");
-  EXPECT_EQ(row_text(5).find("│"), std::string::npos) << row_text(5);
-  EXPECT_EQ((row_text(16) + row_text(17)).find("Log On Again"), std::string::npos);
+  EXPECT_EQ(error.find("ORA-"), std::string::npos) << error;
+  EXPECT_TRUE(server_.admin("SET lock_timeout = '5s'; DROP VIEW scott.bigv")) << server_.error();
 }
 
 }  // namespace

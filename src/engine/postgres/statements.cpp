@@ -341,7 +341,9 @@ class HoldStatement final : public Statement {
   void release() {
     if (!open_) return;
     open_ = false;
-    s_.cursor_finished(cursor_, transaction_);
+    // A transaction that changed nothing fails to commit only with its
+    // connection, which the logon's next call reports.
+    (void)s_.cursor_finished(cursor_, transaction_);
   }
 
   Session& s_;
