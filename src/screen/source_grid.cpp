@@ -1,14 +1,22 @@
 #include "screen/source_grid.h"
 
+#include <algorithm>
 #include <string>
 
+#include "screen/format.h"
 #include "screen/input.h"
 #include "screen/keys.h"
+#include "screen/screen.h"
 
 namespace kepla::screen {
 
 SourceGrid::SourceGrid(RowSource& source, int top, int left, int bottom, int right, std::string_view colour_spec)
-    : source_(source), grid_(top, left, bottom, right), page_(bottom - top + 1) {
+    : source_(source),
+      grid_(top, left, bottom, right),
+      frame_row_(bottom + 1),
+      left_(left),
+      right_(right),
+      page_(bottom - top + 1) {
   grid_.set_colour_spec(colour_spec);
   grid_.set_skip([this](int n) { return skip(n); });
   add_new_columns();
@@ -56,11 +64,29 @@ int SourceGrid::skip(int n) {
   return n;
 }
 
+void SourceGrid::draw_position() {
+  const int width = right_ - left_ + 1;
+  if (width < 2) return;
+  std::string line;
+  for (int i = 0; i < width; ++i) line += "─";
+  say(frame_row_, left_, line);
+  if (grid_.columns_beyond_left()) say(frame_row_, left_, "◄");
+  if (grid_.columns_beyond_right()) say(frame_row_, right_, "►");
+  const std::int64_t total = source_.row_count();
+  const bool final_count = source_.count_final();
+  std::string where = "row " + std::to_string(final_count ? std::min(current_, total) : current_);
+  if (final_count) where += " of " + std::to_string(total);
+  where = "┤" + where + "├";
+  const int room = width - 2;
+  if (text_width(where) <= room) say(frame_row_, right_ - text_width(where), where);
+}
+
 int SourceGrid::next_key() {
   while (!grid_.stabilize()) {
     const int key = poll_key();
     if (key != kNoKey) return key;
   }
+  draw_position();
   return wait_key();
 }
 

@@ -12,6 +12,12 @@
 // Keys (act_on_key): Down, Up, Left, Right, PgDn, PgUp (only when a page of
 // rows lies that way, while the count is final), Ctrl+Left and Ctrl+Right
 // pan the columns.
+//
+// The frame line under the window (the caller's frame, one row below the
+// window's bottom) tells where the operator is once the grid is complete:
+// "row n of N" at its right end ("row n" while the count is not final),
+// "◄" at its left end when columns lie left of those shown and "►" at its
+// right end when columns lie right of them; the rest of the line is "─".
 #pragma once
 
 #include <cstddef>
@@ -58,10 +64,12 @@ class SourceGrid {
  private:
   int skip(int n);
   int refuse(int n);
+  void draw_position();
   value::Value cell(std::size_t c) const;
 
   RowSource& source_;
   TableBrowser grid_;
+  int frame_row_, left_, right_;
   std::int64_t page_;
   std::size_t columns_added_ = 0;
   std::int64_t current_ = 1;

@@ -103,6 +103,11 @@ std::vector<int> TableBrowser::visible_columns() const {
   return out;
 }
 
+bool TableBrowser::columns_beyond_right() const {
+  std::vector<int> shown = visible_columns();
+  return !shown.empty() && shown.back() + 1 < column_count();
+}
+
 void TableBrowser::keep_column_visible() {
   if (columns_.empty()) return;
   column_ = std::clamp(column_, 0, column_count() - 1);

@@ -103,6 +103,10 @@ class TableBrowser {
   // The highlighted column (from 1) and line of the data lines (from 1).
   int current_column() const { return column_ + 1; }
   int row_position() const { return highlight_ + 1; }
+  // Whether columns lie beyond the window: left of the first one shown, or
+  // right of the last one shown.
+  bool columns_beyond_left() const { return first_column_ > 0; }
+  bool columns_beyond_right() const;
   // Whether the last vertical move was refused at the first or last row.
   bool hit_top() const { return hit_top_; }
   bool hit_bottom() const { return hit_bottom_; }

@@ -1,0 +1,106 @@
+// The keys both row grids share, on both drivers: the table data browser
+// over a table and the SQL window's grid over a query's result, in the
+// frame the screens use (rows 1-21, columns 1-79: headings on row 2, the
+// rule on row 3, 17 data lines on rows 4-20, the frame line on row 21).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browse/row_browser.h"
+#include "screen/headless/headless_backend.h"
+#include "sql/query_browser.h"
+#include "sql/sql_statement.h"
+#include "support/postgres_scenario.h"
+#include "tables/tables_fixture.h"
+#include "value/text.h"
+
+namespace kepla::browse {
+namespace {
+
+using screen::kCtrlRight;
+using screen::kDown;
+using screen::kEnd;
+using screen::kHome;
+using screen::kPgDn;
+using screen::kRight;
+using screen::kUp;
+
+constexpr int kFirstLine = 4;
+constexpr int kFrameLine = 21;
+constexpr int kRows = 450;
+
+// MANY holds rows 1 to 450 in insertion order (N is the row's number) and
+// a text column, so both grids show the same rows in the same order.
+template <class Base>
+class GridKeys : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (::testing::Test::IsSkipped()) return;
+    Base::run("CREATE TABLE MANY(N NUMBER, NAME CHAR(12), NOTE CHAR(60))");
+    for (int i = 1; i <= kRows; ++i)
+      Base::run("INSERT INTO MANY VALUES (" + std::to_string(i) + ", 'ROW" + std::to_string(i) + "', 'note " +
+                std::to_string(i) + "')");
+  }
+
+  void add(int key, int times = 1) { script_.insert(script_.end(), static_cast<std::size_t>(times), key); }
+
+  // Runs a new browse with the whole script so far, until it is used up:
+  // the table browser over MANY, or the SQL window's grid over its rows.
+  void browse_table() {
+    screen::push_keys(script_);
+    EXPECT_THROW(TV_BROWSE("SCOTT.MANY", 1, 1, 21, 79), screen::ScriptExhausted);
+  }
+  void browse_query() {
+    const std::string query = "SELECT N, NAME, NOTE FROM MANY ORDER BY N";
+    ASSERT_EQ(sql::run_statement(query), sql::Ran::query);
+    screen::push_keys(script_);
+    EXPECT_THROW(sql::browse_query(query), screen::ScriptExhausted);
+  }
+
+  // The number in the first column of data line `line` (from 0), 0 when blank.
+  static int number_on(int line) {
+    const std::string text = value::trim(Base::text_at(kFirstLine + line, 2, 10));
+    return text.empty() ? 0 : std::stoi(text);
+  }
+  // The data line whose first cell is highlighted, or -1.
+  static int highlighted_line() {
+    for (int line = 0; line < 17; ++line)
+      if (Base::colour_at(kFirstLine + line, 2) == "W+/B") return line;
+    return -1;
+  }
+  static std::string frame_line() { return Base::row_text(kFrameLine); }
+
+  std::vector<int> script_;
+};
+
+using Drivers = ::testing::Types<tables::testing::TablesScreenTest,
+                                 kepla::testing::OnPostgres<tables::testing::TablesScreenTest>>;
+TYPED_TEST_SUITE(GridKeys, Drivers);
+
+TYPED_TEST(GridKeys, TheFrameLineSaysWhichRowOfHowManyAndMarksHiddenColumns) {
+  this->add(kDown, 3);
+  this->browse_table();
+  EXPECT_EQ(this->text_at(kFrameLine, 64, 14), "┤row 4 of 450├");
+  EXPECT_EQ(this->text_at(kFrameLine, 1, 3), "└──");
+  // NOTE's 60 columns do not fit beside the others: it lies beyond the right edge.
+  EXPECT_EQ(this->text_at(kFrameLine, 78, 1), "►");
+  this->add(kCtrlRight);
+  this->browse_table();
+  EXPECT_EQ(this->text_at(kFrameLine, 2, 1), "◄");
+  EXPECT_EQ(this->text_at(kFrameLine, 78, 1), "─");
+
+  // The query's count is known once its last row has been read.
+  this->script_.clear();
+  this->add(kDown, 3);
+  this->browse_query();
+  EXPECT_NE(this->frame_line().find("┤row 4├"), std::string::npos) << this->frame_line();
+  EXPECT_EQ(this->text_at(kFrameLine, 78, 1), "►");
+  this->add(kPgDn, 30);
+  this->browse_query();
+  EXPECT_NE(this->frame_line().find("of 450├"), std::string::npos) << this->frame_line();
+}
+
+}  // namespace
+}  // namespace kepla::browse
