@@ -19,7 +19,8 @@
 // (the grid cuts them to the window), others as wide as their data length;
 // headings are the column names cut at 20 characters. Keys: Up, Down,
 // Left, Right, PgUp, PgDn (only when a window of rows, the frame's height
-// less two, lies that way), Ctrl+Left and Ctrl+Right pan, Esc leaves.
+// less two, lies that way), Ctrl+Left and Ctrl+Right pan, Home and End go
+// to the first and the last row, Esc leaves.
 #pragma once
 
 #include <string_view>

@@ -89,6 +89,7 @@ screen::SourceColumn RowBrowserSource::column(std::size_t c) const {
 // read are blank. No chunk counts as loaded until the caller says which.
 bool RowBrowserSource::read_chunk(const std::string& statement, const std::string* from, const std::string* to) {
   loaded_chunk_ = 0;  // the caller names the chunk once it is read
+  loaded_tail_ = -1;
   O_CRCURS(kLocCursor, statement, kChunk);
   if (from) {
     (*A_ROWID.array())[0] = Value(*from);
@@ -179,16 +180,106 @@ RowRead RowBrowserSource::load_chunk(std::int64_t chunk) {
   return RowRead::row;
 }
 
+// Reads tail chunk `chunk` into A_ROWLOC: a known one from its largest
+// ROWID (down to the next one's when that is known too), the next unknown
+// one from the smallest ROWID of the one before (which A_ROWLOC must hold,
+// in full). Returns false when the read failed; a descending read the
+// server refuses (a view) turns the tail off.
+bool RowBrowserSource::read_tail_chunk(std::int64_t chunk) {
+  const std::string base = "SELECT ROWID FROM " + table_;
+  const std::size_t k = static_cast<std::size_t>(chunk);
+  bool read = false;
+  if (k < tail_starts_.size()) {
+    const std::string from = tail_starts_[k];
+    if (k + 1 < tail_starts_.size()) {
+      const std::string to = tail_starts_[k + 1];
+      read = read_chunk(base + " WHERE ROWID <= :1 AND ROWID > :2 ORDER BY ROWID DESC", &from, &to);
+    } else {
+      read = read_chunk(base + " WHERE ROWID <= :1 ORDER BY ROWID DESC", &from, nullptr);
+    }
+  } else if (k == 0) {
+    read = read_chunk(base + " ORDER BY ROWID DESC", nullptr, nullptr);
+    if (!read) tail_readable_ = false;
+  } else {
+    const std::string last(entry(A_ROWLOC, kChunk).text_or_empty());
+    read = read_chunk(base + " WHERE ROWID < :1 ORDER BY ROWID DESC", &last, nullptr);
+  }
+  if (!read) return false;
+  if (k == tail_starts_.size() && loaded_rows_ > 0) tail_starts_.emplace_back(entry(A_ROWLOC, 1).text_or_empty());
+  loaded_tail_ = chunk;
+  return true;
+}
+
+// Puts tail chunk `chunk` into A_ROWLOC, reaching one beyond those known
+// tail chunk by tail chunk, with a look for Esc between two reads.
+RowRead RowBrowserSource::load_tail_chunk(std::int64_t chunk) {
+  if (chunk == loaded_tail_) return RowRead::row;
+  const std::int64_t known = static_cast<std::int64_t>(tail_starts_.size());
+  if (chunk < known) return read_tail_chunk(chunk) ? RowRead::row : RowRead::past_end;
+  if (known > 0 && loaded_tail_ != known - 1 && !read_tail_chunk(known - 1)) return RowRead::past_end;
+  for (std::int64_t next = known, reads = 0; next <= chunk; ++next, ++reads) {
+    if (next > 0 && loaded_rows_ < kChunk) {
+      // The ROWIDs ended below the tail chunk before: the table holds
+      // fewer rows than counted.
+      total_ = std::min(total_, kChunk * (next - 1) + loaded_rows_);
+      return RowRead::past_end;
+    }
+    if (reads > 0 && screen::escape_pressed()) return RowRead::stopped;
+    if (!read_tail_chunk(next)) return RowRead::past_end;
+  }
+  return RowRead::row;
+}
+
+// Whether row is read from the far end: the operator has asked for the last
+// rows, row lies beyond the chunk after the last one known from the first
+// row, and its tail chunk is known, next, or nearer the tail chunks known
+// than its chunk is to the chunks known.
+bool RowBrowserSource::tail_reaches(std::int64_t row) const {
+  const std::int64_t known = static_cast<std::int64_t>(chunk_starts_.size());
+  const std::int64_t chunk = chunk_of(row);
+  if (!far_end_ || !tail_readable_ || chunk <= known + 1) return false;
+  const std::int64_t tail = (total_ - row) / kChunk;
+  const std::int64_t tail_known = static_cast<std::int64_t>(tail_starts_.size());
+  return tail <= tail_known || tail - tail_known < chunk - known;
+}
+
 RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) {
   if (row < 1 || row > total_) return RowRead::past_end;
-  const std::int64_t chunk = chunk_of(row);
-  if (RowRead got = load_chunk(chunk); got != RowRead::row) return got;
-  const std::int64_t at = row - kChunk * (chunk - 1);
-  if (at > loaded_rows_) {
-    // Past the ROWIDs of a chunk that ends before its next one begins: the
-    // rows there were deleted. Past those of the last chunk: the total has
-    // followed.
-    return row > total_ ? RowRead::past_end : RowRead::gone;
+  if (tail_total_ != total_) {
+    // The count has followed deleted rows: the tail's numbers are stale.
+    tail_starts_.clear();
+    if (loaded_tail_ >= 0) {
+      loaded_tail_ = -1;
+      loaded_rows_ = 0;
+    }
+    tail_total_ = total_;
+  }
+  std::int64_t at = 0;
+  if (tail_reaches(row)) {
+    const std::int64_t tail = (total_ - row) / kChunk;
+    if (RowRead got = load_tail_chunk(tail); got != RowRead::row) {
+      if (tail_readable_) return got;
+    } else {
+      at = total_ - row - kChunk * tail + 1;
+      if (at > loaded_rows_) {
+        // The ROWIDs read with no bound below ended here: the table holds
+        // fewer rows than counted.
+        if (tail + 1 >= static_cast<std::int64_t>(tail_starts_.size()))
+          total_ = std::min(total_, kChunk * tail + loaded_rows_);
+        return RowRead::gone;
+      }
+    }
+  }
+  if (at == 0) {
+    const std::int64_t chunk = chunk_of(row);
+    if (RowRead got = load_chunk(chunk); got != RowRead::row) return got;
+    at = row - kChunk * (chunk - 1);
+    if (at > loaded_rows_) {
+      // Past the ROWIDs of a chunk that ends before its next one begins: the
+      // rows there were deleted. Past those of the last chunk: the total has
+      // followed.
+      return row > total_ ? RowRead::past_end : RowRead::gone;
+    }
   }
   (*A_ROWID.array())[0] = entry(A_ROWLOC, static_cast<std::size_t>(at));
   O_CUEXEC(kSelCursor, A_ROWID);

@@ -12,6 +12,19 @@
 // Every chunk read ends its statement, so no read holds the database
 // between two keys and the changes of other processes are seen.
 //
+// Once the operator asks for the last rows (expect_far_end), they are
+// reached as cheaply as the first: the chunks counted from the far end
+// (tail chunk k holds rows N-200k-199 to N-200k of the N counted) are read
+// in descending ROWID order, the first from the table's last ROWID and each
+// further one from the smallest ROWID of the one before, and the largest
+// ROWID of each tail chunk is kept. A row is then read through whichever
+// side reaches it with fewer new chunks, so the last row costs one chunk
+// read and a row near it a few. A view has no descending read (its
+// snapshot is read forward): its rows are all reached from the first. The
+// tail chunks are numbered from the count: when the count follows rows
+// deleted by others (the ROWIDs from either side end early), they are
+// numbered and read again.
+//
 // Rows deleted by others while browsing: a row whose ROWID no longer finds
 // it is gone (RowRead::gone); when the ROWIDs end before the counted total,
 // the total becomes the rows there are; rows that exist stay reachable by
@@ -69,9 +82,13 @@ class RowBrowserSource final : public screen::RowSource {
   // Row `row`'s cells: texts as fetched for "C", "R" and "M", numbers for
   // "N" (a NULL number as the empty text), dates for "D".
   screen::RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) override;
+  void expect_far_end() override { far_end_ = true; }
 
  private:
   screen::RowRead load_chunk(std::int64_t chunk);
+  screen::RowRead load_tail_chunk(std::int64_t chunk);
+  bool read_tail_chunk(std::int64_t chunk);
+  bool tail_reaches(std::int64_t row) const;
   screen::RowRead read_next_chunk();
   bool read_chunk(const std::string& statement, const std::string* from, const std::string* to);
   void chunk_ends_at(std::int64_t chunk, std::int64_t rows);
@@ -85,6 +102,14 @@ class RowBrowserSource final : public screen::RowSource {
   std::int64_t loaded_chunk_ = 0;
   std::int64_t loaded_rows_ = 0;
   std::vector<std::string> chunk_starts_;  // first ROWID of chunk q at q-1
+  // Tail chunk k (from 0) held in A_ROWLOC, -1: none (a chunk from the first
+  // row is held, or nothing). The largest ROWID of tail chunk k at k, read
+  // while the count was tail_total_; whether the table has descending reads.
+  std::int64_t loaded_tail_ = -1;
+  std::vector<std::string> tail_starts_;
+  std::int64_t tail_total_ = 0;
+  bool tail_readable_ = true;
+  bool far_end_ = false;
   value::Value A_ROWLOC;
   value::Value A_ROWID;
   value::Value A_ROWTO;

@@ -53,6 +53,11 @@ class RowSource {
   // that takes many steps looks for Esc between them (escape_pressed) and
   // ends with RowRead::stopped when it finds one.
   virtual RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) = 0;
+
+  // The operator asks for the last rows (End): a source that can read them
+  // from the far end, without a walk from the first row, does so from now
+  // on for rows nearer that end. The default does nothing.
+  virtual void expect_far_end() {}
 };
 
 }  // namespace kepla::screen

@@ -1,6 +1,7 @@
 #include "screen/source_grid.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "screen/format.h"
@@ -19,6 +20,17 @@ SourceGrid::SourceGrid(RowSource& source, int top, int left, int bottom, int rig
       page_(bottom - top + 1) {
   grid_.set_colour_spec(colour_spec);
   grid_.set_skip([this](int n) { return skip(n); });
+  // Both ends are put where the next skip by 0 reads them.
+  grid_.set_go_top([this] {
+    current_ = 1;
+    cells_read_ = false;
+    return true;
+  });
+  grid_.set_go_bottom([this] {
+    current_ = std::max<std::int64_t>(source_.row_count(), 1);
+    cells_read_ = false;
+    return true;
+  });
   add_new_columns();
 }
 
@@ -82,12 +94,43 @@ void SourceGrid::draw_position() {
 }
 
 int SourceGrid::next_key() {
-  while (!grid_.stabilize()) {
-    const int key = poll_key();
-    if (key != kNoKey) return key;
+  for (;;) {
+    while (!grid_.stabilize()) {
+      const int key = poll_key();
+      if (key != kNoKey) {
+        downs_pending_ = 0;
+        return key;
+      }
+    }
+    if (downs_pending_ == 0) break;
+    --downs_pending_;
+    grid_.down();
   }
   draw_position();
   return wait_key();
+}
+
+// The last row: on the last line of a window of rows that ends with it, or,
+// when every row fits in the window, with the highlight moved down to it.
+void SourceGrid::go_to_end() {
+  source_.expect_far_end();
+  if (!source_.count_final()) {
+    std::vector<value::Value> scratch;
+    const RowRead read = source_.read_row(std::numeric_limits<std::int64_t>::max(), scratch);
+    cells_read_ = false;
+    if (read == RowRead::stopped || !source_.count_final()) {
+      grid_.refresh_all();
+      return;
+    }
+  }
+  const std::int64_t total = source_.row_count();
+  const std::int64_t first_shown = current_ - grid_.row_position() + 1;
+  if (first_shown == 1 && total <= grid_.line_count()) {
+    downs_pending_ = static_cast<int>(total - current_);
+    if (!cells_read_) grid_.refresh_all();
+    return;
+  }
+  grid_.go_bottom();
 }
 
 bool SourceGrid::act_on_key(int key) {
@@ -111,6 +154,12 @@ bool SourceGrid::act_on_key(int key) {
       return true;
     case kPgUp:
       if (current_ - page_ >= 1) grid_.page_up();
+      return true;
+    case kHome:
+      grid_.go_top();
+      return true;
+    case kEnd:
+      go_to_end();
       return true;
     case kCtrlLeft:
       grid_.pan_left();

@@ -11,7 +11,8 @@
 //
 // Keys (act_on_key): Down, Up, Left, Right, PgDn, PgUp (only when a page of
 // rows lies that way, while the count is final), Ctrl+Left and Ctrl+Right
-// pan the columns.
+// pan the columns, Home and End go to the first and the last row (End
+// reads a query's rows to their end first; Esc stops that read).
 //
 // The frame line under the window (the caller's frame, one row below the
 // window's bottom) tells where the operator is once the grid is complete:
@@ -64,6 +65,7 @@ class SourceGrid {
  private:
   int skip(int n);
   int refuse(int n);
+  void go_to_end();
   void draw_position();
   value::Value cell(std::size_t c) const;
 
@@ -74,6 +76,7 @@ class SourceGrid {
   std::size_t columns_added_ = 0;
   std::int64_t current_ = 1;
   bool cells_read_ = false;
+  int downs_pending_ = 0;  // moves down still to make once the grid is complete
   std::vector<value::Value> cells_;
 };
 

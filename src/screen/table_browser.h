@@ -100,6 +100,8 @@ class TableBrowser {
   void pan_right();
   void refresh_all();  // ask every line's values again
 
+  // The number of data lines.
+  int line_count() const { return data_lines(); }
   // The highlighted column (from 1) and line of the data lines (from 1).
   int current_column() const { return column_ + 1; }
   int row_position() const { return highlight_ + 1; }

@@ -4,6 +4,7 @@
 // rule on row 3, 17 data lines on rows 4-20, the frame line on row 21).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ using screen::kDown;
 using screen::kEnd;
 using screen::kHome;
 using screen::kPgDn;
+using screen::kPgUp;
 using screen::kRight;
 using screen::kUp;
 
@@ -100,6 +102,67 @@ TYPED_TEST(GridKeys, TheFrameLineSaysWhichRowOfHowManyAndMarksHiddenColumns) {
   this->add(kPgDn, 30);
   this->browse_query();
   EXPECT_NE(this->frame_line().find("of 450├"), std::string::npos) << this->frame_line();
+}
+
+// End shows the last rows with the highlight on the last line, Home the
+// first; in a table shorter than the window End moves the highlight down.
+TYPED_TEST(GridKeys, HomeAndEndGoToTheFirstAndTheLastRow) {
+  auto expect_last_page = [this](int first) {
+    for (int line = 0; line < 17; ++line) EXPECT_EQ(this->number_on(line), first + line) << line;
+    EXPECT_EQ(this->highlighted_line(), 16);
+  };
+  this->add(kEnd);
+  this->browse_table();
+  expect_last_page(kRows - 16);
+  EXPECT_EQ(this->text_at(kFrameLine, 62, 17), "┤row 450 of 450├►");
+  // From the end, back up across the last chunks and down again.
+  this->add(kUp, 16 + 250);
+  this->browse_table();
+  EXPECT_EQ(this->number_on(0), kRows - 16 - 250);
+  EXPECT_EQ(this->highlighted_line(), 0);
+  this->add(kDown, 3);
+  this->browse_table();
+  EXPECT_EQ(this->number_on(this->highlighted_line()), kRows - 16 - 250 + 3);
+  this->add(kHome);
+  this->browse_table();
+  EXPECT_EQ(this->number_on(0), 1);
+  EXPECT_EQ(this->highlighted_line(), 0);
+  this->add(kEnd);
+  this->add(kPgUp, 10);
+  this->browse_table();
+  EXPECT_EQ(this->number_on(this->highlighted_line()), kRows - 170);
+
+  this->script_.clear();
+  this->add(kEnd);
+  this->browse_query();
+  expect_last_page(kRows - 16);
+  EXPECT_NE(this->frame_line().find("┤row 450 of 450├"), std::string::npos) << this->frame_line();
+  this->add(kHome);
+  this->browse_query();
+  EXPECT_EQ(this->number_on(0), 1);
+
+  this->script_.clear();
+  this->add(kDown);
+  this->add(kEnd);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.EMP", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_EQ(this->highlighted_line(), 13);
+  EXPECT_EQ(value::trim(this->text_at(kFirstLine + 13, 13, 10)), "MILLER");
+  EXPECT_EQ(value::trim(this->text_at(kFirstLine, 13, 10)), "SMITH");
+}
+
+// A view is read forward only: End reaches its last rows from the first.
+TYPED_TEST(GridKeys, EndInAViewShowsItsLastRows) {
+  this->run("CREATE VIEW MANY_DOWN AS SELECT N, NAME FROM MANY WHERE N > 5");
+  this->add(kEnd);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.MANY_DOWN", 1, 1, 21, 79), screen::ScriptExhausted);
+  std::vector<int> shown;
+  for (int line = 0; line < 17; ++line) shown.push_back(this->number_on(line));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown.back(), kRows);
+  EXPECT_EQ(shown.front(), kRows - 16);
+  EXPECT_NE(this->frame_line().find("┤row 445 of 445├"), std::string::npos) << this->frame_line();
 }
 
 }  // namespace

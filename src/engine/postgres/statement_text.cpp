@@ -244,21 +244,34 @@ Shape rowid_shape(const std::vector<Token>& t, StatementText& out) {
     i += 2;
   }
   if (shape == Shape::kRowidList) {
-    if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=")) &&
+    // The bounds' operators, ascending or descending, are checked against
+    // the order once it is read.
+    std::string second;
+    if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") &&
+        (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=") || at(i + 2).is_punct("<") || at(i + 2).is_punct("<=")) &&
         at(i + 3).kind == TokenKind::kPlaceholder) {
       out.lower = at(i + 2).text;
       i += 4;
-      if (at(i).is_word("AND") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("<") &&
+      if (at(i).is_word("AND") && at(i + 1).is_word("ROWID") && (at(i + 2).is_punct("<") || at(i + 2).is_punct(">")) &&
           at(i + 3).kind == TokenKind::kPlaceholder) {
         out.upper = true;
+        second = at(i + 2).text;
         i += 4;
       }
     }
     if (at(i).is_word("ORDER") && at(i + 1).is_word("BY") && at(i + 2).is_word("ROWID")) {
       out.ordered = true;
       i += 3;
-      if (at(i).is_word("ASC")) ++i;
+      if (at(i).is_word("ASC")) {
+        ++i;
+      } else if (at(i).is_word("DESC")) {
+        out.descending = true;
+        ++i;
+      }
     }
+    const bool down = !out.lower.empty() && out.lower[0] == '<';
+    if (down != out.descending && !out.lower.empty()) return Shape::kOther;
+    if (out.upper && (second == "<") == out.descending) return Shape::kOther;
     return i == n ? shape : Shape::kOther;
   }
   if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("=") &&

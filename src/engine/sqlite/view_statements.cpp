@@ -245,6 +245,12 @@ ViewRead view_read(const std::vector<Token>& t, const Translation& translated) {
   if (!at(i++).is_word("FROM") || !is_name(at(i++))) return read;
   if (at(i).is_punct(".") && is_name(at(i + 1))) i += 2;
   const std::vector<int>& numbers = translated.positions;
+  if (rowids && n >= 4 && at(n - 1).is_word("DESC") && at(n - 2).is_word("ROWID") && at(n - 3).is_word("BY") &&
+      at(n - 4).is_word("ORDER")) {
+    read.form = ViewRead::Form::kDescending;
+    read.view = translated.object;
+    return read;
+  }
   if (rowids) {
     std::string lower;
     bool upper = false;
