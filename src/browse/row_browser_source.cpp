@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/control.h"
 #include "access/cursor.h"
 #include "access/fetch.h"
 #include "access/logon.h"
@@ -22,6 +23,7 @@ using access::O_ERRNO;
 using access::O_FTCURS;
 using access::O_FTCURSA;
 using access::O_READTOT;
+using access::O_SETLONG;
 using screen::RowRead;
 using value::blanks;
 using value::make_array;
@@ -35,6 +37,7 @@ constexpr std::size_t kNameWidth = 20;
 
 constexpr std::string_view kLocCursor = "LOC_CURS";
 constexpr std::string_view kSelCursor = "SEL_CURS";
+constexpr std::string_view kValueCursor = "VAL_CURS";
 
 // The layout letter of the program's date format (day/month/year) for
 // O_DATE: dates are shown as they are entered everywhere else.
@@ -243,7 +246,8 @@ bool RowBrowserSource::tail_reaches(std::int64_t row) const {
   return tail <= tail_known || tail - tail_known < chunk - known;
 }
 
-RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) {
+// Puts row `row`'s ROWID into A_ROWID, reading the chunk that holds it.
+RowRead RowBrowserSource::locate(std::int64_t row) {
   if (row < 1 || row > total_) return RowRead::past_end;
   if (tail_total_ != total_) {
     // The count has followed deleted rows: the tail's numbers are stale.
@@ -282,12 +286,37 @@ RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) 
     }
   }
   (*A_ROWID.array())[0] = entry(A_ROWLOC, static_cast<std::size_t>(at));
+  return RowRead::row;
+}
+
+RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) {
+  if (RowRead got = locate(row); got != RowRead::row) return got;
   O_CUEXEC(kSelCursor, A_ROWID);
   O_FTCURSA(kSelCursor, M_FLDUP);
   if (!fetch_succeeded()) return RowRead::past_end;
   if (O_READTOT(kSelCursor).number_or_zero() == 0) return RowRead::gone;
   convert(cells);
   return RowRead::row;
+}
+
+Value RowBrowserSource::whole_value(std::int64_t row, std::size_t column) {
+  if (column >= columns_.size()) return Value("");
+  if (columns_[column].letter != "M") return RowSource::whole_value(row, column);
+  if (locate(row) != RowRead::row) return Value("");
+  // A cursor of its own whose LONG slots hold kWholeWidth characters; the
+  // long-column setting of the rows' cursor is put back.
+  const Value long_width = O_SETLONG();
+  O_SETLONG(static_cast<int>(kWholeWidth));
+  O_CRCURS(kValueCursor, "SELECT * FROM " + table_ + " WHERE ROWID = :1", 1);
+  O_SETLONG(long_width);
+  Value fields(make_array(columns_.size(), Value(" ")));
+  (*fields.array())[column] = Value(blanks(kWholeWidth));
+  O_CUBNDN(kValueCursor, A_ROWID, Value(make_array({Value("R")})));
+  O_CUEXEC(kValueCursor, A_ROWID);
+  O_FTCURSA(kValueCursor, fields);
+  const bool read = fetch_succeeded() && O_READTOT(kValueCursor).number_or_zero() == 1;
+  O_CLCURS(kValueCursor);
+  return read ? (*fields.array())[column] : Value("");
 }
 
 void RowBrowserSource::convert(std::vector<Value>& cells) {

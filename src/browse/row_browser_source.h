@@ -61,6 +61,9 @@ struct BrowsedColumn {
   std::string letter;
 };
 
+// The most characters of a LONG value that whole_value reads.
+inline constexpr std::size_t kWholeWidth = 65536;
+
 class RowBrowserSource final : public screen::RowSource {
  public:
   // Over table (a qualified name the server accepts) with its described
@@ -83,8 +86,13 @@ class RowBrowserSource final : public screen::RowSource {
   // "N" (a NULL number as the empty text), dates for "D".
   screen::RowRead read_row(std::int64_t row, std::vector<value::Value>& cells) override;
   void expect_far_end() override { far_end_ = true; }
+  // A LONG cell's value read again by the row's ROWID on cursor
+  // "VAL_CURS" (closed again), up to kWholeWidth characters; any other
+  // cell as read_row gives it. The empty text when the row is not there.
+  value::Value whole_value(std::int64_t row, std::size_t column) override;
 
  private:
+  screen::RowRead locate(std::int64_t row);
   screen::RowRead load_chunk(std::int64_t chunk);
   screen::RowRead load_tail_chunk(std::int64_t chunk);
   bool read_tail_chunk(std::int64_t chunk);

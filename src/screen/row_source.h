@@ -58,6 +58,16 @@ class RowSource {
   // from the far end, without a walk from the first row, does so from now
   // on for rows nearer that end. The default does nothing.
   virtual void expect_far_end() {}
+
+  // The whole value of row `row`'s cell in column `column` (from 0), for
+  // reading it in full: a source whose cells are cut (a LONG at the
+  // long-column width) may read it again wider. The default is the cell as
+  // read_row gives it; the empty text when the row is not there.
+  virtual value::Value whole_value(std::int64_t row, std::size_t column) {
+    std::vector<value::Value> cells;
+    if (read_row(row, cells) != RowRead::row || column >= cells.size()) return value::Value("");
+    return cells[column];
+  }
 };
 
 }  // namespace kepla::screen

@@ -7,13 +7,16 @@
 #include "screen/format.h"
 #include "screen/input.h"
 #include "screen/keys.h"
+#include "screen/memo_view.h"
 #include "screen/screen.h"
+#include "value/text.h"
 
 namespace kepla::screen {
 
 SourceGrid::SourceGrid(RowSource& source, int top, int left, int bottom, int right, std::string_view colour_spec)
     : source_(source),
       grid_(top, left, bottom, right),
+      top_(top),
       frame_row_(bottom + 1),
       left_(left),
       right_(right),
@@ -93,6 +96,23 @@ void SourceGrid::draw_position() {
   if (text_width(where) <= room) say(frame_row_, right_ - text_width(where), where);
 }
 
+void SourceGrid::show_whole_value() {
+  if (source_.column_count() == 0 || !cells_read_) return;
+  const std::size_t c = static_cast<std::size_t>(grid_.current_column() - 1);
+  const value::Value whole = source_.whole_value(current_, c);
+  const std::string text = whole.is_number() ? number_text(whole.number()) : value_text(whole);
+  std::size_t characters = 0;
+  for (unsigned char byte : text) characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+  const ScreenImage under = save_screen();
+  const int top = top_ + 1, left = left_ + 2, bottom = frame_row_ - 2, right = right_ - 2;
+  clear_region(top, left, bottom, right);
+  draw_box(top, left, bottom, right, kSingleLine);
+  const std::string title = "┤" + source_.column(c).heading + ", " + std::to_string(characters) + " characters├";
+  say(top, left + 2, value::trim_right(fit_text(title, right - left - 3)));
+  memo_view(text, top + 1, left + 1, bottom - 1, right - 1, false);
+  restore_screen(under);
+}
+
 int SourceGrid::next_key() {
   for (;;) {
     while (!grid_.stabilize()) {
@@ -160,6 +180,9 @@ bool SourceGrid::act_on_key(int key) {
       return true;
     case kEnd:
       go_to_end();
+      return true;
+    case kEnter:
+      show_whole_value();
       return true;
     case kCtrlLeft:
       grid_.pan_left();

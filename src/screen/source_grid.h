@@ -12,7 +12,11 @@
 // Keys (act_on_key): Down, Up, Left, Right, PgDn, PgUp (only when a page of
 // rows lies that way, while the count is final), Ctrl+Left and Ctrl+Right
 // pan the columns, Home and End go to the first and the last row (End
-// reads a query's rows to their end first; Esc stops that read).
+// reads a query's rows to their end first; Esc stops that read); Enter
+// shows the highlighted cell's whole value (source.whole_value) in a
+// framed window over the grid, titled with the column's heading and the
+// value's length in characters, word-wrapped and scrolled by memo_view's
+// keys, until Esc puts the grid back.
 //
 // The frame line under the window (the caller's frame, one row below the
 // window's bottom) tells where the operator is once the grid is complete:
@@ -66,12 +70,13 @@ class SourceGrid {
   int skip(int n);
   int refuse(int n);
   void go_to_end();
+  void show_whole_value();
   void draw_position();
   value::Value cell(std::size_t c) const;
 
   RowSource& source_;
   TableBrowser grid_;
-  int frame_row_, left_, right_;
+  int top_, frame_row_, left_, right_;
   std::int64_t page_;
   std::size_t columns_added_ = 0;
   std::int64_t current_ = 1;

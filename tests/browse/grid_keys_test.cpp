@@ -22,6 +22,8 @@ namespace {
 using screen::kCtrlRight;
 using screen::kDown;
 using screen::kEnd;
+using screen::kEnter;
+using screen::kEsc;
 using screen::kHome;
 using screen::kPgDn;
 using screen::kPgUp;
@@ -163,6 +165,51 @@ TYPED_TEST(GridKeys, EndInAViewShowsItsLastRows) {
   EXPECT_EQ(shown.back(), kRows);
   EXPECT_EQ(shown.front(), kRows - 16);
   EXPECT_NE(this->frame_line().find("┤row 445 of 445├"), std::string::npos) << this->frame_line();
+}
+
+// Enter shows the highlighted cell's whole value: a LONG longer than the
+// long-column setting read again in full, scrolled to its end; Esc puts
+// the grid back as it was.
+TYPED_TEST(GridKeys, EnterShowsTheWholeValueOfTheHighlightedCell) {
+  this->run("CREATE TABLE NOTES(ID NUMBER, BODY LONG)");
+  const std::string first(1500, 'a'), second = std::string(1497, 'b') + "END";
+  this->run("INSERT INTO NOTES VALUES (1, '" + first + "' || '" + second + "')");
+  this->run("INSERT INTO NOTES VALUES (2, 'short one')");
+  this->add(kDown);
+  this->add(kRight);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.NOTES", 1, 1, 21, 79), screen::ScriptExhausted);
+  const screen::ScreenImage grid = screen::save_screen();
+  this->add(kEnter);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.NOTES", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_EQ(this->text_at(3, 4, 1), "┌");
+  EXPECT_EQ(this->text_at(3, 6, 22), "┤BODY, 9 characters├──");
+  EXPECT_EQ(value::trim(this->text_at(4, 5, 20)), "short one");
+  this->add(kEsc);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.NOTES", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_EQ(screen::save_screen(), grid);
+
+  this->script_.clear();
+  this->add(kRight);
+  this->add(kEnter);
+  this->add(screen::kCtrlPgDn);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.NOTES", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_NE(this->row_text(3).find("┤BODY, 3000 characters├"), std::string::npos) << this->row_text(3);
+  bool end_shown = false;
+  for (int row = 4; row <= 18; ++row) end_shown = end_shown || this->row_text(row).find("bEND") != std::string::npos;
+  EXPECT_TRUE(end_shown);
+
+  // The query's grid: the value as the query gave it (a CHAR blank-padded).
+  this->script_.clear();
+  this->add(kDown, 2);
+  this->add(kRight);
+  this->add(kEnter);
+  this->browse_query();
+  EXPECT_NE(this->row_text(3).find("┤NAME, 12 characters├"), std::string::npos) << this->row_text(3);
+  EXPECT_EQ(value::trim(this->text_at(4, 5, 20)), "ROW3");
 }
 
 }  // namespace
