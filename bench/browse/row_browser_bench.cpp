@@ -18,6 +18,9 @@
 //   between redraw steps took in all (µs; a poll that slept would show
 //   here), and the resident memory (MB) when the moves began and at the
 //   end, in all, of files and the program's own, as above.
+// - BM_HomeEnd: from the first page, per iteration End, Home, PgDn and
+//   PgUp, 20 times each: mean and worst time per key (µs); End reads the
+//   last rows from the table's end, so it costs what Home does.
 // - BM_ViewFirstPage/V and BM_ViewKeysNear/V/B: the same over a view of
 //   BIG's 1,000,000 rows: V 0 is BIGV, all of BIG's columns (a view over
 //   one table, whose rows carry BIG's rowids), V 1 is BIGJ, BIG joined
@@ -282,6 +285,27 @@ void BM_KeysNear(benchmark::State& state) {
   state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;
 }
 BENCHMARK(BM_KeysNear)->Arg(200)->Arg(500'000)->Arg(999'400)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_HomeEnd(benchmark::State& state) {
+  BrowseDatabase::instance();
+  const std::pair<int, const char*> cycle[] = {
+      {screen::kEnd, "end"}, {screen::kHome, "home"}, {screen::kPgDn, "pgdn"}, {screen::kPgUp, "pgup"}};
+  std::map<std::string, KeyTimes> times;
+  std::size_t at = 0;
+  const char* measured = nullptr;
+  kepla::bench::use_paced_backend([&](Seconds since) -> int {
+    if (measured) times[measured].add(since.count());
+    measured = nullptr;
+    if (at % (20 * std::size(cycle)) == 0 && !state.KeepRunning()) throw RunDone{};
+    const auto& [key, kind] = cycle[at % std::size(cycle)];
+    ++at;
+    measured = kind;
+    return key;
+  });
+  browse(kTable);
+  kepla::bench::add_key_time_counters(state, times);
+}
+BENCHMARK(BM_HomeEnd)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ViewKeysNear(benchmark::State& state) {
   BrowseDatabase::instance();

@@ -16,6 +16,9 @@
 //                      page; the first page and PgDn; 530 PgDn (down to row
 //                      ~10,000) with and without then moving back 5 pages,
 //                      across a 200-row chunk of ROWIDs
+//   BM_PgBrowseEndHome  End and Home against PgDn: each run's time less the
+//                      first page's (end_ms, home_ms, pgdn_ms, all in the
+//                      same iteration) and ratio_end_to_pgdn
 //   BM_PgRowidCondition  one row far down found by `WHERE ROWID = :1` read
 //                      through the dialect's tree (a TID look-up)
 //   BM_PgRownumFirstRows  `WHERE ROWNUM <= :1` bound to 10, which reads 10 rows
@@ -346,6 +349,34 @@ BENCHMARK(BM_PgBrowseFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_PgBrowsePgDn(benchmark::State& state) { browse(state, {kepla::screen::kPgDn}); }
 BENCHMARK(BM_PgBrowsePgDn)->Unit(benchmark::kMillisecond);
+
+// The time of one browse with keys (the first page, then the keys).
+double browse_seconds(const std::vector<int>& keys) {
+  kepla::screen::use_headless_backend(keys);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    kepla::browse::TV_BROWSE("SCOTT.BIG", 1, 1, 21, 79);
+  } catch (const kepla::screen::ScriptExhausted&) {
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PgBrowseEndHome(benchmark::State& state) {
+  browser_logon();
+  double first = 0, pgdn = 0, end = 0, end_home = 0;
+  for (auto _ : state) {
+    first += browse_seconds({});
+    pgdn += browse_seconds({kepla::screen::kPgDn});
+    end += browse_seconds({kepla::screen::kEnd});
+    end_home += browse_seconds({kepla::screen::kEnd, kepla::screen::kHome});
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["pgdn_ms"] = (pgdn - first) / n * 1e3;
+  state.counters["end_ms"] = (end - first) / n * 1e3;
+  state.counters["home_ms"] = (end_home - end) / n * 1e3;
+  state.counters["ratio_end_to_pgdn"] = (end - first) / (pgdn - first);
+}
+BENCHMARK(BM_PgBrowseEndHome)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 std::vector<int> far_down(int back) {
   std::vector<int> keys(530, kepla::screen::kPgDn);
