@@ -83,7 +83,10 @@ screen::SourceColumn RowBrowserSource::column(std::size_t c) const {
   if (column.letter == "N") width = 10;
   if (column.letter == "D") width = 8;
   if (column.letter == "M") width = long_width_;
-  return {value::trim_right(screen::fit_text(value::trim(column.name), kNameWidth)), width};
+  // A LONG or a wide text is fitted to its values on the first page.
+  const bool fitted = column.letter == "M" || (column.letter == "C" && width > screen::kFittedWidth);
+  return {value::trim_right(screen::fit_text(value::trim(column.name), kNameWidth)), width,
+          fitted ? screen::kFittedWidth : 0};
 }
 
 // Reads ROWIDs into A_ROWLOC with statement (bound to the ROWIDs from and
@@ -291,6 +294,10 @@ RowRead RowBrowserSource::locate(std::int64_t row) {
 
 RowRead RowBrowserSource::read_row(std::int64_t row, std::vector<Value>& cells) {
   if (RowRead got = locate(row); got != RowRead::row) return got;
+  // A LONG comes without padding, and the length of an entry caps what the
+  // next fetch stores in it: each row's LONG gets the whole width again.
+  for (std::size_t c = 1; c <= columns_.size(); ++c)
+    if (columns_[c - 1].letter == "M") entry(M_FLDUP, c) = Value(blanks(static_cast<std::size_t>(long_width_)));
   O_CUEXEC(kSelCursor, A_ROWID);
   O_FTCURSA(kSelCursor, M_FLDUP);
   if (!fetch_succeeded()) return RowRead::past_end;

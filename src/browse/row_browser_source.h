@@ -77,8 +77,8 @@ class RowBrowserSource final : public screen::RowSource {
 
   std::size_t column_count() const override { return columns_.size(); }
   // Heading: the trimmed name cut to 20 columns (whole characters); width:
-  // 10 for "N", 8
-  // for "D", the long width for "M", else the data length.
+  // 10 for "N", 8 for "D", the long width for "M", else the data length;
+  // "M" and a "C" wider than 40 are fitted to the first page (fit_most 40).
   screen::SourceColumn column(std::size_t c) const override;
   std::int64_t row_count() const override { return total_; }
   bool count_final() const override { return true; }

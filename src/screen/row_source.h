@@ -26,9 +26,16 @@
 
 namespace kepla::screen {
 
+// The widest a text column is made to fit its values (fit_most below).
+inline constexpr int kFittedWidth = 40;
+
 struct SourceColumn {
   std::string heading;
   int width = 10;
+  // 0: the column is `width` wide. Otherwise it is fitted once the first
+  // page is shown: as wide as its heading and its widest value there, at
+  // most fit_most, and a value cut to it ends with a mark.
+  int fit_most = 0;
 };
 
 enum class RowRead {

@@ -41,7 +41,8 @@ void SourceGrid::add_new_columns() {
   for (; columns_added_ < source_.column_count(); ++columns_added_) {
     const SourceColumn c = source_.column(columns_added_);
     const std::size_t at = columns_added_;
-    grid_.add_column({c.heading, c.width, [this, at] { return cell(at); }, {1, 2}, "", "─"});
+    grid_.add_column({c.heading, c.width, [this, at] { return cell(at); }, {1, 2}, "", "─", c.fit_most > 0});
+    if (c.fit_most > 0) to_fit_.emplace_back(static_cast<int>(at) + 1, c.fit_most);
   }
 }
 
@@ -121,6 +122,12 @@ int SourceGrid::next_key() {
         downs_pending_ = 0;
         return key;
       }
+    }
+    // The first complete page fits the columns that are fitted to it.
+    if (!to_fit_.empty()) {
+      for (const auto& [c, most] : to_fit_) grid_.fit_column(c, most);
+      to_fit_.clear();
+      continue;
     }
     if (downs_pending_ == 0) break;
     --downs_pending_;

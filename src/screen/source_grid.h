@@ -18,6 +18,9 @@
 // value's length in characters, word-wrapped and scrolled by memo_view's
 // keys, until Esc puts the grid back.
 //
+// A column the source gives a fit_most is fitted to the values of the
+// first complete page (TableBrowser::fit_column), its cut values marked.
+//
 // The frame line under the window (the caller's frame, one row below the
 // window's bottom) tells where the operator is once the grid is complete:
 // "row n of N" at its right end ("row n" while the count is not final),
@@ -28,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/row_source.h"
@@ -81,7 +85,9 @@ class SourceGrid {
   std::size_t columns_added_ = 0;
   std::int64_t current_ = 1;
   bool cells_read_ = false;
-  int downs_pending_ = 0;  // moves down still to make once the grid is complete
+  int downs_pending_ = 0;
+  // Columns (from 1) still to fit to the first complete page, with their most.
+  std::vector<std::pair<int, int>> to_fit_;  // moves down still to make once the grid is complete
   std::vector<value::Value> cells_;
 };
 

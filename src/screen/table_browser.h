@@ -53,7 +53,11 @@ struct BrowseColumn {
   std::array<int, 2> colours{1, 2};
   std::string footing;
   std::string heading_separator;  // such as "─"; empty for none
+  // A text cut to the column's width ends with kCutMark in its last cell.
+  bool mark_cut = false;
 };
+
+inline constexpr std::string_view kCutMark = "…";
 
 class TableBrowser {
  public:
@@ -79,6 +83,10 @@ class TableBrowser {
   // line when a heading separator or footing takes the line it was on).
   void add_column(BrowseColumn column);
   int column_count() const { return static_cast<int>(columns_.size()); }
+  // Makes column c (from 1) as wide as its heading and the widest value the
+  // lines show now (trailing blanks left out), at least 1 and at most most,
+  // and draws the grid again from what the lines hold (no value is asked).
+  void fit_column(int c, int most);
 
   // Do one step of the redisplay; returns whether the grid is stable.
   bool stabilize();

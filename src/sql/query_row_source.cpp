@@ -76,7 +76,9 @@ screen::SourceColumn QueryRowSource::column(std::size_t c) const {
   if (column.letter == "N") width = 10;
   if (column.letter == "D") width = 8;
   width = std::max({width, static_cast<int>(heading.size()), 1});
-  return {std::move(heading), width};
+  // A LONG or a wide text is fitted to its values on the first page.
+  const bool fitted = column.letter == "M" || (column.letter == "C" && width > screen::kFittedWidth);
+  return {std::move(heading), width, fitted ? screen::kFittedWidth : 0};
 }
 
 std::int64_t QueryRowSource::held_rows() const {

@@ -56,7 +56,8 @@ class QueryRowSource final : public screen::RowSource {
 
   std::size_t column_count() const override { return columns_.size(); }
   // Heading: the trimmed name cut at 20 characters; width: 10 for "N", 8
-  // for "D", the size for the rest, and never narrower than the heading.
+  // for "D", the size for the rest, and never narrower than the heading;
+  // "M" and a "C" wider than 40 are fitted to the first page (fit_most 40).
   screen::SourceColumn column(std::size_t c) const override;
   std::int64_t row_count() const override { return known_rows_; }
   bool count_final() const override { return final_; }

@@ -35,17 +35,18 @@ constexpr int kFrameLine = 21;
 constexpr int kRows = 450;
 
 // MANY holds rows 1 to 450 in insertion order (N is the row's number) and
-// a text column, so both grids show the same rows in the same order.
+// text columns wider than the window holds, so both grids show the same
+// rows in the same order.
 template <class Base>
 class GridKeys : public Base {
  protected:
   void SetUp() override {
     Base::SetUp();
     if (::testing::Test::IsSkipped()) return;
-    Base::run("CREATE TABLE MANY(N NUMBER, NAME CHAR(12), NOTE CHAR(60))");
+    Base::run("CREATE TABLE MANY(N NUMBER, NAME CHAR(12), NOTE CHAR(40), EXTRA CHAR(30))");
     for (int i = 1; i <= kRows; ++i)
       Base::run("INSERT INTO MANY VALUES (" + std::to_string(i) + ", 'ROW" + std::to_string(i) + "', 'note " +
-                std::to_string(i) + "')");
+                std::to_string(i) + "', 'x')");
   }
 
   void add(int key, int times = 1) { script_.insert(script_.end(), static_cast<std::size_t>(times), key); }
@@ -57,7 +58,7 @@ class GridKeys : public Base {
     EXPECT_THROW(TV_BROWSE("SCOTT.MANY", 1, 1, 21, 79), screen::ScriptExhausted);
   }
   void browse_query() {
-    const std::string query = "SELECT N, NAME, NOTE FROM MANY ORDER BY N";
+    const std::string query = "SELECT N, NAME, NOTE, EXTRA FROM MANY ORDER BY N";
     ASSERT_EQ(sql::run_statement(query), sql::Ran::query);
     screen::push_keys(script_);
     EXPECT_THROW(sql::browse_query(query), screen::ScriptExhausted);
@@ -88,9 +89,9 @@ TYPED_TEST(GridKeys, TheFrameLineSaysWhichRowOfHowManyAndMarksHiddenColumns) {
   this->browse_table();
   EXPECT_EQ(this->text_at(kFrameLine, 64, 14), "┤row 4 of 450├");
   EXPECT_EQ(this->text_at(kFrameLine, 1, 3), "└──");
-  // NOTE's 60 columns do not fit beside the others: it lies beyond the right edge.
+  // EXTRA's 30 columns do not fit beside the others: it lies beyond the right edge.
   EXPECT_EQ(this->text_at(kFrameLine, 78, 1), "►");
-  this->add(kCtrlRight);
+  this->add(kCtrlRight, 2);
   this->browse_table();
   EXPECT_EQ(this->text_at(kFrameLine, 2, 1), "◄");
   EXPECT_EQ(this->text_at(kFrameLine, 78, 1), "─");
@@ -210,6 +211,29 @@ TYPED_TEST(GridKeys, EnterShowsTheWholeValueOfTheHighlightedCell) {
   this->browse_query();
   EXPECT_NE(this->row_text(3).find("┤NAME, 12 characters├"), std::string::npos) << this->row_text(3);
   EXPECT_EQ(value::trim(this->text_at(4, 5, 20)), "ROW3");
+}
+
+// A LONG (on PostgreSQL a text) is as wide as its widest value on the first
+// page, at most 40, a cut value marked, so the columns beside it show.
+TYPED_TEST(GridKeys, ALongColumnIsAsWideAsItsValuesUpToFortyWithCutValuesMarked) {
+  this->run("CREATE TABLE NOTES(ID NUMBER, BODY LONG, TAG CHAR(5))");
+  this->run("INSERT INTO NOTES VALUES (1, 'short', 'a')");
+  this->run("INSERT INTO NOTES VALUES (2, 'rather longer one', 'b')");
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.NOTES", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_EQ(this->trimmed_at(2, 2, 77), "ID         BODY              TAG");
+  EXPECT_EQ(this->text_at(kFirstLine + 1, 13, 23), "rather longer one b    ");
+  this->run("INSERT INTO NOTES VALUES (3, '" + std::string(45, 'z') + "', 'c')");
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.NOTES", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_EQ(this->text_at(kFirstLine + 2, 13, 42), std::string(39, 'z') + "… c");
+  EXPECT_EQ(this->text_at(kFirstLine, 13, 42), "short" + std::string(35, ' ') + " a");
+
+  ASSERT_EQ(sql::run_statement("SELECT BODY, ID FROM NOTES ORDER BY ID"), sql::Ran::query);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(sql::browse_query("SELECT BODY, ID FROM NOTES ORDER BY ID"), screen::ScriptExhausted);
+  EXPECT_EQ(this->trimmed_at(2, 2, 77), "BODY                                     ID");
+  EXPECT_EQ(this->text_at(kFirstLine + 2, 2, 40), std::string(39, 'z') + "…");
 }
 
 }  // namespace
