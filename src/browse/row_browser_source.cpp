@@ -38,6 +38,11 @@ constexpr std::size_t kNameWidth = 20;
 constexpr std::string_view kLocCursor = "LOC_CURS";
 constexpr std::string_view kSelCursor = "SEL_CURS";
 constexpr std::string_view kValueCursor = "VAL_CURS";
+constexpr std::string_view kFindCursor = "FND_CURS";
+
+// A view's answer to its ROWIDs in descending order (ORA-00439, negated as
+// the error state keeps it).
+constexpr double kNoDescendingRead = -439;
 
 // The layout letter of the program's date format (day/month/year) for
 // O_DATE: dates are shown as they are entered everywhere else.
@@ -186,67 +191,104 @@ RowRead RowBrowserSource::load_chunk(std::int64_t chunk) {
   return RowRead::row;
 }
 
-// Reads tail chunk `chunk` into A_ROWLOC: a known one from its largest
-// ROWID (down to the next one's when that is known too), the next unknown
-// one from the smallest ROWID of the one before (which A_ROWLOC must hold,
-// in full). Returns false when the read failed; a descending read the
-// server refuses (a view) turns the tail off.
-bool RowBrowserSource::read_tail_chunk(std::int64_t chunk) {
+// Reads tail chunk `chunk`, whose largest ROWID is known, into A_ROWLOC in
+// descending order, down to the next one's largest when that is known too.
+bool RowBrowserSource::read_known_tail(std::int64_t chunk) {
   const std::string base = "SELECT ROWID FROM " + table_;
-  const std::size_t k = static_cast<std::size_t>(chunk);
+  const std::string from = tail_starts_.at(chunk);
   bool read = false;
-  if (k < tail_starts_.size()) {
-    const std::string from = tail_starts_[k];
-    if (k + 1 < tail_starts_.size()) {
-      const std::string to = tail_starts_[k + 1];
-      read = read_chunk(base + " WHERE ROWID <= :1 AND ROWID > :2 ORDER BY ROWID DESC", &from, &to);
-    } else {
-      read = read_chunk(base + " WHERE ROWID <= :1 ORDER BY ROWID DESC", &from, nullptr);
-    }
-  } else if (k == 0) {
-    read = read_chunk(base + " ORDER BY ROWID DESC", nullptr, nullptr);
-    if (!read) tail_readable_ = false;
+  if (auto below = tail_starts_.find(chunk + 1); below != tail_starts_.end()) {
+    const std::string to = below->second;
+    read = read_chunk(base + " WHERE ROWID <= :1 AND ROWID > :2 ORDER BY ROWID DESC", &from, &to);
   } else {
-    const std::string last(entry(A_ROWLOC, kChunk).text_or_empty());
-    read = read_chunk(base + " WHERE ROWID < :1 ORDER BY ROWID DESC", &last, nullptr);
+    read = read_chunk(base + " WHERE ROWID <= :1 ORDER BY ROWID DESC", &from, nullptr);
   }
   if (!read) return false;
-  if (k == tail_starts_.size() && loaded_rows_ > 0) tail_starts_.emplace_back(entry(A_ROWLOC, 1).text_or_empty());
   loaded_tail_ = chunk;
+  loaded_up_ = false;
   return true;
 }
 
-// Puts tail chunk `chunk` into A_ROWLOC, reaching one beyond those known
-// tail chunk by tail chunk, with a look for Esc between two reads.
+// Reads tail chunk `chunk` next to the one A_ROWLOC holds (in full): below
+// it (descending from its smallest ROWID) or above it (ascending from its
+// largest); tail chunk 0 with nothing held, from the table's last ROWID.
+// Its largest ROWID becomes known. A descending read the server refuses (a
+// view) turns the tail off.
+bool RowBrowserSource::read_next_tail(std::int64_t chunk) {
+  const std::string base = "SELECT ROWID FROM " + table_;
+  bool read = false;
+  bool up = false;
+  if (loaded_tail_ < 0) {
+    read = read_chunk(base + " ORDER BY ROWID DESC", nullptr, nullptr);
+    if (!read) tail_readable_ = false;
+  } else if (chunk > loaded_tail_) {
+    const std::string smallest(entry(A_ROWLOC, loaded_up_ ? 1 : static_cast<std::size_t>(kChunk)).text_or_empty());
+    read = read_chunk(base + " WHERE ROWID < :1 ORDER BY ROWID DESC", &smallest, nullptr);
+  } else {
+    const std::string largest(
+        entry(A_ROWLOC, loaded_up_ ? static_cast<std::size_t>(loaded_rows_) : 1).text_or_empty());
+    read = read_chunk(base + " WHERE ROWID > :1 ORDER BY ROWID", &largest, nullptr);
+    up = true;
+  }
+  if (!read) return false;
+  loaded_tail_ = chunk;
+  loaded_up_ = up;
+  if (loaded_rows_ > 0 && (!up || loaded_rows_ == kChunk))
+    tail_starts_[chunk] = std::string(entry(A_ROWLOC, up ? static_cast<std::size_t>(loaded_rows_) : 1).text_or_empty());
+  return true;
+}
+
+// The known tail chunk nearest `chunk`, or -1 when none is known.
+std::int64_t RowBrowserSource::nearest_tail(std::int64_t chunk) const {
+  std::int64_t best = -1;
+  auto above = tail_starts_.lower_bound(chunk);
+  if (above != tail_starts_.end()) best = above->first;
+  if (above != tail_starts_.begin()) {
+    const std::int64_t below = std::prev(above)->first;
+    if (best < 0 || chunk - below < best - chunk) best = below;
+  }
+  return best;
+}
+
+// Puts tail chunk `chunk` into A_ROWLOC: a known one at once, any other
+// reached tail chunk by tail chunk from the known one nearest it (or from
+// tail chunk 0), with a look for Esc between two reads.
 RowRead RowBrowserSource::load_tail_chunk(std::int64_t chunk) {
   if (chunk == loaded_tail_) return RowRead::row;
-  const std::int64_t known = static_cast<std::int64_t>(tail_starts_.size());
-  if (chunk < known) return read_tail_chunk(chunk) ? RowRead::row : RowRead::past_end;
-  if (known > 0 && loaded_tail_ != known - 1 && !read_tail_chunk(known - 1)) return RowRead::past_end;
-  for (std::int64_t next = known, reads = 0; next <= chunk; ++next, ++reads) {
-    if (next > 0 && loaded_rows_ < kChunk) {
-      // The ROWIDs ended below the tail chunk before: the table holds
-      // fewer rows than counted.
-      total_ = std::min(total_, kChunk * (next - 1) + loaded_rows_);
+  if (tail_starts_.count(chunk)) return read_known_tail(chunk) ? RowRead::row : RowRead::past_end;
+  std::int64_t from = nearest_tail(chunk);
+  if (from < 0) {
+    if (!read_next_tail(0)) return RowRead::past_end;
+    from = 0;
+  } else if (loaded_tail_ != from && !read_known_tail(from)) {
+    return RowRead::past_end;
+  }
+  const std::int64_t step = chunk > from ? 1 : -1;
+  for (std::int64_t next = from + step, reads = 0; loaded_tail_ != chunk; next += step, ++reads) {
+    if (loaded_rows_ < kChunk) {
+      // The ROWIDs ended before the chunk: the table holds fewer rows than
+      // counted.
+      if (step > 0) total_ = std::min(total_, kChunk * (next - 1) + loaded_rows_);
       return RowRead::past_end;
     }
     if (reads > 0 && screen::escape_pressed()) return RowRead::stopped;
-    if (!read_tail_chunk(next)) return RowRead::past_end;
+    if (!read_next_tail(next)) return RowRead::past_end;
   }
   return RowRead::row;
 }
 
 // Whether row is read from the far end: the operator has asked for the last
-// rows, row lies beyond the chunk after the last one known from the first
-// row, and its tail chunk is known, next, or nearer the tail chunks known
-// than its chunk is to the chunks known.
+// rows or a search has found a row, row lies beyond the chunk after the
+// last one known from the first row, and the tail chunks known reach it
+// with fewer reads than the chunks known from the first row.
 bool RowBrowserSource::tail_reaches(std::int64_t row) const {
   const std::int64_t known = static_cast<std::int64_t>(chunk_starts_.size());
   const std::int64_t chunk = chunk_of(row);
-  if (!far_end_ || !tail_readable_ || chunk <= known + 1) return false;
+  if (!tail_readable_ || (!far_end_ && tail_starts_.empty()) || chunk <= known + 1) return false;
   const std::int64_t tail = (total_ - row) / kChunk;
-  const std::int64_t tail_known = static_cast<std::int64_t>(tail_starts_.size());
-  return tail <= tail_known || tail - tail_known < chunk - known;
+  const std::int64_t nearest = nearest_tail(tail);
+  const std::int64_t reads = nearest < 0 ? tail + 1 : (nearest > tail ? nearest - tail : tail - nearest);
+  return reads < chunk - known;
 }
 
 // Puts row `row`'s ROWID into A_ROWID, reading the chunk that holds it.
@@ -267,12 +309,14 @@ RowRead RowBrowserSource::locate(std::int64_t row) {
     if (RowRead got = load_tail_chunk(tail); got != RowRead::row) {
       if (tail_readable_) return got;
     } else {
-      at = total_ - row - kChunk * tail + 1;
-      if (at > loaded_rows_) {
+      // Rows above row in its tail chunk: the entries before it when held
+      // in descending order, after it in ascending.
+      const std::int64_t above = total_ - row - kChunk * tail;
+      at = loaded_up_ ? loaded_rows_ - above : above + 1;
+      if (at < 1 || at > loaded_rows_) {
         // The ROWIDs read with no bound below ended here: the table holds
         // fewer rows than counted.
-        if (tail + 1 >= static_cast<std::int64_t>(tail_starts_.size()))
-          total_ = std::min(total_, kChunk * tail + loaded_rows_);
+        if (!loaded_up_ && !tail_starts_.count(tail + 1)) total_ = std::min(total_, kChunk * tail + loaded_rows_);
         return RowRead::gone;
       }
     }
@@ -324,6 +368,126 @@ Value RowBrowserSource::whole_value(std::int64_t row, std::size_t column) {
   const bool read = fetch_succeeded() && O_READTOT(kValueCursor).number_or_zero() == 1;
   O_CLCURS(kValueCursor);
   return read ? (*fields.array())[column] : Value("");
+}
+
+namespace {
+
+// While it lives, the server's work on the logon looks for Esc and breaks
+// itself on it (the statement then fails). A key that cannot be read (a
+// key script used up) counts as Esc: no exception may unwind the server.
+class BreakOnEsc {
+ public:
+  BreakOnEsc() { access::set_break_check(check); }
+  ~BreakOnEsc() { access::set_break_check(nullptr); }
+  BreakOnEsc(const BreakOnEsc&) = delete;
+  BreakOnEsc& operator=(const BreakOnEsc&) = delete;
+
+ private:
+  static void check() {
+    bool stop = false;
+    try {
+      stop = screen::escape_pressed();
+    } catch (...) {
+      stop = true;
+    }
+    if (stop) access::O_BREAK();
+  }
+};
+
+// text as a LIKE pattern that holds it anywhere, with "\" escaping.
+std::string contains_pattern(std::string_view text) {
+  std::string pattern = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+}  // namespace
+
+bool RowBrowserSource::is_view() {
+  if (view_ < 0) {
+    O_CRCURS(kFindCursor, "SELECT ROWID FROM " + table_ + " ORDER BY ROWID DESC", 1);
+    view_ = O_ERRNO().number_or_zero() == kNoDescendingRead ? 1 : 0;
+    O_CLCURS(kFindCursor);
+  }
+  return view_ == 1;
+}
+
+// Runs statement (binds :1 anchor, :2 pattern) on kFindCursor and fetches
+// its first ROWID into found. False when there is none or the statement
+// failed (stopped tells which).
+bool RowBrowserSource::first_rowid(const std::string& statement, const std::string& anchor,
+                                   const std::string& pattern, std::string& found) {
+  Value A_ANCHOR(make_array({Value(anchor)}));
+  Value A_PATTERN(make_array({Value(pattern)}));
+  Value A_FOUND(make_array(1, Value(blanks(kRowidWidth))));
+  O_CRCURS(kFindCursor, statement, 1);
+  O_CUBNDN(kFindCursor, A_ANCHOR, A_PATTERN, Value(make_array({Value("R"), Value("C")})));
+  O_CUEXEC(kFindCursor, A_ANCHOR, A_PATTERN);
+  bool read = O_ERRNO().number_or_zero() == 0;
+  if (read) {
+    O_FTCURS(kFindCursor, A_FOUND);
+    read = fetch_succeeded() && O_READTOT(kFindCursor).number_or_zero() == 1;
+  }
+  O_CLCURS(kFindCursor);
+  if (read) found = std::string((*A_FOUND.array())[0].text_or_empty());
+  return read;
+}
+
+// Makes the tail chunk that holds row (whose ROWID is rowid) known: its
+// largest ROWID is the one as many rows above row as row lies below the
+// chunk's top.
+void RowBrowserSource::anchor_tail(std::int64_t row, const std::string& rowid) {
+  if (!tail_readable_ || row < 1 || row > total_ || chunk_of(row) <= static_cast<std::int64_t>(chunk_starts_.size()) + 1)
+    return;
+  if (tail_total_ != total_) {
+    tail_starts_.clear();
+    tail_total_ = total_;
+  }
+  const std::int64_t tail = (total_ - row) / kChunk;
+  const std::int64_t above = total_ - row - kChunk * tail;
+  if (tail_starts_.count(tail)) return;
+  if (!read_chunk("SELECT ROWID FROM " + table_ + " WHERE ROWID >= :1 ORDER BY ROWID", &rowid, nullptr)) return;
+  if (loaded_rows_ > above) tail_starts_[tail] = std::string(entry(A_ROWLOC, static_cast<std::size_t>(above + 1)).text_or_empty());
+}
+
+screen::Found RowBrowserSource::find(std::int64_t from, std::string_view text, bool forward, std::int64_t& row) {
+  std::string condition;
+  for (const BrowsedColumn& column : columns_) {
+    if (column.letter != "C" && column.letter != "M") continue;
+    condition += (condition.empty() ? "(" : " OR ") + value::trim(column.name) + " LIKE :2 ESCAPE '\\'";
+  }
+  if (condition.empty() || text.empty()) return screen::Found::none;
+  if (is_view()) return screen::Found::unsupported;
+  condition += ")";
+  if (locate(from) != RowRead::row) return screen::Found::none;
+  const std::string anchor((*A_ROWID.array())[0].text_or_empty());
+  const std::string pattern = contains_pattern(text);
+  const std::string base = "SELECT ROWID FROM " + table_ + " WHERE ROWID ";
+  const std::string order = forward ? " ORDER BY ROWID" : " ORDER BY ROWID DESC";
+  std::string found;
+  {
+    BreakOnEsc breaks;
+    bool hit = first_rowid(base + (forward ? ">" : "<") + " :1 AND " + condition + order, anchor, pattern, found);
+    if (!hit && O_ERRNO().number_or_zero() >= 0)
+      hit = first_rowid(base + (forward ? "<=" : ">=") + " :1 AND " + condition + order, anchor, pattern, found);
+    if (!hit) return O_ERRNO().number_or_zero() < 0 ? screen::Found::stopped : screen::Found::none;
+    Value A_FOUND(make_array({Value(found)}));
+    Value count(blanks(22));
+    O_CRCURS(kFindCursor, "SELECT  COUNT(*) FROM " + table_ + " WHERE ROWID < :1", 1);
+    O_CUBNDN(kFindCursor, A_FOUND, Value(make_array({Value("R")})));
+    O_CUEXEC(kFindCursor, A_FOUND);
+    O_FTCURS(kFindCursor, value::ref(count));
+    const bool counted = fetch_succeeded();
+    O_CLCURS(kFindCursor);
+    if (!counted) return screen::Found::stopped;
+    convert::O_ORCLPNUM(count, value::ref(F_NUMB1));
+  }
+  row = static_cast<std::int64_t>(F_NUMB1.number_or_zero()) + 1;
+  anchor_tail(row, found);
+  return screen::Found::row;
 }
 
 void RowBrowserSource::convert(std::vector<Value>& cells) {

@@ -45,7 +45,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/row_source.h"
@@ -90,12 +92,26 @@ class RowBrowserSource final : public screen::RowSource {
   // "VAL_CURS" (closed again), up to kWholeWidth characters; any other
   // cell as read_row gives it. The empty text when the row is not there.
   value::Value whole_value(std::int64_t row, std::size_t column) override;
+  // On the server, with Esc breaking its work: the first ROWID after (or
+  // before) row from's in ROWID order whose "C" or "M" columns have one
+  // LIKE the text (its "%", "_" and "\" taken as they are), then round;
+  // the row's number is the count of the ROWIDs before it, plus one, and
+  // the tail chunk that holds it becomes known, so the rows about it are
+  // reached at once. A view is not searched (unsupported): its ROWIDs
+  // carry no order a condition keeps.
+  screen::Found find(std::int64_t from, std::string_view text, bool forward, std::int64_t& row) override;
 
  private:
   screen::RowRead locate(std::int64_t row);
+  bool is_view();
+  bool first_rowid(const std::string& statement, const std::string& anchor, const std::string& pattern,
+                   std::string& found);
+  void anchor_tail(std::int64_t row, const std::string& rowid);
   screen::RowRead load_chunk(std::int64_t chunk);
   screen::RowRead load_tail_chunk(std::int64_t chunk);
-  bool read_tail_chunk(std::int64_t chunk);
+  bool read_known_tail(std::int64_t chunk);
+  bool read_next_tail(std::int64_t chunk);
+  std::int64_t nearest_tail(std::int64_t chunk) const;
   bool tail_reaches(std::int64_t row) const;
   screen::RowRead read_next_chunk();
   bool read_chunk(const std::string& statement, const std::string* from, const std::string* to);
@@ -111,12 +127,16 @@ class RowBrowserSource final : public screen::RowSource {
   std::int64_t loaded_rows_ = 0;
   std::vector<std::string> chunk_starts_;  // first ROWID of chunk q at q-1
   // Tail chunk k (from 0) held in A_ROWLOC, -1: none (a chunk from the first
-  // row is held, or nothing). The largest ROWID of tail chunk k at k, read
-  // while the count was tail_total_; whether the table has descending reads.
+  // row is held, or nothing), and whether it is held in ascending order.
+  // The largest ROWID of the tail chunks known, by k, read while the count
+  // was tail_total_; whether the table has descending reads.
   std::int64_t loaded_tail_ = -1;
-  std::vector<std::string> tail_starts_;
+  bool loaded_up_ = false;
+  std::map<std::int64_t, std::string> tail_starts_;
   std::int64_t tail_total_ = 0;
   bool tail_readable_ = true;
+  // Whether the object is a view, once asked (-1: not yet).
+  int view_ = -1;
   bool far_end_ = false;
   value::Value A_ROWLOC;
   value::Value A_ROWID;

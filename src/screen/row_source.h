@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "value/value.h"
@@ -45,6 +46,14 @@ enum class RowRead {
   stopped,   // the operator stopped a long read with Esc (cells unset)
 };
 
+// What a search of the rows came to.
+enum class Found {
+  row,          // a row holds the text
+  none,         // no row holds it
+  stopped,      // the operator stopped the search with Esc
+  unsupported,  // the source cannot search itself: the caller reads the rows
+};
+
 class RowSource {
  public:
   virtual ~RowSource() = default;
@@ -65,6 +74,14 @@ class RowSource {
   // from the far end, without a walk from the first row, does so from now
   // on for rows nearer that end. The default does nothing.
   virtual void expect_far_end() {}
+
+  // Looks for the first row after `from` (before it, when not forward),
+  // then round from the other end up to `from` itself, in which a text
+  // column holds text (case as typed); its number goes into row. A search
+  // that takes long looks for Esc. The default cannot search.
+  virtual Found find(std::int64_t /*from*/, std::string_view /*text*/, bool /*forward*/, std::int64_t& /*row*/) {
+    return Found::unsupported;
+  }
 
   // The whole value of row `row`'s cell in column `column` (from 0), for
   // reading it in full: a source whose cells are cut (a LONG at the

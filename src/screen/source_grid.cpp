@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "screen/form.h"
 #include "screen/format.h"
 #include "screen/input.h"
 #include "screen/keys.h"
@@ -25,7 +26,8 @@ SourceGrid::SourceGrid(RowSource& source, int top, int left, int bottom, int rig
   grid_.set_skip([this](int n) { return skip(n); });
   // Both ends are put where the next skip by 0 reads them.
   grid_.set_go_top([this] {
-    current_ = 1;
+    current_ = top_row_;
+    top_row_ = 1;
     cells_read_ = false;
     return true;
   });
@@ -92,6 +94,7 @@ void SourceGrid::draw_position() {
   const bool final_count = source_.count_final();
   std::string where = "row " + std::to_string(final_count ? std::min(current_, total) : current_);
   if (final_count) where += " of " + std::to_string(total);
+  if (!message_.empty()) where = message_ + ", " + where;
   where = "┤" + where + "├";
   const int room = width - 2;
   if (text_width(where) <= room) say(frame_row_, right_ - text_width(where), where);
@@ -160,7 +163,73 @@ void SourceGrid::go_to_end() {
   grid_.go_bottom();
 }
 
+void SourceGrid::jump_to(std::int64_t row) {
+  top_row_ = row;
+  grid_.go_top();
+}
+
+// Reads the rows one by one from the current one on (or back), then round,
+// for a text cell that holds the text; a look for Esc every 50 rows.
+Found SourceGrid::scan(bool forward, std::int64_t& row) {
+  std::vector<value::Value> cells;
+  std::int64_t at = current_;
+  bool wrapped = false;
+  for (std::int64_t steps = 1;; ++steps) {
+    at += forward ? 1 : -1;
+    if (at < 1) {
+      if (wrapped || !source_.count_final()) {
+        // Backwards past the first row, round to the last: its count must be known.
+        std::vector<value::Value> scratch;
+        if (source_.read_row(std::numeric_limits<std::int64_t>::max(), scratch) == RowRead::stopped)
+          return Found::stopped;
+      }
+      at = source_.row_count();
+      wrapped = true;
+    }
+    if (steps % 50 == 0 && escape_pressed()) return Found::stopped;
+    const RowRead read = source_.read_row(at, cells);
+    if (read == RowRead::stopped) return Found::stopped;
+    if (read == RowRead::past_end) {
+      if (!forward || wrapped) return Found::none;
+      at = 0;
+      wrapped = true;
+      continue;
+    }
+    if (read == RowRead::row)
+      for (const value::Value& cell : cells)
+        if (cell.is_text() && cell.text_or_empty().find(find_text_) != std::string_view::npos) {
+          row = at;
+          return Found::row;
+        }
+    if (at == current_) return Found::none;
+  }
+}
+
+void SourceGrid::find(bool forward) {
+  if (find_text_.empty()) return;
+  std::int64_t row = 0;
+  Found found = source_.find(current_, find_text_, forward, row);
+  if (found == Found::unsupported) found = scan(forward, row);
+  if (found == Found::row) jump_to(row);
+  else message_ = found == Found::none ? "not found" : "stopped";
+}
+
+void SourceGrid::ask_find_text() {
+  // The field edits as many characters as its variable holds.
+  constexpr std::size_t kFindWidth = 60;
+  value::Value text(find_text_ + std::string(kFindWidth - std::min(find_text_.size(), kFindWidth), ' '));
+  const int col = left_ + 1;
+  say(frame_row_, col, "┤Find:");
+  say(frame_row_, col + 37, "├");
+  form_field(frame_row_, col + 6, text, "@S30");
+  read_form();
+  if (last_key() == kEsc) return;
+  find_text_ = value::trim_right(text.text_or_empty());
+  find(true);
+}
+
 bool SourceGrid::act_on_key(int key) {
+  message_.clear();
   const std::int64_t total = source_.row_count();
   const bool final_count = source_.count_final();
   switch (key) {
@@ -190,6 +259,15 @@ bool SourceGrid::act_on_key(int key) {
       return true;
     case kEnter:
       show_whole_value();
+      return true;
+    case '/':
+      ask_find_text();
+      return true;
+    case 'n':
+      find(true);
+      return true;
+    case 'N':
+      find(false);
       return true;
     case kCtrlLeft:
       grid_.pan_left();

@@ -16,7 +16,13 @@
 // shows the highlighted cell's whole value (source.whole_value) in a
 // framed window over the grid, titled with the column's heading and the
 // value's length in characters, word-wrapped and scrolled by memo_view's
-// keys, until Esc puts the grid back.
+// keys, until Esc puts the grid back. "/" asks for a text on the frame
+// line (Esc gives up) and finds the next row that holds it, "n" the next
+// and "N" the previous one with the same text, from the highlighted row
+// and then round (source.find on the server; a source that cannot search
+// is read row by row, with a look for Esc); the row found stands on the
+// first line, highlighted; "not found" or "stopped" (Esc) shows on the
+// frame line until the next key.
 //
 // A column the source gives a fit_most is fitted to the values of the
 // first complete page (TableBrowser::fit_column), its cut values marked.
@@ -30,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -75,6 +82,10 @@ class SourceGrid {
   int refuse(int n);
   void go_to_end();
   void show_whole_value();
+  void ask_find_text();
+  void find(bool forward);
+  Found scan(bool forward, std::int64_t& row);
+  void jump_to(std::int64_t row);
   void draw_position();
   value::Value cell(std::size_t c) const;
 
@@ -86,6 +97,9 @@ class SourceGrid {
   std::int64_t current_ = 1;
   bool cells_read_ = false;
   int downs_pending_ = 0;
+  std::int64_t top_row_ = 1;  // the row go_top puts on the first line
+  std::string find_text_;     // the text of the last search
+  std::string message_;       // shown on the frame line until the next key
   // Columns (from 1) still to fit to the first complete page, with their most.
   std::vector<std::pair<int, int>> to_fit_;  // moves down still to make once the grid is complete
   std::vector<value::Value> cells_;

@@ -36,7 +36,7 @@ constexpr int kRows = 450;
 
 // MANY holds rows 1 to 450 in insertion order (N is the row's number) and
 // text columns wider than the window holds, so both grids show the same
-// rows in the same order.
+// rows in the same order; EXTRA holds "needle" in rows 5, 300 and 420.
 template <class Base>
 class GridKeys : public Base {
  protected:
@@ -46,7 +46,7 @@ class GridKeys : public Base {
     Base::run("CREATE TABLE MANY(N NUMBER, NAME CHAR(12), NOTE CHAR(40), EXTRA CHAR(30))");
     for (int i = 1; i <= kRows; ++i)
       Base::run("INSERT INTO MANY VALUES (" + std::to_string(i) + ", 'ROW" + std::to_string(i) + "', 'note " +
-                std::to_string(i) + "', 'x')");
+                std::to_string(i) + "', '" + (i == 5 || i == 300 || i == 420 ? "needle" : "x") + "')");
   }
 
   void add(int key, int times = 1) { script_.insert(script_.end(), static_cast<std::size_t>(times), key); }
@@ -234,6 +234,61 @@ TYPED_TEST(GridKeys, ALongColumnIsAsWideAsItsValuesUpToFortyWithCutValuesMarked)
   EXPECT_THROW(sql::browse_query("SELECT BODY, ID FROM NOTES ORDER BY ID"), screen::ScriptExhausted);
   EXPECT_EQ(this->trimmed_at(2, 2, 77), "BODY                                     ID");
   EXPECT_EQ(this->text_at(kFirstLine + 2, 2, 40), std::string(39, 'z') + "…");
+}
+
+// "/" finds the next row holding a text (from the highlighted one, then
+// round), "n" the next, "N" the previous; a text no row holds says so.
+TYPED_TEST(GridKeys, FindNextAndPreviousFromTheHighlightedRowThenRound) {
+  auto find_steps = [this](const std::vector<int>& more) {
+    this->script_.clear();
+    this->add('/');
+    for (char c : std::string("eedl")) this->add(c);
+    this->add(kEnter);
+    for (int key : more) this->add(key);
+  };
+  bool query = false;
+  auto expect_found = [this, &query](int n) {
+    EXPECT_EQ(this->number_on(0), n);
+    EXPECT_EQ(this->highlighted_line(), 0);
+    // The query's count is known only once its rows are read to the end.
+    const std::string where = "┤row " + std::to_string(n) + (query ? "" : " of 450├");
+    EXPECT_NE(this->frame_line().find(where), std::string::npos) << this->frame_line();
+  };
+  for (bool in_query : {false, true}) {
+    query = in_query;
+    SCOPED_TRACE(query ? "query" : "table");
+    auto browse = [this, query] { query ? this->browse_query() : this->browse_table(); };
+    find_steps({});
+    browse();
+    expect_found(5);
+    find_steps({'n'});
+    browse();
+    expect_found(300);
+    find_steps({'n', 'n'});
+    browse();
+    expect_found(420);
+    find_steps({'n', 'n', 'n'});  // round to the first
+    browse();
+    expect_found(5);
+    find_steps({'N'});  // back from row 5, round to the last
+    browse();
+    expect_found(420);
+    this->script_.clear();
+    this->add(kEnd);
+    this->add('/');
+    for (char c : std::string("hay")) this->add(c);
+    this->add(kEnter);
+    browse();
+    EXPECT_NE(this->frame_line().find("┤not found, row 450 of 450├"), std::string::npos) << this->frame_line();
+    EXPECT_EQ(this->highlighted_line(), 16);
+    // A text with LIKE's own characters is looked for as it is.
+    this->script_.clear();
+    this->add('/');
+    for (char c : std::string("%")) this->add(c);
+    this->add(kEnter);
+    browse();
+    EXPECT_NE(this->frame_line().find("not found"), std::string::npos) << this->frame_line();
+  }
 }
 
 }  // namespace

@@ -147,6 +147,32 @@ TEST_F(RowBrowserSourceTest, AfterEndTheLastRowsAreReadFromTheFarEnd) {
   EXPECT_EQ(source_->row_count(), kRows);
 }
 
+// A search runs on the server from the row given, then round; the rows
+// about the row found are reached without a walk from the first row.
+TEST_F(RowBrowserSourceTest, FindRunsOnTheServerAndTheRowsAboutItsRowAreReachedAtOnce) {
+  run("UPDATE MANY SET NAME = 'NEEDLE' WHERE N IN (20, 700)");
+  struct Case {
+    std::int64_t from;
+    bool forward;
+    std::int64_t found;
+  };
+  for (const Case& c : {Case{1, true, 20}, Case{20, true, 700}, Case{700, true, 20}, Case{20, false, 700},
+                        Case{700, false, 20}, Case{999, true, 20}}) {
+    std::int64_t row = 0;
+    EXPECT_EQ(source_->find(c.from, "EEDL", c.forward, row), screen::Found::row) << c.from;
+    EXPECT_EQ(row, c.found) << c.from << (c.forward ? " forward" : " back");
+  }
+  std::int64_t row = 0;
+  EXPECT_EQ(source_->find(1, "EEDL", true, row), screen::Found::row);
+  EXPECT_EQ(source_->find(row, "EEDL", true, row), screen::Found::row);
+  EXPECT_EQ(row, 700);
+  screen::unread_key(screen::kEsc);
+  for (std::int64_t r : {700, 699, 701, 601, 800}) EXPECT_EQ(n_of(r), r) << "row " << r;
+  EXPECT_EQ(screen::poll_key(), screen::kEsc);
+  EXPECT_EQ(source_->find(1, "HAY", true, row), screen::Found::none);
+  EXPECT_EQ(source_->find(1, "_", true, row), screen::Found::none);
+}
+
 // A view's snapshot is read forward: a view refuses its ROWIDs in
 // descending order, and its last rows come from its first.
 TEST_F(RowBrowserSourceTest, AViewsDescendingRowidsAreRefusedAndItsLastRowsComeFromItsFirst) {
