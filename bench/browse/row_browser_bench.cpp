@@ -21,6 +21,11 @@
 // - BM_HomeEnd: from the first page, per iteration End, Home, PgDn and
 //   PgUp, 20 times each: mean and worst time per key (µs); End reads the
 //   last rows from the table's end, so it costs what Home does.
+// - BM_FindNothing: "/" with a text no row holds, from the first row, per
+//   iteration: the time from Enter to the screen complete (find_us)
+//   against raw SQLite counting the rows whose NAME or NOTE holds it with
+//   LIKE (floor_us; the search looks in both text columns) and
+//   ratio_to_floor.
 // - BM_ViewFirstPage/V and BM_ViewKeysNear/V/B: the same over a view of
 //   BIG's 1,000,000 rows: V 0 is BIGV, all of BIG's columns (a view over
 //   one table, whose rows carry BIG's rowids), V 1 is BIGJ, BIG joined
@@ -306,6 +311,31 @@ void BM_HomeEnd(benchmark::State& state) {
   kepla::bench::add_key_time_counters(state, times);
 }
 BENCHMARK(BM_HomeEnd)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_FindNothing(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  const int keys[] = {'/', 'z', 'z', 'z', screen::kEnter};
+  std::map<std::string, KeyTimes> times;
+  std::size_t at = 0;
+  bool measured = false;
+  kepla::bench::use_paced_backend([&](Seconds since) -> int {
+    if (measured) times["find"].add(since.count());
+    measured = false;
+    if (at % std::size(keys) == 0 && !state.KeepRunning()) throw RunDone{};
+    const int key = keys[at % std::size(keys)];
+    ++at;
+    measured = key == screen::kEnter;
+    return key;
+  });
+  browse(kTable);
+  kepla::bench::add_key_time_counters(state, times);
+  const Clock::time_point start = Clock::now();
+  database.raw().run(std::string("SELECT COUNT(*) FROM ") + kStorage + " WHERE NAME LIKE '%zzz%' OR NOTE LIKE '%zzz%'");
+  const double floor = Seconds(Clock::now() - start).count();
+  state.counters["floor_us"] = floor * 1e6;
+  state.counters["ratio_to_floor"] = state.counters["find_mean_us"] / (floor * 1e6);
+}
+BENCHMARK(BM_FindNothing)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ViewKeysNear(benchmark::State& state) {
   BrowseDatabase::instance();

@@ -19,6 +19,11 @@
 //   BM_PgBrowseEndHome  End and Home against PgDn: each run's time less the
 //                      first page's (end_ms, home_ms, pgdn_ms, all in the
 //                      same iteration) and ratio_end_to_pgdn
+//   BM_PgBrowseFindNothing  "/" with a text no row holds, from the first
+//                      row: the search's time (find_ms, the browse less
+//                      its first page) against the server's own
+//                      SELECT COUNT(*) ... WHERE name LIKE '%text%' (count_ms,
+//                      over the administrator's socket) and ratio_to_count
 //   BM_PgRowidCondition  one row far down found by `WHERE ROWID = :1` read
 //                      through the dialect's tree (a TID look-up)
 //   BM_PgRownumFirstRows  `WHERE ROWNUM <= :1` bound to 10, which reads 10 rows
@@ -377,6 +382,31 @@ void BM_PgBrowseEndHome(benchmark::State& state) {
   state.counters["ratio_end_to_pgdn"] = (end - first) / (pgdn - first);
 }
 BENCHMARK(BM_PgBrowseEndHome)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The server's own time for the count of rows whose name holds text.
+double count_like_seconds(const char* text) {
+  PGconn* conn = PQconnectdb((env("KEPLA_BENCH_POSTGRES_ADMIN") + "/kepla_bench").c_str());
+  const auto start = std::chrono::steady_clock::now();
+  exec(conn, std::string("SELECT COUNT(*) FROM scott.big WHERE name LIKE '%") + text + "%'");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  PQfinish(conn);
+  return seconds;
+}
+
+void BM_PgBrowseFindNothing(benchmark::State& state) {
+  browser_logon();
+  double first = 0, find = 0, count = 0;
+  for (auto _ : state) {
+    first += browse_seconds({});
+    find += browse_seconds({'/', 'z', 'z', 'z', kepla::screen::kEnter});
+    count += count_like_seconds("zzz");
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["find_ms"] = (find - first) / n * 1e3;
+  state.counters["count_ms"] = count / n * 1e3;
+  state.counters["ratio_to_count"] = (find - first) / count;
+}
+BENCHMARK(BM_PgBrowseFindNothing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::vector<int> far_down(int back) {
   std::vector<int> keys(530, kepla::screen::kPgDn);

@@ -163,6 +163,29 @@ void SourceGrid::go_to_end() {
   grid_.go_bottom();
 }
 
+void SourceGrid::show_help() {
+  static constexpr std::string_view kKeys[] = {
+      "↑ ↓ ← →        move by row, by column",
+      "PgUp PgDn      a window of rows up, down",
+      "Home End       the first row, the last row",
+      "Ctrl+← Ctrl+→  pan the columns",
+      "Enter          the highlighted cell's whole value",
+      "/              find a text",
+      "n N            the next, the previous row with it",
+      "Esc            leave (in a long move: stop it)",
+      "F1             these keys",
+  };
+  const int rows = static_cast<int>(std::size(kKeys));
+  const int top = top_ + 3, left = left_ + 10, bottom = top + rows + 1, right = right_ - 10;
+  const ScreenImage under = save_screen();
+  clear_region(top, left, bottom, right);
+  draw_box(top, left, bottom, right, kSingleLine);
+  say(top, left + 2, "┤Keys├");
+  for (int i = 0; i < rows; ++i) say(top + 1 + i, left + 2, kKeys[i]);
+  wait_key();
+  restore_screen(under);
+}
+
 void SourceGrid::jump_to(std::int64_t row) {
   top_row_ = row;
   grid_.go_top();
@@ -259,6 +282,9 @@ bool SourceGrid::act_on_key(int key) {
       return true;
     case kEnter:
       show_whole_value();
+      return true;
+    case kF1:
+      show_help();
       return true;
     case '/':
       ask_find_text();

@@ -22,7 +22,8 @@
 // and then round (source.find on the server; a source that cannot search
 // is read row by row, with a look for Esc); the row found stands on the
 // first line, highlighted; "not found" or "stopped" (Esc) shows on the
-// frame line until the next key.
+// frame line until the next key. F1 shows these keys in a box until the
+// next key, which only closes it.
 //
 // A column the source gives a fit_most is fitted to the values of the
 // first complete page (TableBrowser::fit_column), its cut values marked.
@@ -82,6 +83,7 @@ class SourceGrid {
   int refuse(int n);
   void go_to_end();
   void show_whole_value();
+  void show_help();
   void ask_find_text();
   void find(bool forward);
   Found scan(bool forward, std::int64_t& row);

@@ -291,5 +291,25 @@ TYPED_TEST(GridKeys, FindNextAndPreviousFromTheHighlightedRowThenRound) {
   }
 }
 
+// F1 shows the grid's keys in a box; the next key only closes it.
+TYPED_TEST(GridKeys, F1ShowsTheKeysAndTheNextKeyClosesTheBox) {
+  this->add(kDown);
+  this->browse_table();
+  const screen::ScreenImage grid = screen::save_screen();
+  this->add(screen::kF1);
+  this->browse_table();
+  EXPECT_EQ(this->text_at(5, 14, 6), "┤Keys├");
+  EXPECT_EQ(value::trim(this->text_at(8, 14, 50)), "Home End       the first row, the last row");
+  this->add(kDown);
+  this->browse_table();
+  EXPECT_EQ(screen::save_screen(), grid);
+  EXPECT_EQ(this->highlighted_line(), 1);
+
+  this->script_.clear();
+  this->add(screen::kF1);
+  this->browse_query();
+  EXPECT_EQ(value::trim(this->text_at(11, 14, 50)), "/              find a text");
+}
+
 }  // namespace
 }  // namespace kepla::browse
