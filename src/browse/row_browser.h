@@ -21,7 +21,8 @@
 // headings are the column names cut at 20 characters. Keys: Up, Down,
 // Left, Right, PgUp, PgDn (only when a window of rows, the frame's height
 // less two, lies that way), Ctrl+Left and Ctrl+Right pan, Home and End go
-// to the first and the last row, Esc leaves.
+// to the first and the last row, Enter, "/", "n", "N", "s" and F1 as the
+// grid gives them (screen/source_grid.h), Esc leaves.
 #pragma once
 
 #include <string_view>

@@ -126,6 +126,53 @@ bool RowBrowserSource::read_chunk(const std::string& statement, const std::strin
   return read;
 }
 
+// In ROWID order: the ROWIDs > (or >=) :1 and below :2. In a column's
+// order, the key of a row is (whether the column is NULL, its value, its
+// ROWID), ascending or all descending, so that NULLs come last (first when
+// descending) on every server; a bound is a row's ROWID, whose key the
+// statement reads by it, so no value of the column is ever bound.
+std::string RowBrowserSource::rowid_statement(std::string_view op, bool upper) const {
+  const std::string base = "SELECT ROWID FROM " + table_;
+  if (sort_column_ < 0) {
+    std::string statement = base;
+    if (!op.empty()) statement += " WHERE ROWID " + std::string(op) + " :1" + (upper ? " AND ROWID < :2" : "");
+    return statement + " ORDER BY ROWID";
+  }
+  const std::string c = value::trim(columns_[static_cast<std::size_t>(sort_column_)].name);
+  const std::string null_flag = "DECODE(" + c + ", NULL, 1, 0)";
+  const std::string gt = sort_descending_ ? " < " : " > ";
+  // Rows at or after (op ">=") or after (op ">") the row whose ROWID is p
+  // in the order; never unknown, so that NOT gives the rows before it.
+  auto after = [&](const std::string& p, std::string_view row_op) {
+    auto of = [&](const std::string& expression) {
+      return "(SELECT " + expression + " FROM " + table_ + " WHERE ROWID = " + p + ")";
+    };
+    std::string rowid_op(row_op);
+    if (sort_descending_) rowid_op = row_op == ">" ? "<" : "<=";
+    return "(" + null_flag + gt + of(null_flag) + " OR (" + null_flag + " = " + of(null_flag) + " AND ((" +
+           of(null_flag) + " = 0 AND " + c + gt + of(c) + ") OR ((" + c + " = " + of(c) + " OR " + c +
+           " IS NULL) AND ROWID " + rowid_op + " " + p + "))))";
+  };
+  std::string statement = base;
+  if (!op.empty()) statement += " WHERE " + after(":1", op) + (upper ? " AND NOT " + after(":2", ">=") : "");
+  const std::string direction = sort_descending_ ? " DESC" : "";
+  return statement + " ORDER BY " + null_flag + direction + ", " + c + direction + ", ROWID" + direction;
+}
+
+bool RowBrowserSource::sort_by(std::size_t column, screen::Order order) {
+  if (column >= columns_.size()) return false;
+  const std::string& letter = columns_[column].letter;
+  if (order != screen::Order::table && letter != "C" && letter != "N" && letter != "D") return false;
+  sort_column_ = order == screen::Order::table ? -1 : static_cast<int>(column);
+  sort_descending_ = order == screen::Order::descending;
+  chunk_starts_.clear();
+  tail_starts_.clear();
+  loaded_chunk_ = 0;
+  loaded_tail_ = -1;
+  loaded_rows_ = 0;
+  return true;
+}
+
 // The ROWIDs of chunk `chunk` end after `rows` of them (fewer than a chunk):
 // it is the last chunk, and the total follows what is there.
 void RowBrowserSource::chunk_ends_at(std::int64_t chunk, std::int64_t rows) {
@@ -138,13 +185,12 @@ void RowBrowserSource::chunk_ends_at(std::int64_t chunk, std::int64_t rows) {
 // the last ROWID of the one before (which A_ROWLOC must hold, in full).
 RowRead RowBrowserSource::read_next_chunk() {
   const std::int64_t next = static_cast<std::int64_t>(chunk_starts_.size()) + 1;
-  const std::string base = "SELECT ROWID FROM " + table_;
   bool read = false;
   if (next == 1) {
-    read = read_chunk(base + " ORDER BY ROWID", nullptr, nullptr);
+    read = read_chunk(rowid_statement("", false), nullptr, nullptr);
   } else {
     const std::string last(entry(A_ROWLOC, kChunk).text_or_empty());
-    read = read_chunk(base + " WHERE ROWID > :1 ORDER BY ROWID", &last, nullptr);
+    read = read_chunk(rowid_statement(">", false), &last, nullptr);
   }
   if (!read) return RowRead::past_end;
   if (loaded_rows_ > 0) {
@@ -163,15 +209,14 @@ RowRead RowBrowserSource::load_chunk(std::int64_t chunk) {
   if (chunk == loaded_chunk_) return RowRead::row;
   const std::int64_t known = static_cast<std::int64_t>(chunk_starts_.size());
   if (chunk <= known) {
-    const std::string base = "SELECT ROWID FROM " + table_ + " WHERE ROWID >= :1";
     const std::string& from = chunk_starts_[static_cast<std::size_t>(chunk - 1)];
     bool read = false;
     if (chunk < known) {
       const std::string to = chunk_starts_[static_cast<std::size_t>(chunk)];
-      read = read_chunk(base + " AND ROWID < :2 ORDER BY ROWID", &from, &to);
+      read = read_chunk(rowid_statement(">=", true), &from, &to);
     } else {
       const std::string start = from;
-      read = read_chunk(base + " ORDER BY ROWID", &start, nullptr);
+      read = read_chunk(rowid_statement(">=", false), &start, nullptr);
       if (read && loaded_rows_ < kChunk) chunk_ends_at(chunk, loaded_rows_);
     }
     if (!read) return RowRead::past_end;
@@ -284,7 +329,8 @@ RowRead RowBrowserSource::load_tail_chunk(std::int64_t chunk) {
 bool RowBrowserSource::tail_reaches(std::int64_t row) const {
   const std::int64_t known = static_cast<std::int64_t>(chunk_starts_.size());
   const std::int64_t chunk = chunk_of(row);
-  if (!tail_readable_ || (!far_end_ && tail_starts_.empty()) || chunk <= known + 1) return false;
+  if (sort_column_ >= 0 || !tail_readable_ || (!far_end_ && tail_starts_.empty()) || chunk <= known + 1)
+    return false;
   const std::int64_t tail = (total_ - row) / kChunk;
   const std::int64_t nearest = nearest_tail(tail);
   const std::int64_t reads = nearest < 0 ? tail + 1 : (nearest > tail ? nearest - tail : tail - nearest);
@@ -460,7 +506,7 @@ screen::Found RowBrowserSource::find(std::int64_t from, std::string_view text, b
     condition += (condition.empty() ? "(" : " OR ") + value::trim(column.name) + " LIKE :2 ESCAPE '\\'";
   }
   if (condition.empty() || text.empty()) return screen::Found::none;
-  if (is_view()) return screen::Found::unsupported;
+  if (sort_column_ >= 0 || is_view()) return screen::Found::unsupported;
   condition += ")";
   if (locate(from) != RowRead::row) return screen::Found::none;
   const std::string anchor((*A_ROWID.array())[0].text_or_empty());

@@ -100,8 +100,15 @@ class RowBrowserSource final : public screen::RowSource {
   // reached at once. A view is not searched (unsupported): its ROWIDs
   // carry no order a condition keeps.
   screen::Found find(std::int64_t from, std::string_view text, bool forward, std::int64_t& row) override;
+  // The rows in the order of a "C", "N" or "D" column (ties in ROWID
+  // order), or in ROWID order again: chunks are then read as keyset reads
+  // of that order, bounded by their rows' ROWIDs; the rows from the far end
+  // and the server's search are for ROWID order only (End walks, a search
+  // reads row by row).
+  bool sort_by(std::size_t column, screen::Order order) override;
 
  private:
+  std::string rowid_statement(std::string_view op, bool upper) const;
   screen::RowRead locate(std::int64_t row);
   bool is_view();
   bool first_rowid(const std::string& statement, const std::string& anchor, const std::string& pattern,
@@ -135,6 +142,9 @@ class RowBrowserSource final : public screen::RowSource {
   std::map<std::int64_t, std::string> tail_starts_;
   std::int64_t tail_total_ = 0;
   bool tail_readable_ = true;
+  // The column (from 0) whose order the rows are read in, -1: ROWID order.
+  int sort_column_ = -1;
+  bool sort_descending_ = false;
   // Whether the object is a view, once asked (-1: not yet).
   int view_ = -1;
   bool far_end_ = false;

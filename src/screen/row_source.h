@@ -54,6 +54,9 @@ enum class Found {
   unsupported,  // the source cannot search itself: the caller reads the rows
 };
 
+// The order of the rows: the source's own, or a column's.
+enum class Order { table, ascending, descending };
+
 class RowSource {
  public:
   virtual ~RowSource() = default;
@@ -82,6 +85,11 @@ class RowSource {
   virtual Found find(std::int64_t /*from*/, std::string_view /*text*/, bool /*forward*/, std::int64_t& /*row*/) {
     return Found::unsupported;
   }
+
+  // Puts the rows in the order of column `column` (from 0), or back in
+  // the source's own; the rows are numbered from 1 in the new order.
+  // Returns false (nothing changed) when the column cannot be ordered by.
+  virtual bool sort_by(std::size_t /*column*/, Order /*order*/) { return false; }
 
   // The whole value of row `row`'s cell in column `column` (from 0), for
   // reading it in full: a source whose cells are cut (a LONG at the

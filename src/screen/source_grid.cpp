@@ -95,6 +95,9 @@ void SourceGrid::draw_position() {
   std::string where = "row " + std::to_string(final_count ? std::min(current_, total) : current_);
   if (final_count) where += " of " + std::to_string(total);
   if (!message_.empty()) where = message_ + ", " + where;
+  if (sorted_column_ > 0)
+    where = source_.column(static_cast<std::size_t>(sorted_column_ - 1)).heading +
+            (order_ == Order::ascending ? " ↑, " : " ↓, ") + where;
   where = "┤" + where + "├";
   const int room = width - 2;
   if (text_width(where) <= room) say(frame_row_, right_ - text_width(where), where);
@@ -184,6 +187,21 @@ void SourceGrid::show_help() {
   for (int i = 0; i < rows; ++i) say(top + 1 + i, left + 2, kKeys[i]);
   wait_key();
   restore_screen(under);
+}
+
+void SourceGrid::sort_by_column() {
+  if (source_.column_count() == 0) return;
+  const int column = grid_.current_column();
+  Order next = Order::ascending;
+  if (column == sorted_column_) next = order_ == Order::ascending ? Order::descending : Order::table;
+  if (!source_.sort_by(static_cast<std::size_t>(column - 1), next)) {
+    message_ = "cannot sort";
+    return;
+  }
+  order_ = next;
+  sorted_column_ = next == Order::table ? 0 : column;
+  cells_read_ = false;
+  jump_to(1);
 }
 
 void SourceGrid::jump_to(std::int64_t row) {
@@ -291,6 +309,9 @@ bool SourceGrid::act_on_key(int key) {
       return true;
     case 'n':
       find(true);
+      return true;
+    case 's':
+      sort_by_column();
       return true;
     case 'N':
       find(false);

@@ -22,7 +22,10 @@
 // and then round (source.find on the server; a source that cannot search
 // is read row by row, with a look for Esc); the row found stands on the
 // first line, highlighted; "not found" or "stopped" (Esc) shows on the
-// frame line until the next key. F1 shows these keys in a box until the
+// frame line until the next key. "s" orders the rows by the highlighted
+// column (source.sort_by), again in reverse, again in the source's own
+// order; the first row is then highlighted, and the frame line names the
+// column with "↑" or "↓". F1 shows these keys in a box until the
 // next key, which only closes it.
 //
 // A column the source gives a fit_most is fitted to the values of the
@@ -84,6 +87,7 @@ class SourceGrid {
   void go_to_end();
   void show_whole_value();
   void show_help();
+  void sort_by_column();
   void ask_find_text();
   void find(bool forward);
   Found scan(bool forward, std::int64_t& row);
@@ -102,6 +106,8 @@ class SourceGrid {
   std::int64_t top_row_ = 1;  // the row go_top puts on the first line
   std::string find_text_;     // the text of the last search
   std::string message_;       // shown on the frame line until the next key
+  int sorted_column_ = 0;     // the column (from 1) the rows are ordered by, 0: none
+  Order order_ = Order::table;
   // Columns (from 1) still to fit to the first complete page, with their most.
   std::vector<std::pair<int, int>> to_fit_;  // moves down still to make once the grid is complete
   std::vector<value::Value> cells_;

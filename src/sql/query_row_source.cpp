@@ -35,7 +35,7 @@ double rows_read() { return access::O_READTOT(kSqlCursor).number_or_zero(); }
 }  // namespace
 
 QueryRowSource::QueryRowSource(std::string statement, std::size_t ring_bytes)
-    : statement_(std::move(statement)), number_(0), date_(value::Date()) {
+    : query_(std::move(statement)), statement_(query_), number_(0), date_(value::Date()) {
   describe();
   std::size_t row_bytes = 0;
   for (const QueryColumn& c : columns_) row_bytes += c.size;
@@ -155,6 +155,19 @@ bool QueryRowSource::run_again() {
   next_row_ = 1;
   final_ = !open_;
   return open_;
+}
+
+bool QueryRowSource::sort_by(std::size_t column, screen::Order order) {
+  if (column >= columns_.size()) return false;
+  const std::string before = statement_;
+  statement_ = order == screen::Order::table ? query_
+                                             : "SELECT * FROM (" + query_ + ") ORDER BY " + std::to_string(column + 1) +
+                                                   (order == screen::Order::descending ? " DESC" : "");
+  known_rows_ = 0;
+  if (run_again()) return true;
+  statement_ = before;
+  run_again();
+  return false;
 }
 
 bool QueryRowSource::keep_failure() {

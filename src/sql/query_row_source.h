@@ -67,6 +67,11 @@ class QueryRowSource final : public screen::RowSource {
 
   // The rows the ring holds now, and the bytes they count for.
   std::int64_t held_rows() const;
+  // Runs the query again as the rows of a query over it in the order of
+  // column `column` (SELECT * FROM (query) ORDER BY its position), or as
+  // it was; false, with the query run as before, when the server refuses
+  // that (a query that has its own ORDER BY, on the embedded engine).
+  bool sort_by(std::size_t column, screen::Order order) override;
   std::size_t held_bytes() const { return batches_.size() * batch_bytes_; }
   // How often the query has been run again to move back.
   int reruns() const { return reruns_; }
@@ -92,7 +97,8 @@ class QueryRowSource final : public screen::RowSource {
   const Batch* held(std::int64_t row) const;
   void convert(const Batch& batch, std::int64_t row, std::vector<value::Value>& cells);
 
-  const std::string statement_;
+  const std::string query_;  // the query as given
+  std::string statement_;    // the query as run: as given, or ordered
   std::vector<QueryColumn> columns_;
   std::size_t batch_bytes_ = 0;
   std::size_t ring_batches_ = 2;

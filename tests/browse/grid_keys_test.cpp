@@ -311,5 +311,68 @@ TYPED_TEST(GridKeys, F1ShowsTheKeysAndTheNextKeyClosesTheBox) {
   EXPECT_EQ(value::trim(this->text_at(11, 14, 50)), "/              find a text");
 }
 
+// "s" orders the rows by the highlighted column, again in reverse, again in
+// the table's own order; keyset reads cross the chunks both ways, ties go
+// in ROWID order and NULLs last (first in reverse).
+TYPED_TEST(GridKeys, SortByTheHighlightedColumnReversesAndGoesBack) {
+  this->add('s', 2);
+  this->browse_table();
+  EXPECT_EQ(this->number_on(0), kRows);
+  EXPECT_EQ(this->number_on(16), kRows - 16);
+  EXPECT_NE(this->frame_line().find("┤N ↓, row 1 of 450├"), std::string::npos) << this->frame_line();
+  this->add(kPgDn, 12);  // row 205 on the top line
+  this->add(kUp, 5);     // back across the chunk boundary to row 200
+  this->browse_table();
+  EXPECT_EQ(this->number_on(0), kRows - 199);
+  this->add(kPgDn, 14);
+  this->browse_table();
+  EXPECT_EQ(this->number_on(0), kRows - 199 - 14 * 17);
+  this->add('s');
+  this->browse_table();
+  EXPECT_EQ(this->number_on(0), 1);
+  EXPECT_NE(this->frame_line().find("┤row 1 of 450├"), std::string::npos) << this->frame_line();
+
+  // Ties in ROWID order: EXTRA is "needle" in rows 5, 300 and 420, "x" elsewhere.
+  this->script_.clear();
+  this->add(kCtrlRight, 2);
+  this->add(kRight);
+  this->add(kRight);
+  this->add(kRight);
+  this->add('s');
+  this->browse_table();
+  EXPECT_NE(this->frame_line().find("EXTRA ↑"), std::string::npos) << this->frame_line();
+  EXPECT_EQ(value::trim(this->text_at(kFirstLine, 2 + 41, 10)), "needle");
+  EXPECT_EQ(value::trim(this->text_at(kFirstLine + 2, 2, 40)), "note 420");
+  EXPECT_EQ(value::trim(this->text_at(kFirstLine + 3, 2, 40)), "note 1");
+  EXPECT_EQ(value::trim(this->text_at(kFirstLine + 3, 2 + 41, 10)), "x");
+
+  this->run("CREATE TABLE GAPS(K NUMBER, V NUMBER)");
+  for (const char* row : {"(1, 20)", "(2, NULL)", "(3, 10)", "(4, 20)", "(5, NULL)"})
+    this->run(std::string("INSERT INTO GAPS VALUES ") + row);
+  this->script_.clear();
+  this->add(kRight);
+  this->add('s');
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.GAPS", 1, 1, 21, 79), screen::ScriptExhausted);
+  std::vector<int> keys;
+  for (int line = 0; line < 5; ++line) keys.push_back(this->number_on(line));
+  EXPECT_EQ(keys, (std::vector<int>{3, 1, 4, 2, 5}));
+  this->add('s');
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.GAPS", 1, 1, 21, 79), screen::ScriptExhausted);
+  keys.clear();
+  for (int line = 0; line < 5; ++line) keys.push_back(this->number_on(line));
+  EXPECT_EQ(keys, (std::vector<int>{5, 2, 4, 1, 3}));
+
+  // The query's rows, in the order of a query over it.
+  this->script_.clear();
+  this->add('s', 2);
+  screen::push_keys(this->script_);
+  ASSERT_EQ(sql::run_statement("SELECT N, NAME FROM MANY"), sql::Ran::query);
+  EXPECT_THROW(sql::browse_query("SELECT N, NAME FROM MANY"), screen::ScriptExhausted);
+  EXPECT_EQ(this->number_on(0), kRows);
+  EXPECT_EQ(this->number_on(1), kRows - 1);
+}
+
 }  // namespace
 }  // namespace kepla::browse
