@@ -175,6 +175,7 @@ void SourceGrid::show_help() {
       "Enter          the highlighted cell's whole value",
       "/              find a text",
       "n N            the next, the previous row with it",
+      "s              order by the column, reverse, as it was",
       "Esc            leave (in a long move: stop it)",
       "F1             these keys",
   };

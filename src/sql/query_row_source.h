@@ -70,7 +70,7 @@ class QueryRowSource final : public screen::RowSource {
   // Runs the query again as the rows of a query over it in the order of
   // column `column` (SELECT * FROM (query) ORDER BY its position), or as
   // it was; false, with the query run as before, when the server refuses
-  // that (a query that has its own ORDER BY, on the embedded engine).
+  // that.
   bool sort_by(std::size_t column, screen::Order order) override;
   std::size_t held_bytes() const { return batches_.size() * batch_bytes_; }
   // How often the query has been run again to move back.

@@ -372,6 +372,12 @@ TYPED_TEST(GridKeys, SortByTheHighlightedColumnReversesAndGoesBack) {
   EXPECT_THROW(sql::browse_query("SELECT N, NAME FROM MANY"), screen::ScriptExhausted);
   EXPECT_EQ(this->number_on(0), kRows);
   EXPECT_EQ(this->number_on(1), kRows - 1);
+
+  // A query with its own ORDER BY is reordered too.
+  screen::push_keys(this->script_);
+  ASSERT_EQ(sql::run_statement("SELECT N, NAME FROM MANY ORDER BY N"), sql::Ran::query);
+  EXPECT_THROW(sql::browse_query("SELECT N, NAME FROM MANY ORDER BY N"), screen::ScriptExhausted);
+  EXPECT_EQ(this->number_on(0), kRows);
 }
 
 }  // namespace
