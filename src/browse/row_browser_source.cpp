@@ -7,6 +7,7 @@
 #include "access/fetch.h"
 #include "access/logon.h"
 #include "convert/date_form.h"
+#include "lists/csv_export.h"
 #include "convert/number_form.h"
 #include "screen/format.h"
 #include "screen/input.h"
@@ -155,8 +156,31 @@ std::string RowBrowserSource::rowid_statement(std::string_view op, bool upper) c
   };
   std::string statement = base;
   if (!op.empty()) statement += " WHERE " + after(":1", op) + (upper ? " AND NOT " + after(":2", ">=") : "");
+  return statement + order_clause();
+}
+
+// The ORDER BY of the order the rows are read in.
+std::string RowBrowserSource::order_clause() const {
+  if (sort_column_ < 0) return " ORDER BY ROWID";
+  const std::string c = value::trim(columns_[static_cast<std::size_t>(sort_column_)].name);
   const std::string direction = sort_descending_ ? " DESC" : "";
-  return statement + " ORDER BY " + null_flag + direction + ", " + c + direction + ", ROWID" + direction;
+  return " ORDER BY DECODE(" + c + ", NULL, 1, 0)" + direction + ", " + c + direction + ", ROWID" + direction;
+}
+
+screen::Exported RowBrowserSource::export_rows(const std::string& path,
+                                               const std::function<bool(std::int64_t)>& progress,
+                                               std::int64_t& rows, std::string& message) {
+  // A view has no order of ROWIDs to keep: its rows go in its own order.
+  const std::string order = sort_column_ < 0 && is_view() ? "" : order_clause();
+  const lists::Export done = lists::export_csv("SELECT * FROM " + table_ + order, path, progress);
+  rows = done.rows;
+  message = done.message;
+  switch (done.outcome) {
+    case lists::Export::Outcome::written: return screen::Exported::written;
+    case lists::Export::Outcome::stopped: return screen::Exported::stopped;
+    case lists::Export::Outcome::failed: break;
+  }
+  return screen::Exported::failed;
 }
 
 bool RowBrowserSource::sort_by(std::size_t column, screen::Order order) {

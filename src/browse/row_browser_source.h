@@ -106,9 +106,13 @@ class RowBrowserSource final : public screen::RowSource {
   // and the server's search are for ROWID order only (End walks, a search
   // reads row by row).
   bool sort_by(std::size_t column, screen::Order order) override;
+  // SELECT * FROM the table, in the order shown, through lists/csv_export.h.
+  screen::Exported export_rows(const std::string& path, const std::function<bool(std::int64_t)>& progress,
+                               std::int64_t& rows, std::string& message) override;
 
  private:
   std::string rowid_statement(std::string_view op, bool upper) const;
+  std::string order_clause() const;
   screen::RowRead locate(std::int64_t row);
   bool is_view();
   bool first_rowid(const std::string& statement, const std::string& anchor, const std::string& pattern,

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ enum class Found {
 // The order of the rows: the source's own, or a column's.
 enum class Order { table, ascending, descending };
 
+// What writing the rows to a file came to.
+enum class Exported { written, stopped, failed, unsupported };
+
 class RowSource {
  public:
   virtual ~RowSource() = default;
@@ -90,6 +94,15 @@ class RowSource {
   // the source's own; the rows are numbered from 1 in the new order.
   // Returns false (nothing changed) when the column cannot be ordered by.
   virtual bool sort_by(std::size_t /*column*/, Order /*order*/) { return false; }
+
+  // Writes every row, in the order shown, to the file path as CSV; after
+  // each batch progress(rows written) is called, and false from it stops
+  // the export. A stopped or failed export leaves no file; rows gets the
+  // rows written, message why it failed. The default cannot export.
+  virtual Exported export_rows(const std::string& /*path*/, const std::function<bool(std::int64_t)>& /*progress*/,
+                               std::int64_t& /*rows*/, std::string& /*message*/) {
+    return Exported::unsupported;
+  }
 
   // The whole value of row `row`'s cell in column `column` (from 0), for
   // reading it in full: a source whose cells are cut (a LONG at the

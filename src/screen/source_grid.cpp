@@ -1,6 +1,7 @@
 #include "screen/source_grid.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -176,6 +177,7 @@ void SourceGrid::show_help() {
       "/              find a text",
       "n N            the next, the previous row with it",
       "s              order by the column, reverse, as it was",
+      "e              write every row to a CSV file",
       "Esc            leave (in a long move: stop it)",
       "F1             these keys",
   };
@@ -256,18 +258,57 @@ void SourceGrid::find(bool forward) {
   else message_ = found == Found::none ? "not found" : "stopped";
 }
 
-void SourceGrid::ask_find_text() {
-  // The field edits as many characters as its variable holds.
-  constexpr std::size_t kFindWidth = 60;
-  value::Value text(find_text_ + std::string(kFindWidth - std::min(find_text_.size(), kFindWidth), ' '));
+// Asks on the frame line, after "┤label:", for a text through a field of
+// mask (an "@S" one edits as many characters as initial holds); the text
+// without trailing blanks, or nothing after Esc.
+std::string SourceGrid::ask_on_frame_line(std::string_view label, std::string_view mask, std::string initial) {
+  value::Value text(std::move(initial));
   const int col = left_ + 1;
-  say(frame_row_, col, "┤Find:");
-  say(frame_row_, col + 37, "├");
-  form_field(frame_row_, col + 6, text, "@S30");
+  const std::string prompt = "┤" + std::string(label) + ":";
+  say(frame_row_, col, prompt);
+  const int field = col + text_width(prompt);
+  const int width = mask.substr(0, 2) == "@S" ? std::stoi(std::string(mask.substr(2))) : static_cast<int>(mask.size());
+  say(frame_row_, field + width, "├");
+  form_field(frame_row_, field, text, mask);
   read_form();
-  if (last_key() == kEsc) return;
-  find_text_ = value::trim_right(text.text_or_empty());
+  if (last_key() == kEsc) return "";
+  return value::trim_right(text.text_or_empty());
+}
+
+void SourceGrid::ask_find_text() {
+  constexpr std::size_t kFindWidth = 60;
+  const std::string text = ask_on_frame_line(
+      "Find", "@S30", find_text_ + std::string(kFindWidth - std::min(find_text_.size(), kFindWidth), ' '));
+  if (text.empty()) return;
+  find_text_ = text;
   find(true);
+}
+
+void SourceGrid::export_rows() {
+  const std::string path = value::trim(ask_on_frame_line("Export to", "@S40", std::string(240, ' ')));
+  if (path.empty()) return;
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) {
+    draw_position();
+    const std::string answer = ask_on_frame_line("File exists. Overwrite (Y/N)", "Y", "N");
+    if (answer != "Y") {
+      message_ = "not written";
+      return;
+    }
+  }
+  draw_position();
+  auto progress = [this](std::int64_t rows) {
+    say(frame_row_, left_ + 1, "┤" + std::to_string(rows) + " rows written├");
+    return !escape_pressed();
+  };
+  std::int64_t rows = 0;
+  std::string failure;
+  switch (source_.export_rows(path, progress, rows, failure)) {
+    case Exported::written: message_ = std::to_string(rows) + " rows written"; break;
+    case Exported::stopped: message_ = "export stopped"; break;
+    case Exported::failed: message_ = value::trim_right(fit_text(failure, 50)); break;
+    case Exported::unsupported: message_ = "cannot export"; break;
+  }
 }
 
 bool SourceGrid::act_on_key(int key) {
@@ -313,6 +354,9 @@ bool SourceGrid::act_on_key(int key) {
       return true;
     case 's':
       sort_by_column();
+      return true;
+    case 'e':
+      export_rows();
       return true;
     case 'N':
       find(false);

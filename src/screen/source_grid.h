@@ -25,7 +25,10 @@
 // frame line until the next key. "s" orders the rows by the highlighted
 // column (source.sort_by), again in reverse, again in the source's own
 // order; the first row is then highlighted, and the frame line names the
-// column with "↑" or "↓". F1 shows these keys in a box until the
+// column with "↑" or "↓". "e" asks for a file's name on the frame line
+// (and, for a file that exists, whether to overwrite it) and writes every
+// row there as CSV (source.export_rows), the rows written so far on the
+// frame line; Esc stops it and leaves no file. F1 shows these keys in a box until the
 // next key, which only closes it.
 //
 // A column the source gives a fit_most is fitted to the values of the
@@ -88,6 +91,8 @@ class SourceGrid {
   void show_whole_value();
   void show_help();
   void sort_by_column();
+  void export_rows();
+  std::string ask_on_frame_line(std::string_view label, std::string_view mask, std::string initial);
   void ask_find_text();
   void find(bool forward);
   Found scan(bool forward, std::int64_t& row);

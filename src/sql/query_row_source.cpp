@@ -8,6 +8,7 @@
 #include "access/logon.h"
 #include "convert/date_form.h"
 #include "convert/number_form.h"
+#include "lists/csv_export.h"
 #include "screen/input.h"
 #include "sql/break_on_esc.h"
 #include "sql/sql_statement.h"
@@ -168,6 +169,20 @@ bool QueryRowSource::sort_by(std::size_t column, screen::Order order) {
   statement_ = before;
   run_again();
   return false;
+}
+
+screen::Exported QueryRowSource::export_rows(const std::string& path,
+                                             const std::function<bool(std::int64_t)>& progress,
+                                             std::int64_t& rows, std::string& message) {
+  const lists::Export done = lists::export_csv(statement_, path, progress);
+  rows = done.rows;
+  message = done.message;
+  switch (done.outcome) {
+    case lists::Export::Outcome::written: return screen::Exported::written;
+    case lists::Export::Outcome::stopped: return screen::Exported::stopped;
+    case lists::Export::Outcome::failed: break;
+  }
+  return screen::Exported::failed;
 }
 
 bool QueryRowSource::keep_failure() {

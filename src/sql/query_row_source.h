@@ -72,6 +72,10 @@ class QueryRowSource final : public screen::RowSource {
   // it was; false, with the query run as before, when the server refuses
   // that.
   bool sort_by(std::size_t column, screen::Order order) override;
+  // The query as run (in the order shown), run again on a cursor of its
+  // own, through lists/csv_export.h.
+  screen::Exported export_rows(const std::string& path, const std::function<bool(std::int64_t)>& progress,
+                               std::int64_t& rows, std::string& message) override;
   std::size_t held_bytes() const { return batches_.size() * batch_bytes_; }
   // How often the query has been run again to move back.
   int reruns() const { return reruns_; }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -378,6 +381,61 @@ TYPED_TEST(GridKeys, SortByTheHighlightedColumnReversesAndGoesBack) {
   ASSERT_EQ(sql::run_statement("SELECT N, NAME FROM MANY ORDER BY N"), sql::Ran::query);
   EXPECT_THROW(sql::browse_query("SELECT N, NAME FROM MANY ORDER BY N"), screen::ScriptExhausted);
   EXPECT_EQ(this->number_on(0), kRows);
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// "e" writes every row as CSV to the file named: a header, numbers as the
+// server holds them, dates in ISO 8601, NULL empty, a comma quoted; a file
+// that exists is overwritten only on Y; Esc stops and leaves no file.
+TYPED_TEST(GridKeys, ExportWritesEveryRowAsCsvAndAsksBeforeOverwriting) {
+  const std::filesystem::path path = this->directory() / "emp.csv";
+  auto export_to = [this, &path](std::vector<int> after) {
+    this->script_.clear();
+    this->add('e');
+    for (char c : path.string()) this->add(c);
+    this->add(kEnter);
+    for (int key : after) this->add(key);
+  };
+  export_to({});
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.EMP", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_NE(this->frame_line().find("┤14 rows written, row 1 of 14├"), std::string::npos) << this->frame_line();
+  const std::string written = file_text(path);
+  EXPECT_EQ(written.substr(0, written.find("\r\n", written.find("\r\n") + 2) + 2),
+            "EMPNO,ENAME,JOB,MGR,HIREDATE,SAL,COMM,DEPTNO\r\n"
+            "7369,SMITH,CLERK,7902,1980-12-17T00:00:00,800,,20\r\n");
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 15);
+
+  export_to({'N'});
+  this->run("UPDATE EMP SET JOB = 'A,B' WHERE EMPNO = 7369");
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.EMP", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_NE(this->frame_line().find("not written"), std::string::npos) << this->frame_line();
+  EXPECT_EQ(file_text(path), written);
+
+  export_to({'Y'});
+  ASSERT_EQ(sql::run_statement("SELECT ENAME, JOB FROM EMP ORDER BY EMPNO"), sql::Ran::query);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(sql::browse_query("SELECT ENAME, JOB FROM EMP ORDER BY EMPNO"), screen::ScriptExhausted);
+  EXPECT_EQ(file_text(path).substr(0, 30), "ENAME,JOB\r\nSMITH,\"A,B\"\r\nALLEN,");
+
+  // 7200 rows: more batches than the polls a scripted key waits for.
+  this->run("CREATE TABLE MORE(N NUMBER)");
+  this->run("INSERT INTO MORE SELECT A.N FROM MANY A, MANY B WHERE B.N <= 16");
+  const std::filesystem::path more = this->directory() / "more.csv";
+  this->script_.clear();
+  this->add('e');
+  for (char c : more.string()) this->add(c);
+  this->add(kEnter);
+  this->add(kEsc);
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.MORE", 1, 1, 21, 79), screen::ScriptExhausted);
+  EXPECT_NE(this->frame_line().find("export stopped"), std::string::npos) << this->frame_line();
+  EXPECT_FALSE(std::filesystem::exists(more));
 }
 
 }  // namespace
