@@ -26,6 +26,10 @@
 //   against raw SQLite counting the rows whose NAME or NOTE holds it with
 //   LIKE (floor_us; the search looks in both text columns) and
 //   ratio_to_floor.
+// - BM_Export: BIG's 1,000,000 rows written as CSV by the grid's export
+//   (lists/csv_export.h), per iteration, against the sqlite3 program's
+//   `-csv` output of the same table's storage (sqlite3_ms, run once) and
+//   ratio_to_sqlite3; file_mb is the size written.
 // - BM_ViewFirstPage/V and BM_ViewKeysNear/V/B: the same over a view of
 //   BIG's 1,000,000 rows: V 0 is BIGV, all of BIG's columns (a view over
 //   one table, whose rows carry BIG's rowids), V 1 is BIGJ, BIG joined
@@ -54,6 +58,7 @@
 #include "access/logon.h"
 #include "browse/row_browser.h"
 #include "catalog/catalog_table.h"
+#include "lists/csv_export.h"
 #include "screen/keys.h"
 #include "support/key_times.h"
 #include "support/paced_backend.h"
@@ -135,6 +140,8 @@ class BrowseDatabase {
     return database;
   }
   RawDatabase& raw() { return *raw_; }
+  const std::filesystem::path& directory() const { return dir_; }
+  std::string path() const { return (dir_ / "kepla.db").string(); }
   double build_seconds() const { return build_seconds_; }
 
  private:
@@ -336,6 +343,28 @@ void BM_FindNothing(benchmark::State& state) {
   state.counters["ratio_to_floor"] = state.counters["find_mean_us"] / (floor * 1e6);
 }
 BENCHMARK(BM_FindNothing)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Export(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  const std::string out = (database.directory() / "big.csv").string();
+  double seconds = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const kepla::lists::Export done =
+        kepla::lists::export_csv(std::string("SELECT * FROM ") + kTable, out, [](std::int64_t) { return true; });
+    seconds += Seconds(Clock::now() - start).count();
+    if (done.rows != kRows) throw std::runtime_error("export: " + std::to_string(done.rows) + " rows " + done.message);
+  }
+  state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(out)) / (1024.0 * 1024.0);
+  const std::string command = "sqlite3 -csv -header '" + database.path() + "' 'SELECT * FROM " + kStorage +
+                              "' > '" + out + ".sqlite3'";
+  const Clock::time_point start = Clock::now();
+  if (std::system(command.c_str()) != 0) throw std::runtime_error(command);
+  const double floor = Seconds(Clock::now() - start).count();
+  state.counters["sqlite3_ms"] = floor * 1e3;
+  state.counters["ratio_to_sqlite3"] = seconds / static_cast<double>(state.iterations()) / floor;
+}
+BENCHMARK(BM_Export)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_ViewKeysNear(benchmark::State& state) {
   BrowseDatabase::instance();

@@ -24,6 +24,10 @@
 //                      its first page) against the server's own
 //                      SELECT COUNT(*) ... WHERE name LIKE '%text%' (count_ms,
 //                      over the administrator's socket) and ratio_to_count
+//   BM_PgExport        SCOTT.BIG written as CSV by the grid's export
+//                      (lists/csv_export.h) against psql's
+//                      \copy ... TO ... (FORMAT csv, HEADER) of the same
+//                      table (psql_ms) and ratio_to_psql
 //   BM_PgRowidCondition  one row far down found by `WHERE ROWID = :1` read
 //                      through the dialect's tree (a TID look-up)
 //   BM_PgRownumFirstRows  `WHERE ROWNUM <= :1` bound to 10, which reads 10 rows
@@ -54,7 +58,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "access/logon.h"
+#include "lists/csv_export.h"
 #include "access/oracle.h"
 #include "browse/row_browser.h"
 #include "engine/driver.h"
@@ -407,6 +414,29 @@ void BM_PgBrowseFindNothing(benchmark::State& state) {
   state.counters["ratio_to_count"] = (find - first) / count;
 }
 BENCHMARK(BM_PgBrowseFindNothing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PgExport(benchmark::State& state) {
+  browser_logon();
+  const std::string out = "/tmp/kepla-bench-export-" + std::to_string(getpid()) + ".csv";
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const kepla::lists::Export done =
+        kepla::lists::export_csv("SELECT * FROM SCOTT.BIG", out, [](std::int64_t) { return true; });
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (done.rows != kRows) throw std::runtime_error("export: " + done.message);
+  }
+  const std::string command = "psql -q '" + env("KEPLA_BENCH_POSTGRES_ADMIN") + "/kepla_bench' -c " +
+                              "\"\\copy scott.big TO '" + out + ".psql' (FORMAT csv, HEADER)\"";
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) throw std::runtime_error(command);
+  const double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::remove(out.c_str());
+  std::remove((out + ".psql").c_str());
+  state.counters["psql_ms"] = floor * 1e3;
+  state.counters["ratio_to_psql"] = seconds / static_cast<double>(state.iterations()) / floor;
+}
+BENCHMARK(BM_PgExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 std::vector<int> far_down(int back) {
   std::vector<int> keys(530, kepla::screen::kPgDn);

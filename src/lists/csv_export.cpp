@@ -170,7 +170,10 @@ Export export_csv(std::string_view query, const std::string& path,
       result = {Export::Outcome::failed, result.rows, std::string(access::O_ERRMESS().text_or_empty())};
       break;
     }
-    const auto rows = static_cast<std::size_t>(access::O_READCNT(kExportCursor).number_or_zero());
+    // The rows this fetch delivered: a fetch that finds none leaves the
+    // lists as they were.
+    const auto total = static_cast<std::int64_t>(access::O_READTOT(kExportCursor).number_or_zero());
+    const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(total - result.rows, 0));
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) out << ',';

@@ -436,6 +436,12 @@ TYPED_TEST(GridKeys, ExportWritesEveryRowAsCsvAndAsksBeforeOverwriting) {
   EXPECT_THROW(TV_BROWSE("SCOTT.MORE", 1, 1, 21, 79), screen::ScriptExhausted);
   EXPECT_NE(this->frame_line().find("export stopped"), std::string::npos) << this->frame_line();
   EXPECT_FALSE(std::filesystem::exists(more));
+  // Without Esc every batch is written (a key typed meanwhile waits).
+  this->script_.back() = kDown;
+  screen::push_keys(this->script_);
+  EXPECT_THROW(TV_BROWSE("SCOTT.MORE", 1, 1, 21, 79), screen::ScriptExhausted);
+  const std::string all = file_text(more);
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 7201);
 }
 
 }  // namespace
