@@ -18,6 +18,18 @@
 //   between redraw steps took in all (µs; a poll that slept would show
 //   here), and the resident memory (MB) when the moves began and at the
 //   end, in all, of files and the program's own, as above.
+// - BM_HomeEnd: from the first page, per iteration End, Home, PgDn and
+//   PgUp, 20 times each: mean and worst time per key (µs); End reads the
+//   last rows from the table's end, so it costs what Home does.
+// - BM_FindNothing: "/" with a text no row holds, from the first row, per
+//   iteration: the time from Enter to the screen complete (find_us)
+//   against raw SQLite counting the rows whose NAME or NOTE holds it with
+//   LIKE (floor_us; the search looks in both text columns) and
+//   ratio_to_floor.
+// - BM_Export: BIG's 1,000,000 rows written as CSV by the grid's export
+//   (lists/csv_export.h), per iteration, against the sqlite3 program's
+//   `-csv` output of the same table's storage (sqlite3_ms, run once) and
+//   ratio_to_sqlite3; file_mb is the size written.
 // - BM_ViewFirstPage/V and BM_ViewKeysNear/V/B: the same over a view of
 //   BIG's 1,000,000 rows: V 0 is BIGV, all of BIG's columns (a view over
 //   one table, whose rows carry BIG's rowids), V 1 is BIGJ, BIG joined
@@ -46,6 +58,7 @@
 #include "access/logon.h"
 #include "browse/row_browser.h"
 #include "catalog/catalog_table.h"
+#include "lists/csv_export.h"
 #include "screen/keys.h"
 #include "support/key_times.h"
 #include "support/paced_backend.h"
@@ -127,6 +140,8 @@ class BrowseDatabase {
     return database;
   }
   RawDatabase& raw() { return *raw_; }
+  const std::filesystem::path& directory() const { return dir_; }
+  std::string path() const { return (dir_ / "kepla.db").string(); }
   double build_seconds() const { return build_seconds_; }
 
  private:
@@ -282,6 +297,74 @@ void BM_KeysNear(benchmark::State& state) {
   state.counters["floor_chunk_us"] = raw.chunk_seconds(boundary - kPageRows) * 1e6;
 }
 BENCHMARK(BM_KeysNear)->Arg(200)->Arg(500'000)->Arg(999'400)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_HomeEnd(benchmark::State& state) {
+  BrowseDatabase::instance();
+  const std::pair<int, const char*> cycle[] = {
+      {screen::kEnd, "end"}, {screen::kHome, "home"}, {screen::kPgDn, "pgdn"}, {screen::kPgUp, "pgup"}};
+  std::map<std::string, KeyTimes> times;
+  std::size_t at = 0;
+  const char* measured = nullptr;
+  kepla::bench::use_paced_backend([&](Seconds since) -> int {
+    if (measured) times[measured].add(since.count());
+    measured = nullptr;
+    if (at % (20 * std::size(cycle)) == 0 && !state.KeepRunning()) throw RunDone{};
+    const auto& [key, kind] = cycle[at % std::size(cycle)];
+    ++at;
+    measured = kind;
+    return key;
+  });
+  browse(kTable);
+  kepla::bench::add_key_time_counters(state, times);
+}
+BENCHMARK(BM_HomeEnd)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_FindNothing(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  const int keys[] = {'/', 'z', 'z', 'z', screen::kEnter};
+  std::map<std::string, KeyTimes> times;
+  std::size_t at = 0;
+  bool measured = false;
+  kepla::bench::use_paced_backend([&](Seconds since) -> int {
+    if (measured) times["find"].add(since.count());
+    measured = false;
+    if (at % std::size(keys) == 0 && !state.KeepRunning()) throw RunDone{};
+    const int key = keys[at % std::size(keys)];
+    ++at;
+    measured = key == screen::kEnter;
+    return key;
+  });
+  browse(kTable);
+  kepla::bench::add_key_time_counters(state, times);
+  const Clock::time_point start = Clock::now();
+  database.raw().run(std::string("SELECT COUNT(*) FROM ") + kStorage + " WHERE NAME LIKE '%zzz%' OR NOTE LIKE '%zzz%'");
+  const double floor = Seconds(Clock::now() - start).count();
+  state.counters["floor_us"] = floor * 1e6;
+  state.counters["ratio_to_floor"] = state.counters["find_mean_us"] / (floor * 1e6);
+}
+BENCHMARK(BM_FindNothing)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Export(benchmark::State& state) {
+  BrowseDatabase& database = BrowseDatabase::instance();
+  const std::string out = (database.directory() / "big.csv").string();
+  double seconds = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const kepla::lists::Export done =
+        kepla::lists::export_csv(std::string("SELECT * FROM ") + kTable, out, [](std::int64_t) { return true; });
+    seconds += Seconds(Clock::now() - start).count();
+    if (done.rows != kRows) throw std::runtime_error("export: " + std::to_string(done.rows) + " rows " + done.message);
+  }
+  state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(out)) / (1024.0 * 1024.0);
+  const std::string command = "sqlite3 -csv -header '" + database.path() + "' 'SELECT * FROM " + kStorage +
+                              "' > '" + out + ".sqlite3'";
+  const Clock::time_point start = Clock::now();
+  if (std::system(command.c_str()) != 0) throw std::runtime_error(command);
+  const double floor = Seconds(Clock::now() - start).count();
+  state.counters["sqlite3_ms"] = floor * 1e3;
+  state.counters["ratio_to_sqlite3"] = seconds / static_cast<double>(state.iterations()) / floor;
+}
+BENCHMARK(BM_Export)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_ViewKeysNear(benchmark::State& state) {
   BrowseDatabase::instance();

@@ -16,6 +16,18 @@
 //                      page; the first page and PgDn; 530 PgDn (down to row
 //                      ~10,000) with and without then moving back 5 pages,
 //                      across a 200-row chunk of ROWIDs
+//   BM_PgBrowseEndHome  End and Home against PgDn: each run's time less the
+//                      first page's (end_ms, home_ms, pgdn_ms, all in the
+//                      same iteration) and ratio_end_to_pgdn
+//   BM_PgBrowseFindNothing  "/" with a text no row holds, from the first
+//                      row: the search's time (find_ms, the browse less
+//                      its first page) against the server's own
+//                      SELECT COUNT(*) ... WHERE name LIKE '%text%' (count_ms,
+//                      over the administrator's socket) and ratio_to_count
+//   BM_PgExport        SCOTT.BIG written as CSV by the grid's export
+//                      (lists/csv_export.h) against psql's
+//                      \copy ... TO ... (FORMAT csv, HEADER) of the same
+//                      table (psql_ms) and ratio_to_psql
 //   BM_PgRowidCondition  one row far down found by `WHERE ROWID = :1` read
 //                      through the dialect's tree (a TID look-up)
 //   BM_PgRownumFirstRows  `WHERE ROWNUM <= :1` bound to 10, which reads 10 rows
@@ -46,7 +58,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "access/logon.h"
+#include "lists/csv_export.h"
 #include "access/oracle.h"
 #include "browse/row_browser.h"
 #include "engine/driver.h"
@@ -346,6 +361,82 @@ BENCHMARK(BM_PgBrowseFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_PgBrowsePgDn(benchmark::State& state) { browse(state, {kepla::screen::kPgDn}); }
 BENCHMARK(BM_PgBrowsePgDn)->Unit(benchmark::kMillisecond);
+
+// The time of one browse with keys (the first page, then the keys).
+double browse_seconds(const std::vector<int>& keys) {
+  kepla::screen::use_headless_backend(keys);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    kepla::browse::TV_BROWSE("SCOTT.BIG", 1, 1, 21, 79);
+  } catch (const kepla::screen::ScriptExhausted&) {
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PgBrowseEndHome(benchmark::State& state) {
+  browser_logon();
+  double first = 0, pgdn = 0, end = 0, end_home = 0;
+  for (auto _ : state) {
+    first += browse_seconds({});
+    pgdn += browse_seconds({kepla::screen::kPgDn});
+    end += browse_seconds({kepla::screen::kEnd});
+    end_home += browse_seconds({kepla::screen::kEnd, kepla::screen::kHome});
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["pgdn_ms"] = (pgdn - first) / n * 1e3;
+  state.counters["end_ms"] = (end - first) / n * 1e3;
+  state.counters["home_ms"] = (end_home - end) / n * 1e3;
+  state.counters["ratio_end_to_pgdn"] = (end - first) / (pgdn - first);
+}
+BENCHMARK(BM_PgBrowseEndHome)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The server's own time for the count of rows whose name holds text.
+double count_like_seconds(const char* text) {
+  PGconn* conn = PQconnectdb((env("KEPLA_BENCH_POSTGRES_ADMIN") + "/kepla_bench").c_str());
+  const auto start = std::chrono::steady_clock::now();
+  exec(conn, std::string("SELECT COUNT(*) FROM scott.big WHERE name LIKE '%") + text + "%'");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  PQfinish(conn);
+  return seconds;
+}
+
+void BM_PgBrowseFindNothing(benchmark::State& state) {
+  browser_logon();
+  double first = 0, find = 0, count = 0;
+  for (auto _ : state) {
+    first += browse_seconds({});
+    find += browse_seconds({'/', 'z', 'z', 'z', kepla::screen::kEnter});
+    count += count_like_seconds("zzz");
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["find_ms"] = (find - first) / n * 1e3;
+  state.counters["count_ms"] = count / n * 1e3;
+  state.counters["ratio_to_count"] = (find - first) / count;
+}
+BENCHMARK(BM_PgBrowseFindNothing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PgExport(benchmark::State& state) {
+  browser_logon();
+  const std::string out = "/tmp/kepla-bench-export-" + std::to_string(getpid()) + ".csv";
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const kepla::lists::Export done =
+        kepla::lists::export_csv("SELECT * FROM SCOTT.BIG", out, [](std::int64_t) { return true; });
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (done.rows != kRows) throw std::runtime_error("export: " + done.message);
+  }
+  const std::string command = "psql -q '" + env("KEPLA_BENCH_POSTGRES_ADMIN") + "/kepla_bench' -c " +
+                              "\"\\copy scott.big TO '" + out + ".psql' (FORMAT csv, HEADER)\"";
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) throw std::runtime_error(command);
+  const double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::remove(out.c_str());
+  std::remove((out + ".psql").c_str());
+  state.counters["psql_ms"] = floor * 1e3;
+  state.counters["ratio_to_psql"] = seconds / static_cast<double>(state.iterations()) / floor;
+}
+BENCHMARK(BM_PgExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 std::vector<int> far_down(int back) {
   std::vector<int> keys(530, kepla::screen::kPgDn);

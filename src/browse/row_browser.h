@@ -15,11 +15,14 @@
 // not shown. The browser does not change any row.
 //
 // Columns: numbers in 10 places (a NULL number blank), dates in 8 in the
-// program's date format, LONG columns as wide as the long-column setting
-// (the grid cuts them to the window), others as wide as their data length;
+// program's date format, LONG columns and texts wider than 40 as wide as
+// their widest value on the first page (at most 40, a cut value marked
+// "…"), others as wide as their data length;
 // headings are the column names cut at 20 characters. Keys: Up, Down,
 // Left, Right, PgUp, PgDn (only when a window of rows, the frame's height
-// less two, lies that way), Ctrl+Left and Ctrl+Right pan, Esc leaves.
+// less two, lies that way), Ctrl+Left and Ctrl+Right pan, Home and End go
+// to the first and the last row, Enter, "/", "n", "N", "s" and F1 as the
+// grid gives them (screen/source_grid.h), Esc leaves.
 #pragma once
 
 #include <string_view>

@@ -85,7 +85,10 @@ struct Row {
 //   SELECT ROWID FROM o WHERE ROWID > :1 ORDER BY ROWID
 //   SELECT ROWID FROM o WHERE ROWID >= :1 [AND ROWID < :2] ORDER BY ROWID
 //   SELECT * FROM o WHERE ROWID = :1
-// On a table these are what they say. On a view, the first form takes a
+//   SELECT ROWID FROM o [WHERE ROWID <|<= :1 [AND ROWID > :2]] ORDER BY ROWID DESC
+// On a table these are what they say (the last, the table's ROWIDs from
+// the last one, or the bound, down). A view refuses the last form with
+// ORA-00439: its snapshot is read forward only. On a view, the first form takes a
 // snapshot of the view's rows in the order its query gives them (the
 // logon's snapshot of that view from then on, in place of any earlier
 // one; a driver may keep one snapshot a logon, so that taking one drops

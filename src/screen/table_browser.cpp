@@ -5,18 +5,22 @@
 #include "screen/format.h"
 #include "screen/glyph.h"
 #include "screen/screen.h"
+#include "value/text.h"
 
 namespace kepla::screen {
 
 namespace {
 
-std::string cell_text(const value::Value& v, int width, bool number_texts) {
+std::string cell_text(const value::Value& v, int width, bool number_texts, bool mark_cut) {
   if (v.is_number() || (number_texts && v.is_text())) {
     const std::string t = v.is_number() ? number_text(v.number()) : v.text();
     if (static_cast<int>(t.size()) > width) return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
     return fit_text(t, width, true);
   }
-  return fit_text(value_text(v), width);
+  const std::string text = value_text(v);
+  if (mark_cut && width > 1 && text_width(value::trim_right(text)) > width)
+    return fit_text(text, width - 1) + std::string(kCutMark);
+  return fit_text(text, width);
 }
 
 }  // namespace
@@ -44,6 +48,24 @@ void TableBrowser::add_column(BrowseColumn column) {
     keep_column_visible();
     draw_frame_rows();
     stable_ = false;
+  }
+}
+
+void TableBrowser::fit_column(int c, int most) {
+  if (c < 1 || c > column_count()) return;
+  BrowseColumn& column = columns_[static_cast<std::size_t>(c - 1)];
+  int width = text_width(column.heading);
+  for (const Line& l : lines_) {
+    if (!l.has_row || static_cast<std::size_t>(c) > l.values.size()) continue;
+    const value::Value& v = l.values[static_cast<std::size_t>(c - 1)];
+    const std::string text = v.is_number() ? number_text(v.number()) : value_text(v);
+    width = std::max(width, text_width(value::trim_right(text)));
+  }
+  column.width = std::clamp(width, 1, std::max(most, 1));
+  if (configured_) {
+    keep_column_visible();
+    draw_frame_rows();
+    draw_all_lines();
   }
 }
 
@@ -103,6 +125,11 @@ std::vector<int> TableBrowser::visible_columns() const {
   return out;
 }
 
+bool TableBrowser::columns_beyond_right() const {
+  std::vector<int> shown = visible_columns();
+  return !shown.empty() && shown.back() + 1 < column_count();
+}
+
 void TableBrowser::keep_column_visible() {
   if (columns_.empty()) return;
   column_ = std::clamp(column_, 0, column_count() - 1);
@@ -156,7 +183,7 @@ void TableBrowser::draw_line(int line) {
     int w = std::min(col.width, right_ - x + 1);
     bool lit = line == highlight_ && c == column_;
     const value::Value& v = static_cast<std::size_t>(c) < l.values.size() ? l.values[static_cast<std::size_t>(c)] : value::Value();
-    put_text(row, x, cell_text(v, w, col.number_texts), pair(col.colours[lit ? 1 : 0]));
+    put_text(row, x, cell_text(v, w, col.number_texts, col.mark_cut), pair(col.colours[lit ? 1 : 0]));
     if (k + 1 < shown.size() && x + w <= right_) put_text(row, x + w, " ", pair(col.colours[0]));
     x += w + 1;
   }

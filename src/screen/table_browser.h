@@ -57,7 +57,11 @@ struct BrowseColumn {
   // Texts in this column are numbers written out ("-1234.5"): right-aligned
   // like numbers, and "*" over the whole cell when wider than it.
   bool number_texts = false;
+  // A text cut to the column's width ends with kCutMark in its last cell.
+  bool mark_cut = false;
 };
+
+inline constexpr std::string_view kCutMark = "…";
 
 class TableBrowser {
  public:
@@ -83,6 +87,10 @@ class TableBrowser {
   // line when a heading separator or footing takes the line it was on).
   void add_column(BrowseColumn column);
   int column_count() const { return static_cast<int>(columns_.size()); }
+  // Makes column c (from 1) as wide as its heading and the widest value the
+  // lines show now (trailing blanks left out), at least 1 and at most most,
+  // and draws the grid again from what the lines hold (no value is asked).
+  void fit_column(int c, int most);
 
   // Do one step of the redisplay; returns whether the grid is stable.
   bool stabilize();
@@ -104,9 +112,15 @@ class TableBrowser {
   void pan_right();
   void refresh_all();  // ask every line's values again
 
+  // The number of data lines.
+  int line_count() const { return data_lines(); }
   // The highlighted column (from 1) and line of the data lines (from 1).
   int current_column() const { return column_ + 1; }
   int row_position() const { return highlight_ + 1; }
+  // Whether columns lie beyond the window: left of the first one shown, or
+  // right of the last one shown.
+  bool columns_beyond_left() const { return first_column_ > 0; }
+  bool columns_beyond_right() const;
   // Whether the last vertical move was refused at the first or last row.
   bool hit_top() const { return hit_top_; }
   bool hit_bottom() const { return hit_bottom_; }

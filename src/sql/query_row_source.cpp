@@ -9,6 +9,7 @@
 #include "convert/date_form.h"
 #include "convert/number_form.h"
 #include "screen/format.h"
+#include "lists/csv_export.h"
 #include "screen/input.h"
 #include "frame/break_on_esc.h"
 #include "sql/sql_statement.h"
@@ -50,7 +51,7 @@ double rows_read() { return access::O_READTOT(kSqlCursor).number_or_zero(); }
 }  // namespace
 
 QueryRowSource::QueryRowSource(BoundStatement statement, std::size_t ring_bytes)
-    : statement_(std::move(statement)), number_(0), date_(value::Date()) {
+    : query_(std::move(statement)), statement_(query_), number_(0), date_(value::Date()) {
   describe();
   std::size_t row_bytes = 0;
   for (const QueryColumn& c : columns_) row_bytes += c.size;
@@ -92,7 +93,9 @@ screen::SourceColumn QueryRowSource::column(std::size_t c) const {
     width = static_cast<int>(std::clamp(column.widest_number, kNumberWidth, kWidestNumber));
   if (column.letter == "D") width = 8;
   width = std::max({width, static_cast<int>(heading.size()), 1});
-  return {std::move(heading), width, column.letter == "N"};
+  // A LONG or a wide text is fitted to its values on the first page.
+  const bool fitted = column.letter == "M" || (column.letter == "C" && width > screen::kFittedWidth);
+  return {std::move(heading), width, column.letter == "N", fitted ? screen::kFittedWidth : 0};
 }
 
 std::int64_t QueryRowSource::held_rows() const {
@@ -170,6 +173,45 @@ bool QueryRowSource::run_again() {
   next_row_ = 1;
   final_ = !open_;
   return open_;
+}
+
+bool QueryRowSource::sort_by(std::size_t column, screen::Order order) {
+  if (column >= columns_.size()) return false;
+  // The placeholders keep their order inside the sub-query, so their values
+  // stay theirs.
+  const BoundStatement before = statement_;
+  statement_.text = order == screen::Order::table
+                        ? query_.text
+                        : "SELECT * FROM (" + query_.text + ") ORDER BY " + std::to_string(column + 1) +
+                              (order == screen::Order::descending ? " DESC" : "");
+  known_rows_ = 0;
+  if (run_again()) return true;
+  statement_ = before;
+  run_again();
+  return false;
+}
+
+screen::Exported QueryRowSource::export_rows(const std::string& path,
+                                             const std::function<bool(std::int64_t)>& progress,
+                                             std::int64_t& rows, std::string& message) {
+  // The export reads through the access layer's plain cursor, which binds
+  // nothing and reads quotes and colons its own way: a text that holds
+  // them is refused rather than sent changed.
+  if (!statement_.placeholders.empty() ||
+      statement_.text.find_first_of("\":") != std::string::npos) {
+    rows = 0;
+    message = "A query with placeholders, quotes or colons cannot be exported";
+    return screen::Exported::failed;
+  }
+  const lists::Export done = lists::export_csv(statement_.text, path, progress);
+  rows = done.rows;
+  message = done.message;
+  switch (done.outcome) {
+    case lists::Export::Outcome::written: return screen::Exported::written;
+    case lists::Export::Outcome::stopped: return screen::Exported::stopped;
+    case lists::Export::Outcome::failed: break;
+  }
+  return screen::Exported::failed;
 }
 
 bool QueryRowSource::keep_failure() {

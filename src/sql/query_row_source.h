@@ -62,7 +62,8 @@ class QueryRowSource final : public screen::RowSource {
   std::size_t column_count() const override { return columns_.size(); }
   // Heading: the trimmed name cut at 20 characters; width: for "N" as wide
   // as the longest number fetched so far needs (at least 10, at most 40), 8
-  // for "D", the size for the rest, and never narrower than the heading.
+  // for "D", the size for the rest, and never narrower than the heading;
+  // "M" and a "C" wider than 40 are fitted to the first page (fit_most 40).
   screen::SourceColumn column(std::size_t c) const override;
   std::int64_t row_count() const override { return known_rows_; }
   bool count_final() const override { return final_; }
@@ -74,6 +75,15 @@ class QueryRowSource final : public screen::RowSource {
 
   // The rows the ring holds now, and the bytes they count for.
   std::int64_t held_rows() const;
+  // Runs the query again as the rows of a query over it in the order of
+  // column `column` (SELECT * FROM (query) ORDER BY its position), or as
+  // it was; false, with the query run as before, when the server refuses
+  // that.
+  bool sort_by(std::size_t column, screen::Order order) override;
+  // The query as run (in the order shown), run again on a cursor of its
+  // own, through lists/csv_export.h.
+  screen::Exported export_rows(const std::string& path, const std::function<bool(std::int64_t)>& progress,
+                               std::int64_t& rows, std::string& message) override;
   std::size_t held_bytes() const { return batches_.size() * batch_bytes_; }
   // How often the query has been run again to move back.
   int reruns() const { return reruns_; }
@@ -100,7 +110,8 @@ class QueryRowSource final : public screen::RowSource {
   const Batch* held(std::int64_t row) const;
   void convert(const Batch& batch, std::int64_t row, std::vector<value::Value>& cells);
 
-  const BoundStatement statement_;
+  const BoundStatement query_;  // the query as given
+  BoundStatement statement_;    // the query as run: as given, or ordered
   std::vector<QueryColumn> columns_;
   std::size_t batch_bytes_ = 0;
   std::size_t ring_batches_ = 2;

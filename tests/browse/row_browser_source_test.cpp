@@ -135,6 +135,71 @@ TEST_F(RowBrowserSourceTest, EscStopsALongReadAndKeepsOtherKeys) {
   EXPECT_EQ(screen::poll_key(), screen::kDown);
 }
 
+// After End the last rows are read from the far end: no walk from the first
+// row, so no look for Esc; the rows between are reached from either side.
+TEST_F(RowBrowserSourceTest, AfterEndTheLastRowsAreReadFromTheFarEnd) {
+  source_->expect_far_end();
+  screen::unread_key(screen::kEsc);
+  for (std::int64_t row : {1000, 999, 801, 800, 601, 1000, 1, 200, 201, 401, 400}) {
+    EXPECT_EQ(n_of(row), row) << "row " << row;
+  }
+  EXPECT_EQ(screen::poll_key(), screen::kEsc);
+  EXPECT_EQ(source_->row_count(), kRows);
+}
+
+// A search runs on the server from the row given, then round; the rows
+// about the row found are reached without a walk from the first row.
+TEST_F(RowBrowserSourceTest, FindRunsOnTheServerAndTheRowsAboutItsRowAreReachedAtOnce) {
+  run("UPDATE MANY SET NAME = 'NEEDLE' WHERE N IN (20, 700)");
+  struct Case {
+    std::int64_t from;
+    bool forward;
+    std::int64_t found;
+  };
+  for (const Case& c : {Case{1, true, 20}, Case{20, true, 700}, Case{700, true, 20}, Case{20, false, 700},
+                        Case{700, false, 20}, Case{999, true, 20}}) {
+    std::int64_t row = 0;
+    EXPECT_EQ(source_->find(c.from, "EEDL", c.forward, row), screen::Found::row) << c.from;
+    EXPECT_EQ(row, c.found) << c.from << (c.forward ? " forward" : " back");
+  }
+  std::int64_t row = 0;
+  EXPECT_EQ(source_->find(1, "EEDL", true, row), screen::Found::row);
+  EXPECT_EQ(source_->find(row, "EEDL", true, row), screen::Found::row);
+  EXPECT_EQ(row, 700);
+  screen::unread_key(screen::kEsc);
+  for (std::int64_t r : {700, 699, 701, 601, 800}) EXPECT_EQ(n_of(r), r) << "row " << r;
+  EXPECT_EQ(screen::poll_key(), screen::kEsc);
+  EXPECT_EQ(source_->find(1, "HAY", true, row), screen::Found::none);
+  EXPECT_EQ(source_->find(1, "_", true, row), screen::Found::none);
+}
+
+// A view's snapshot is read forward: a view refuses its ROWIDs in
+// descending order, and its last rows come from its first.
+TEST_F(RowBrowserSourceTest, AViewsDescendingRowidsAreRefusedAndItsLastRowsComeFromItsFirst) {
+  run("CREATE VIEW ALL_MANY AS SELECT N FROM MANY");
+  access::O_CRCURS("KEPLA", "SELECT ROWID FROM ALL_MANY WHERE ROWID < :1 ORDER BY ROWID DESC", 1);
+  EXPECT_EQ(access::O_ERRNO().number_or_zero(), -439);
+  access::O_CLCURS("KEPLA");
+  access::O_ERRCLEAR();
+  browse_view("ALL_MANY");
+  source_->expect_far_end();
+  for (std::int64_t row : {1000, 999, 1, 801}) EXPECT_EQ(n_of(row), row) << "row " << row;
+}
+
+// Rows deleted by others after the count: from the far end the ROWIDs end
+// early, and the count follows, as it does from the first row.
+TEST_F(RowBrowserSourceTest, RowsDeletedElsewhereAreFollowedFromTheFarEndToo) {
+  source_->expect_far_end();
+  EXPECT_EQ(n_of(1000), 1000);
+  delete_elsewhere("N <= 300");
+  std::set<int> seen;
+  for (std::int64_t row = 1000; row >= 1; --row)
+    if (const int n = n_of(row); n > 0) seen.insert(n);
+  EXPECT_EQ(seen.size(), 700u);
+  EXPECT_EQ(*seen.begin(), 301);
+  EXPECT_EQ(source_->row_count(), 700);
+}
+
 // A view is read in its query's order by ROWID ranges: the fault was that
 // a move back into an earlier chunk read the view again from its first
 // row, and a view with no rowid read the whole view for every row. Each

@@ -210,21 +210,20 @@ TEST_F(RowBrowserTest, HeadingsAreCutAtTwentyCharacters) {
   EXPECT_EQ(cell(0, 2, 26), "x");
 }
 
-// A LONG column is as wide as the long-column setting (1024): the grid
-// shows it alone, cut to the window, once the highlight reaches it.
-TEST_F(RowBrowserTest, LongColumnIsShownCutToTheWindow) {
+// A LONG column is fitted to its values on the first page (at most 40
+// columns): it shows beside the others, and its NULL is blank.
+TEST_F(RowBrowserTest, LongColumnIsFittedToItsValuesBesideTheOthers) {
   run("CREATE TABLE NOTES(ID NUMBER, BODY LONG)");
   run("INSERT INTO NOTES VALUES (1, 'first note')");
   run("INSERT INTO NOTES VALUES (2, NULL)");
   browse("SCOTT.NOTES");
-  EXPECT_EQ(trimmed_at(2, 2, 77), "ID");
+  EXPECT_EQ(trimmed_at(2, 2, 77), "ID         BODY");
   add(kRight);
   add(kDown);
   browse("SCOTT.NOTES");
-  EXPECT_EQ(trimmed_at(2, 2, 77), "BODY");
-  EXPECT_EQ(cell(0, 2, 77), "first note");
-  EXPECT_EQ(cell(1, 2, 77), "");
-  EXPECT_EQ(colour_at(kFirstLine + 1, 2), "W+/B");
+  EXPECT_EQ(cell(0, 13, 66), "first note");
+  EXPECT_EQ(cell(1, 13, 66), "");
+  EXPECT_EQ(colour_at(kFirstLine + 1, 13), "W+/B");
 }
 
 TEST_F(RowBrowserTest, EmptyTableShowsNoRecordsToBrowse) {

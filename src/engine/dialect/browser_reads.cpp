@@ -27,23 +27,36 @@ BrowserRead browser_read(const std::vector<Token>& t) {
     i += 2;
   }
   if (rowids) {
+    // The bounds' operators, ascending or descending, are checked against
+    // the order once it is read.
+    std::string second;
     if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") &&
-        (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=")) &&
+        (at(i + 2).is_punct(">") || at(i + 2).is_punct(">=") || at(i + 2).is_punct("<") ||
+         at(i + 2).is_punct("<=")) &&
         at(i + 3).kind == TokenKind::kPlaceholder) {
       read.lower = at(i + 2).text;
       i += 4;
-      if (at(i).is_word("AND") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("<") &&
+      if (at(i).is_word("AND") && at(i + 1).is_word("ROWID") && (at(i + 2).is_punct("<") || at(i + 2).is_punct(">")) &&
           at(i + 3).kind == TokenKind::kPlaceholder) {
         read.upper = true;
+        second = at(i + 2).text;
         i += 4;
       }
     }
     if (at(i).is_word("ORDER") && at(i + 1).is_word("BY") && at(i + 2).is_word("ROWID")) {
       read.ordered = true;
       i += 3;
-      if (at(i).is_word("ASC")) ++i;
+      if (at(i).is_word("ASC")) {
+        ++i;
+      } else if (at(i).is_word("DESC")) {
+        read.descending = true;
+        ++i;
+      }
     }
-    if (i == n) read.form = BrowserRead::Form::kRowids;
+    const bool down = !read.lower.empty() && read.lower[0] == '<';
+    const bool bounds_agree = (read.lower.empty() || down == read.descending) &&
+                              (!read.upper || (second == "<") != read.descending);
+    if (i == n && bounds_agree) read.form = BrowserRead::Form::kRowids;
   } else if (at(i).is_word("WHERE") && at(i + 1).is_word("ROWID") && at(i + 2).is_punct("=") &&
              at(i + 3).kind == TokenKind::kPlaceholder && i + 4 == n) {
     read.form = BrowserRead::Form::kRow;

@@ -2,6 +2,7 @@
 // ROWIDs"), recognised from a statement's tokens once for every driver:
 //
 //   SELECT ROWID FROM o [WHERE ROWID >|>= :p [AND ROWID < :q]] [ORDER BY ROWID [ASC]]
+//   SELECT ROWID FROM o [WHERE ROWID <|<= :p [AND ROWID > :q]] ORDER BY ROWID DESC
 //   SELECT * FROM o WHERE ROWID = :p
 //
 // o is [owner.]name. It only recognises the forms; what a driver does with
@@ -21,11 +22,13 @@ struct BrowserRead {
   // The tokens of the object's name: owner (when given) and name.
   const Token* owner = nullptr;
   const Token* name = nullptr;
-  // kRowids: the lower bound's operator (empty: none; ">" or ">="), whether
-  // an upper bound (<) follows it, and whether ORDER BY ROWID ends it.
+  // kRowids: the first bound's operator (empty: none; ">" or ">=" in
+  // ascending order, "<" or "<=" in descending), whether a bound the other
+  // way follows it, whether ORDER BY ROWID ends it, and whether DESC.
   std::string lower;
   bool upper = false;
   bool ordered = false;
+  bool descending = false;
 };
 
 // The form of tokens (ending with the kEnd token, as tokenize() gives

@@ -240,6 +240,7 @@ Shape rowid_shape(const std::vector<Token>& t, StatementText& out) {
   out.lower = read.lower;
   out.upper = read.upper;
   out.ordered = read.ordered;
+  out.descending = read.descending;
   return read.form == dialect::BrowserRead::Form::kRowids ? Shape::kRowidList : Shape::kRowidLookup;
 }
 

@@ -41,7 +41,9 @@ inline constexpr int kKindOtherDdl = 0;
 enum class Shape {
   kOther,
   kRowidList,    // SELECT ROWID FROM object [WHERE ROWID >|>= :p [AND ROWID < :q]]
-                 // [ORDER BY ROWID [ASC]]: the row browser's chunks
+                 // [ORDER BY ROWID [ASC]], or descending:
+                 // SELECT ROWID FROM object [WHERE ROWID <|<= :p [AND ROWID > :q]]
+                 // ORDER BY ROWID DESC: the row browser's chunks
   kRowidLookup,  // SELECT * FROM object WHERE ROWID = :p
 };
 
@@ -60,11 +62,14 @@ struct StatementText {
   bool uses_rowid = false;
   Shape shape = Shape::kOther;
   std::string object;               // kRowidList / kRowidLookup: the object, as PostgreSQL reads it
-  // kRowidList: the lower bound's operator (empty: none; ">" or ">="),
-  // whether an upper bound (<) follows, and whether it is in ROWID order.
+  // kRowidList: the first bound's operator (empty: none; ">" or ">=", or
+  // "<" or "<=" when descending), whether a second bound (< or, when
+  // descending, >) follows, whether it is in ROWID order, and whether
+  // that order is descending.
   std::string lower;
   bool upper = false;
   bool ordered = false;
+  bool descending = false;
 };
 
 // Writes tokens (a statement of the kinds above; GRANT and REVOKE of

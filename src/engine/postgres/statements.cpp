@@ -507,7 +507,8 @@ class ViewRowidsStatement final : public BoundStatement {
 // The ROWIDs of a table in ROWID order (the browser's chunks): read in
 // windows of kWindowBlocks blocks from the lower bound on (a TID range scan
 // each, sorted within the window), so that no read sorts the rest of the
-// table.
+// table. Descending, the windows go down from the first bound (or the
+// table's last block) to block 0 or the second bound.
 class TableRowidsStatement final : public BoundStatement {
  public:
   TableRowidsStatement(Session& s, StatementText text, Result described)
@@ -524,11 +525,14 @@ class TableRowidsStatement final : public BoundStatement {
     from_ = RowAddress{};
     after_ = false;
     has_to_ = text_.upper;
+    descending_ = text_.descending;
+    inclusive_ = false;
     // A bound whose file is not 0 is no table row's ROWID: no rows.
     bool none = false;
     if (!text_.lower.empty()) {
       if (Error e = bound(0, from_, none)) return e;
       after_ = text_.lower == ">";
+      inclusive_ = text_.lower == "<=";
     }
     if (has_to_)
       if (Error e = bound(1, to_, none)) return e;
@@ -538,6 +542,8 @@ class TableRowidsStatement final : public BoundStatement {
                          {text_.object.c_str()}, &res))
       return e;
     blocks_ = none ? 0 : std::atoll(PQgetvalue(res.get(), 0, 0));
+    // Descending with no first bound: below the block after the last.
+    if (descending_ && text_.lower.empty()) from_ = RowAddress{static_cast<std::uint32_t>(blocks_), 0, 0};
     window_.reset();
     next_ = 0;
     open_ = true;
@@ -582,6 +588,7 @@ class TableRowidsStatement final : public BoundStatement {
 
   // The next window's bounds; false (and end) when none is left.
   bool next_window(bool& end) {
+    if (descending_) return next_window_down(end);
     if (window_) {
       // On from the block after the last window.
       from_ = RowAddress{window_end_, 0, 0};
@@ -597,7 +604,42 @@ class TableRowidsStatement final : public BoundStatement {
     return true;
   }
 
+  // Descending: the window of the kWindowBlocks blocks up to from_'s, below
+  // from_ (or up to it, inclusive_).
+  bool next_window_down(bool& end) {
+    if (window_) {
+      if (window_start_ == 0) from_ = RowAddress{};
+      else from_ = RowAddress{window_start_, 0, 0};
+      inclusive_ = false;
+    }
+    const bool nothing_below = !inclusive_ && from_.block == 0 && from_.row == 0;
+    if (nothing_below || blocks_ == 0 || (window_ && window_start_ == 0) ||
+        (has_to_ && (from_.block < to_.block || (from_.block == to_.block && from_.row <= to_.row)))) {
+      open_ = false;
+      window_.reset();
+      end = true;
+      return false;
+    }
+    window_start_ = from_.block >= kWindowBlocks ? from_.block + 1 - kWindowBlocks : 0;
+    return true;
+  }
+
+  Error read_window_down() {
+    const std::string hi = tid(from_);
+    const bool to_inside = has_to_ && to_.block >= window_start_;
+    const std::string lo = to_inside ? tid(to_) : tid({window_start_, 0, 0});
+    Result res;
+    if (Error e = s_.run("SELECT ctid FROM " + text_.object + " WHERE ctid " + (inclusive_ ? "<=" : "<") +
+                             " $1::tid AND ctid " + (to_inside ? ">" : ">=") + " $2::tid ORDER BY ctid DESC",
+                         {hi.c_str(), lo.c_str()}, &res))
+      return e;
+    window_ = std::move(res);
+    next_ = 0;
+    return {};
+  }
+
   Error read_window() {
+    if (descending_) return read_window_down();
     const std::string lo = tid(from_), hi = has_to_ && to_.block < window_end_ ? tid(to_) : tid({window_end_, 0, 0});
     Result res;
     if (Error e = s_.run("SELECT ctid FROM " + text_.object + " WHERE ctid " + (after_ ? ">" : ">=") +
@@ -616,6 +658,8 @@ class TableRowidsStatement final : public BoundStatement {
   std::vector<ColumnInfo> columns_;
   RowAddress from_, to_;
   bool after_ = false, has_to_ = false, open_ = false;
+  bool descending_ = false, inclusive_ = false;
+  std::uint32_t window_start_ = 0;
   std::int64_t blocks_ = 0;
   std::uint32_t window_end_ = 0;
   Result window_;
@@ -765,6 +809,8 @@ Error prepare_statement(Session& s, ViewSnapshots& snapshots, CatalogCache& cata
   if (text.shape != Shape::kOther) {
     bool view = false;
     if (Error e = is_view(s, text.object, view)) return e;
+    // A view's snapshot is read forward: it gives no descending ROWIDs.
+    if (view && text.shape == Shape::kRowidList && text.descending) return make_error(kFeatureNotEnabled);
     if (view && text.shape == Shape::kRowidList) {
       statement = std::make_unique<ViewRowidsStatement>(s, snapshots, std::move(text));
       return {};

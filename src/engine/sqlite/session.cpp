@@ -586,6 +586,10 @@ Error prepare_statement(Session& session, std::string_view sql, std::unique_ptr<
                               SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   if (rc != SQLITE_OK) return oracle_error(session.db.handle(), rc);
   const ViewRead read = view_read(tokens.tokens, t);
+  if (read.form == ViewRead::Form::kDescending) {
+    sqlite3_finalize(st);
+    return make_error(kFeatureNotEnabled);
+  }
   auto rights = std::make_shared<RightsCheck>(std::string(sql), session.rights.generation);
   statement = std::make_unique<SqlStatement>(session, st, std::move(t), kind, rights);
   if (read.form != ViewRead::Form::kNone)

@@ -243,6 +243,13 @@ ViewRead view_read(const std::vector<Token>& t, const Translation& translated) {
   const dialect::BrowserRead browser = dialect::browser_read(t);
   const std::vector<int>& numbers = translated.positions;
   if (browser.form == dialect::BrowserRead::Form::kRowids) {
+    // A view's snapshot reads forward only: its ROWIDs in descending order
+    // are refused (session.cpp).
+    if (browser.descending) {
+      read.form = ViewRead::Form::kDescending;
+      read.view = translated.object;
+      return read;
+    }
     if (!browser.ordered) return read;
     read.form = ViewRead::Form::kRowids;
     read.lower = browser.lower;

@@ -35,7 +35,9 @@ namespace kepla::engine::sqlite {
 
 // Which of the forms above a statement is, with what it needs.
 struct ViewRead {
-  enum class Form { kNone, kRowids, kRow } form = Form::kNone;
+  // kDescending: the ROWIDs in descending order (ORDER BY ROWID DESC),
+  // which a view's snapshot, read forward, does not give.
+  enum class Form { kNone, kRowids, kRow, kDescending } form = Form::kNone;
   ObjectInfo view;
   std::string lower;    // kRowids: the lower bound's operator, ">" or ">=" (empty: none)
   bool upper = false;   // kRowids: an upper bound (<) follows

@@ -87,6 +87,36 @@ TEST(StatementText, PlaceholdersFollowTheOneNumberingRule) {
   EXPECT_EQ(e.code, 1745);
 }
 
+// The row browser's chunks in either order: the bounds' directions must
+// agree with the order's, or the statement is an ordinary query.
+TEST(StatementText, RowidChunksAscendingAndDescending) {
+  struct Case {
+    const char* sql;
+    Shape shape;
+    const char* lower;
+    bool upper, descending;
+  };
+  const Case cases[] = {
+      {"SELECT ROWID FROM T ORDER BY ROWID", Shape::kRowidList, "", false, false},
+      {"SELECT ROWID FROM T WHERE ROWID >= :1 AND ROWID < :2 ORDER BY ROWID", Shape::kRowidList, ">=", true, false},
+      {"SELECT ROWID FROM T ORDER BY ROWID DESC", Shape::kRowidList, "", false, true},
+      {"SELECT ROWID FROM T WHERE ROWID < :1 ORDER BY ROWID DESC", Shape::kRowidList, "<", false, true},
+      {"SELECT ROWID FROM T WHERE ROWID <= :1 AND ROWID > :2 ORDER BY ROWID DESC", Shape::kRowidList, "<=", true, true},
+      {"SELECT ROWID FROM T WHERE ROWID < :1 ORDER BY ROWID", Shape::kOther, "<", false, false},
+      {"SELECT ROWID FROM T WHERE ROWID > :1 ORDER BY ROWID DESC", Shape::kOther, ">", false, true},
+      {"SELECT ROWID FROM T WHERE ROWID <= :1 AND ROWID < :2 ORDER BY ROWID DESC", Shape::kOther, "<=", true, true},
+      {"SELECT ROWID FROM T WHERE ROWID >= :1 AND ROWID > :2 ORDER BY ROWID", Shape::kOther, ">=", true, false},
+  };
+  for (const Case& c : cases) {
+    const StatementText t = written(c.sql);
+    EXPECT_EQ(t.shape, c.shape) << c.sql;
+    if (c.shape == Shape::kOther) continue;
+    EXPECT_EQ(t.lower, c.lower) << c.sql;
+    EXPECT_EQ(t.upper, c.upper) << c.sql;
+    EXPECT_EQ(t.descending, c.descending) << c.sql;
+  }
+}
+
 TEST(StatementText, KindsShapesAndOraclesRefusals) {
   EXPECT_EQ(written("SELECT ROWID FROM SCOTT.SALES_STAFF").shape, Shape::kRowidList);
   EXPECT_EQ(written("SELECT ROWID FROM SCOTT.SALES_STAFF").object, "SCOTT.SALES_STAFF");
