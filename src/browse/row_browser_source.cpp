@@ -326,7 +326,7 @@ bool RowBrowserSource::read_next_tail(std::int64_t chunk) {
       if (failure_code_ == kNoDescendingRead) {
         failure_code_ = kept_code;
         failure_text_ = kept_text;
-        O_ERRCLEAR();
+        access::O_ERRCLEAR();
       }
     }
   } else if (chunk > loaded_tail_) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,7 +65,7 @@ class GridKeys : public Base {
     const std::string query = "SELECT N, NAME, NOTE, EXTRA FROM MANY ORDER BY N";
     ASSERT_EQ(sql::run_statement(query), sql::Ran::query);
     screen::push_keys(script_);
-    EXPECT_THROW(sql::browse_query(query), screen::ScriptExhausted);
+    EXPECT_THROW(sql::browse_query(sql::BoundStatement(query), std::chrono::steady_clock::now()), screen::ScriptExhausted);
   }
 
   // The number in the first column of data line `line` (from 0), 0 when blank.
@@ -234,7 +235,7 @@ TYPED_TEST(GridKeys, ALongColumnIsAsWideAsItsValuesUpToFortyWithCutValuesMarked)
 
   ASSERT_EQ(sql::run_statement("SELECT BODY, ID FROM NOTES ORDER BY ID"), sql::Ran::query);
   screen::push_keys(this->script_);
-  EXPECT_THROW(sql::browse_query("SELECT BODY, ID FROM NOTES ORDER BY ID"), screen::ScriptExhausted);
+  EXPECT_THROW(sql::browse_query(sql::BoundStatement("SELECT BODY, ID FROM NOTES ORDER BY ID"), std::chrono::steady_clock::now()), screen::ScriptExhausted);
   EXPECT_EQ(this->trimmed_at(2, 2, 77), "BODY                                     ID");
   EXPECT_EQ(this->text_at(kFirstLine + 2, 2, 40), std::string(39, 'z') + "…");
 }
@@ -372,14 +373,14 @@ TYPED_TEST(GridKeys, SortByTheHighlightedColumnReversesAndGoesBack) {
   this->add('s', 2);
   screen::push_keys(this->script_);
   ASSERT_EQ(sql::run_statement("SELECT N, NAME FROM MANY"), sql::Ran::query);
-  EXPECT_THROW(sql::browse_query("SELECT N, NAME FROM MANY"), screen::ScriptExhausted);
+  EXPECT_THROW(sql::browse_query(sql::BoundStatement("SELECT N, NAME FROM MANY"), std::chrono::steady_clock::now()), screen::ScriptExhausted);
   EXPECT_EQ(this->number_on(0), kRows);
   EXPECT_EQ(this->number_on(1), kRows - 1);
 
   // A query with its own ORDER BY is reordered too.
   screen::push_keys(this->script_);
   ASSERT_EQ(sql::run_statement("SELECT N, NAME FROM MANY ORDER BY N"), sql::Ran::query);
-  EXPECT_THROW(sql::browse_query("SELECT N, NAME FROM MANY ORDER BY N"), screen::ScriptExhausted);
+  EXPECT_THROW(sql::browse_query(sql::BoundStatement("SELECT N, NAME FROM MANY ORDER BY N"), std::chrono::steady_clock::now()), screen::ScriptExhausted);
   EXPECT_EQ(this->number_on(0), kRows);
 }
 
@@ -420,7 +421,7 @@ TYPED_TEST(GridKeys, ExportWritesEveryRowAsCsvAndAsksBeforeOverwriting) {
   export_to({'Y'});
   ASSERT_EQ(sql::run_statement("SELECT ENAME, JOB FROM EMP ORDER BY EMPNO"), sql::Ran::query);
   screen::push_keys(this->script_);
-  EXPECT_THROW(sql::browse_query("SELECT ENAME, JOB FROM EMP ORDER BY EMPNO"), screen::ScriptExhausted);
+  EXPECT_THROW(sql::browse_query(sql::BoundStatement("SELECT ENAME, JOB FROM EMP ORDER BY EMPNO"), std::chrono::steady_clock::now()), screen::ScriptExhausted);
   EXPECT_EQ(file_text(path).substr(0, 30), "ENAME,JOB\r\nSMITH,\"A,B\"\r\nALLEN,");
 
   // 7200 rows: more batches than the polls a scripted key waits for.

@@ -46,6 +46,8 @@ TEST_F(RowBrowserSourceOnPostgres, ARowWithANumberBeyondTheRangeShowsTheOverflow
     if (row == 2 || row == 3) EXPECT_EQ(screen::value_text(cells[1]), "") << row;
     else EXPECT_EQ(cells[1].number(), static_cast<double>(row));
   }
+}
+
 // A table's last rows are read in descending windows of blocks from its
 // end: no walk from the first row (so Esc is never looked for), over
 // several windows, with a bound inside a block too.

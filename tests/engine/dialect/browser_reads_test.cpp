@@ -20,8 +20,8 @@ std::string read(const std::string& sql) {
       return "row " + (r.owner ? r.owner->text + "." : "") + r.name->text;
     case BrowserRead::Form::kRowids:
       return "rowids " + (r.owner ? r.owner->text + "." : "") + r.name->text +
-             (r.lower.empty() ? "" : " " + r.lower) + (r.upper ? " <" : "") +
-             (r.ordered ? " ordered" : "");
+             (r.lower.empty() ? "" : " " + r.lower) + (r.upper ? (r.descending ? " >" : " <") : "") +
+             (r.ordered ? " ordered" : "") + (r.descending ? " desc" : "");
   }
   return "?";
 }
@@ -43,7 +43,12 @@ TEST(BrowserReads, FormsAndNearMisses) {
       {"SELECT * FROM V WHERE ROWID > :1", "none"},
       {"SELECT * FROM V WHERE ROWID = 'AAA'", "none"},
       {"SELECT ROWID FROM V WHERE ROWID < :1 ORDER BY ROWID", "none"},
-      {"SELECT ROWID FROM V ORDER BY ROWID DESC", "none"},
+      {"SELECT ROWID FROM V ORDER BY ROWID DESC", "rowids V ordered desc"},
+      {"SELECT ROWID FROM V WHERE ROWID <= :1 AND ROWID > :2 ORDER BY ROWID DESC", "rowids V <= > ordered desc"},
+      {"SELECT ROWID FROM V WHERE ROWID < :1 ORDER BY ROWID DESC", "rowids V < ordered desc"},
+      {"SELECT ROWID FROM V WHERE ROWID > :1 ORDER BY ROWID DESC", "none"},
+      {"SELECT ROWID FROM V WHERE ROWID <= :1 AND ROWID < :2 ORDER BY ROWID DESC", "none"},
+      {"SELECT ROWID FROM V WHERE ROWID >= :1 AND ROWID > :2 ORDER BY ROWID", "none"},
       {"SELECT ROWID FROM V ORDER BY ROWID;", "none"},
       {"SELECT ROWID FROM V X ORDER BY ROWID", "none"},
       {"SELECT ROWID, ENAME FROM V", "none"},
