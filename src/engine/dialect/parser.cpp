@@ -412,7 +412,7 @@ Error Parser::comparison(ExprPtr& out) {
 // op), so that each is bound and converted as a comparison is. Over a
 // sub-query, = ANY is IN and <> ALL is NOT IN, the others kQuantified.
 Error Parser::quantified(ExprPtr& out, const std::string& op, std::size_t left) {
-  const std::size_t left_end = i_ - 1;
+  [[maybe_unused]] const std::size_t left_end = i_ - 1;  // checked by an assert
   const bool all = word("ALL");
   if (!all) ++i_;
   const std::size_t begin = out->token_begin;
