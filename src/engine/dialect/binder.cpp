@@ -9,6 +9,7 @@
 #include "engine/dialect/date_model.h"
 #include "engine/dialect/functions.h"
 #include "engine/dialect/number_model.h"
+#include "engine/dialect/parser.h"
 #include "engine/errors.h"
 #include "engine/number_range.h"
 
@@ -594,14 +595,10 @@ Error Binder::expr(Expr& e, Scope& scope, unsigned flags) {
     case ExprKind::kNull: e.type = Type::of(TypeKind::kNull); return {};
     case ExprKind::kPlaceholder: {
       e.type = Type::of(TypeKind::kUnknown);
-      // Numbered placeholders are named by their number (":01" is ":1").
-      std::string name = e.text;
-      if (statement_->numbered_placeholders) {
-        const std::size_t digit = name.find_first_not_of('0');
-        name = digit == std::string::npos ? "0" : name.substr(digit);
-      }
-      const std::vector<std::string>& names = statement_->placeholders;
-      e.parameter = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+      // Numbered placeholders are named by their number (":01" is ":1");
+      // the name's place is looked up, so that thousands of them (a pasted
+      // IN list) bind in linear time.
+      e.parameter = static_cast<int>(placeholder_place(*statement_, e.text)) + 1;
       return {};
     }
     case ExprKind::kColumn: return column(e, scope);
