@@ -200,15 +200,7 @@ screen::Exported RowBrowserSource::export_rows(const std::string& path,
                                                std::int64_t& rows, std::string& message) {
   // A view has no order of ROWIDs to keep: its rows go in its own order.
   const std::string order = sort_column_ < 0 && is_view() ? "" : order_clause();
-  const lists::Export done = lists::export_csv("SELECT * FROM " + table_ + order, path, progress);
-  rows = done.rows;
-  message = done.message;
-  switch (done.outcome) {
-    case lists::Export::Outcome::written: return screen::Exported::written;
-    case lists::Export::Outcome::stopped: return screen::Exported::stopped;
-    case lists::Export::Outcome::failed: break;
-  }
-  return screen::Exported::failed;
+  return lists::told_export(lists::export_csv("SELECT * FROM " + table_ + order, path, progress), rows, message);
 }
 
 bool RowBrowserSource::sort_by(std::size_t column, screen::Order order) {
@@ -494,28 +486,6 @@ Value RowBrowserSource::whole_value(std::int64_t row, std::size_t column) {
 
 namespace {
 
-// While it lives, the server's work on the logon looks for Esc and breaks
-// itself on it (the statement then fails). A key that cannot be read (a
-// key script used up) counts as Esc: no exception may unwind the server.
-class BreakOnEsc {
- public:
-  BreakOnEsc() { access::set_break_check(check); }
-  ~BreakOnEsc() { access::set_break_check(nullptr); }
-  BreakOnEsc(const BreakOnEsc&) = delete;
-  BreakOnEsc& operator=(const BreakOnEsc&) = delete;
-
- private:
-  static void check() {
-    bool stop = false;
-    try {
-      stop = screen::escape_pressed();
-    } catch (...) {
-      stop = true;
-    }
-    if (stop) access::O_BREAK();
-  }
-};
-
 // text as a LIKE pattern that holds it anywhere, with "\" escaping.
 std::string contains_pattern(std::string_view text) {
   std::string pattern = "%";
@@ -591,7 +561,7 @@ screen::Found RowBrowserSource::find(std::int64_t from, std::string_view text, b
   const std::string order = forward ? " ORDER BY ROWID" : " ORDER BY ROWID DESC";
   std::string found;
   {
-    BreakOnEsc breaks;
+    const frame::BreakOnEsc breaks;
     bool hit = first_rowid(base + (forward ? ">" : "<") + " :1 AND " + condition + order, anchor, pattern, found);
     if (!hit && O_ERRNO().number_or_zero() >= 0)
       hit = first_rowid(base + (forward ? "<=" : ">=") + " :1 AND " + condition + order, anchor, pattern, found);

@@ -209,4 +209,15 @@ Export export_csv(std::string_view query, const std::string& path,
   return result;
 }
 
+screen::Exported told_export(const Export& done, std::int64_t& rows, std::string& message) {
+  rows = done.rows;
+  message = done.message;
+  switch (done.outcome) {
+    case Export::Outcome::written: return screen::Exported::written;
+    case Export::Outcome::stopped: return screen::Exported::stopped;
+    case Export::Outcome::failed: break;
+  }
+  return screen::Exported::failed;
+}
+
 }  // namespace kepla::lists

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/row_source.h"
+
 namespace kepla::lists {
 
 inline constexpr std::string_view kExportCursor = "EXP_CURS";
@@ -33,5 +35,9 @@ struct Export {
 // left clear.
 Export export_csv(std::string_view query, const std::string& path,
                   const std::function<bool(std::int64_t)>& progress);
+
+// An export's outcome as a grid's row source reports it (screen/row_source.h):
+// rows and message get the export's.
+screen::Exported told_export(const Export& done, std::int64_t& rows, std::string& message);
 
 }  // namespace kepla::lists

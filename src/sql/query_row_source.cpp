@@ -203,15 +203,7 @@ screen::Exported QueryRowSource::export_rows(const std::string& path,
     message = "A query with placeholders, quotes or colons cannot be exported";
     return screen::Exported::failed;
   }
-  const lists::Export done = lists::export_csv(statement_.text, path, progress);
-  rows = done.rows;
-  message = done.message;
-  switch (done.outcome) {
-    case lists::Export::Outcome::written: return screen::Exported::written;
-    case lists::Export::Outcome::stopped: return screen::Exported::stopped;
-    case lists::Export::Outcome::failed: break;
-  }
-  return screen::Exported::failed;
+  return lists::told_export(lists::export_csv(statement_.text, path, progress), rows, message);
 }
 
 bool QueryRowSource::keep_failure() {
