@@ -12,7 +12,8 @@
 # from it, on a loopback port of its own: KEPLA_PG_STANDBY_BASE, read as
 # KEPLA_TEST_POSTGRES_STANDBY. start_pooler adds a PgBouncer in front of it
 # in transaction pooling mode (SCRAM, the roles' own passwords):
-# KEPLA_PG_POOLER_BASE, read as KEPLA_TEST_POSTGRES_POOLER.
+# KEPLA_PG_POOLER_BASE, read as KEPLA_TEST_POSTGRES_POOLER; its database
+# kepla_test_session is the tests' kepla_test in session pooling mode.
 # stop_cluster stops and removes all of them. Callers trap stop_cluster so that it runs however they end.
 #
 # initdb refuses to run as root: as root the cluster belongs to the
@@ -119,7 +120,9 @@ start_pooler() {
   as_owner sh -c "printf '%s\n' '\"system\" \"MANAGER\"' > '$dir/userlist.txt'"
   for attempt in 1 2 3 4 5; do
     KEPLA_PG_POOLER_PORT=$(free_port) || return 1
-    printf '%s\n' '[databases]' "* = host=$KEPLA_PG_DIR port=$KEPLA_PG_PORT" '[pgbouncer]' \
+    printf '%s\n' '[databases]' \
+      "kepla_test_session = host=$KEPLA_PG_DIR port=$KEPLA_PG_PORT dbname=kepla_test pool_mode=session" \
+      "* = host=$KEPLA_PG_DIR port=$KEPLA_PG_PORT" '[pgbouncer]' \
       'listen_addr = 127.0.0.1' "listen_port = $KEPLA_PG_POOLER_PORT" 'unix_socket_dir =' \
       'auth_type = scram-sha-256' "auth_file = $dir/userlist.txt" 'auth_user = system' \
       'auth_query = SELECT usename, passwd FROM pg_catalog.pg_shadow WHERE usename = $1' \

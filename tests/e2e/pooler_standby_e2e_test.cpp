@@ -1,5 +1,6 @@
 // KEPLA's main paths end to end in a real terminal through a PgBouncer in
-// transaction pooling mode and on a hot standby of the throw-away cluster:
+// transaction and in session pooling mode and on a hot standby of the
+// throw-away cluster:
 // SYSTEM logs on, lists the users and the tables, browses EMP, runs a query
 // and a change in the SQL window and leaves. Through the pooler the change
 // is made; on the standby the status line says after the logon that the
@@ -11,9 +12,11 @@
 namespace kepla::e2e {
 namespace {
 
+enum class Via { pooler, session_pooler, standby };
+
 struct Route {
   const char* name;
-  bool standby;
+  Via via;
 };
 
 class PoolerAndStandbyEndToEnd : public EndToEnd, public ::testing::WithParamInterface<Route> {};
@@ -21,8 +24,10 @@ class PoolerAndStandbyEndToEnd : public EndToEnd, public ::testing::WithParamInt
 TEST_P(PoolerAndStandbyEndToEnd, SystemListsBrowsesQueriesAndChanges) {
   test_support::ScratchServer server;
   KEPLA_NEED_SERVER(server);
-  const bool standby = GetParam().standby;
-  const std::string uri = standby ? server.standby_uri() : server.pooler_uri();
+  const bool standby = GetParam().via == Via::standby;
+  const std::string uri = standby                                  ? server.standby_uri()
+                          : GetParam().via == Via::session_pooler ? server.session_pooler_uri()
+                                                                   : server.pooler_uri();
   if (uri.empty()) GTEST_SKIP() << "no " << GetParam().name << " named";
   if (standby) {
     ASSERT_TRUE(server.wait_for_standby()) << server.error();
@@ -82,7 +87,8 @@ TEST_P(PoolerAndStandbyEndToEnd, SystemListsBrowsesQueriesAndChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, PoolerAndStandbyEndToEnd,
-                         ::testing::Values(Route{"pooler", false}, Route{"standby", true}),
+                         ::testing::Values(Route{"pooler", Via::pooler}, Route{"session_pooler", Via::session_pooler},
+                                           Route{"standby", Via::standby}),
                          [](const ::testing::TestParamInfo<Route>& route) { return std::string(route.param.name); });
 
 }  // namespace

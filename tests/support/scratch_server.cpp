@@ -43,8 +43,10 @@ ScratchServer::ScratchServer() {
   admin_uri_ = admin_base + "/" + kDatabase;
   if (const std::string standby = env("KEPLA_TEST_POSTGRES_STANDBY"); !standby.empty())
     standby_uri_ = standby + "/" + kDatabase;
-  if (const std::string pooler = env("KEPLA_TEST_POSTGRES_POOLER"); !pooler.empty())
+  if (const std::string pooler = env("KEPLA_TEST_POSTGRES_POOLER"); !pooler.empty()) {
     pooler_uri_ = pooler + "/" + kDatabase;
+    session_pooler_uri_ = pooler + "/" + kDatabase + "_session";
+  }
   PGconn* conn = PQconnectdb((admin_base + "/postgres").c_str());
   if (PQstatus(conn) != CONNECTION_OK) {
     error_ = PQerrorMessage(conn);

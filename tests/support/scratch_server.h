@@ -39,16 +39,18 @@ class ScratchServer {
   // Runs sql as the administrator; false (and error()) when it fails.
   bool admin(const std::string& sql);
 
-  // The test database on the standby and through the pooler, as KEPLA
-  // reaches them; empty where none is named.
+  // The test database on the standby and through the pooler (in
+  // transaction and in session pooling mode), as KEPLA reaches them; empty
+  // where none is named.
   const std::string& standby_uri() const { return standby_uri_; }
   const std::string& pooler_uri() const { return pooler_uri_; }
+  const std::string& session_pooler_uri() const { return session_pooler_uri_; }
   // Waits (at most 30 s) until the standby has replayed everything the
   // cluster has written so far; false (and error()) when it has not.
   bool wait_for_standby();
 
  private:
-  std::string uri_, admin_uri_, standby_uri_, pooler_uri_, error_;
+  std::string uri_, admin_uri_, standby_uri_, pooler_uri_, session_pooler_uri_, error_;
 };
 
 }  // namespace kepla::test_support
