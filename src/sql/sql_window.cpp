@@ -174,7 +174,8 @@ std::string first_words(std::string_view statement) {
 // status line; the first refusal stops the run and goes through the error
 // box, the failed statement of a script named on the window's lower frame.
 // A script ends with the sum on the status line. The text joins the
-// history whatever its outcome.
+// history whatever its outcome; when the history file cannot be written,
+// that is told once a run of the program (the text is kept for the run).
 void run(const std::string& edited) {
   const std::string typed = statement_text(edited);
   const std::vector<std::string> statements = split_statements(typed);
@@ -182,7 +183,11 @@ void run(const std::string& edited) {
     frame::BELL();
     return;
   }
-  record_statement(typed);
+  static bool history_failure_told = false;
+  if (!record_statement(typed) && !history_failure_told) {
+    history_failure_told = true;
+    frame::KEP_STATUS("History file not writable: kept for this run only", "Y");
+  }
   draw_frame();
   std::int64_t changed = 0;
   for (std::size_t i = 0; i < statements.size(); ++i) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "access/control.h"
@@ -324,6 +326,20 @@ TEST_F(SqlWindowTest, HistoryLastsAcrossRunsAndKeepsWhatAnotherProgramRan) {
     replay();
     EXPECT_EQ(editor_text(), s.shown) << s.key;
   }
+}
+
+// A history file that cannot be written is told (once), and the statement
+// still runs and stays in the run's history.
+TEST_F(SqlWindowTest, AHistoryFileThatCannotBeWrittenIsTold) {
+  const std::filesystem::path blocked = directory() / "not-a-directory";
+  std::ofstream(blocked) << "x";
+  ::setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+  type("SELECT 'KEPT' FROM DUAL");
+  keys({kCtrlW});
+  EXPECT_THROW(O_DBU41(), screen::ScriptExhausted);
+  EXPECT_EQ(trimmed_at(24, 12, 52), "History file not writable: kept for this run only");
+  ASSERT_FALSE(statement_history().array()->empty());
+  EXPECT_EQ(statement_history().array()->back().text(), "SELECT 'KEPT' FROM DUAL");
 }
 
 TEST_F(SqlWindowTest, F7FindsEarlierStatementsByAnyTextTheyHold) {
