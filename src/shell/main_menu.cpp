@@ -2,16 +2,15 @@
 
 #include <string_view>
 
-#include "access/control.h"
 #include "access/logon.h"
 #include "catalog/catalog_menu.h"
-#include "catalog/catalog_table.h"
 #include "frame/error_box.h"
 #include "frame/confirm_box.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "shell/logon_dialog.h"
+#include "shell/session_start.h"
 #include "spaces/definitions_screen.h"
 #include "sql/open_work.h"
 #include "sql/sql_window.h"
@@ -74,10 +73,7 @@ bool log_on_again() {
   // replaces it as the current one.
   const LogonOutcome outcome = run_logon_dialog();
   if (outcome == LogonOutcome::refused) return false;
-  if (outcome == LogonOutcome::logged_on) {
-    access::O_SETLONG(1024);
-    catalog::open_catalog();
-  }
+  if (outcome == LogonOutcome::logged_on) start_session();
   return true;
 }
 
