@@ -46,11 +46,10 @@ Failure note_failure() {
 
 void count_rows(std::string_view statement, value::Value& raw, value::Value& number) {
   fetch_rows(statement, 1, value::ref(raw));
-  // A count that could not be read counts nothing, and its failure stays.
-  const Failure failure = note_failure();
-  if (failure.number != 0) {
+  // A count that could not be read counts nothing; fetch_rows has kept its
+  // failure and left it as the error state.
+  if (pending_failure().number != 0) {
     number = value::Value(0);
-    record_again(failure);
     return;
   }
   convert::O_ORCLPNUM(raw, value::ref(number));
@@ -67,7 +66,7 @@ std::size_t read_list(std::string_view count_statement, std::string_view list_st
                       value::Value& raw, value::Value& number, value::Value& list,
                       std::size_t width, OneRow one_row) {
   count_rows(count_statement, raw, number);
-  const std::size_t count = pending_failure().number != 0 ? 0 : list_length(number);
+  const std::size_t count = list_length(number);  // 0 when the count failed
   list = value::Value(value::make_array(count, value::Value(value::blanks(width))));
   if (count == 1 && one_row == OneRow::kAsText) {
     value::Value entry(value::blanks(width));
