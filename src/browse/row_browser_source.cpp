@@ -308,19 +308,14 @@ bool RowBrowserSource::read_next_tail(std::int64_t chunk) {
   bool read = false;
   bool up = false;
   if (loaded_tail_ < 0) {
-    // A refusal of the descending read (a view's) is no failure to tell:
-    // the rows are then read from the first one.
-    const double kept_code = failure_code_;
-    const std::string kept_text = failure_text_;
-    read = read_chunk(base + " ORDER BY ROWID DESC", nullptr, nullptr);
-    if (!read) {
+    // A view refuses the descending read (its snapshot reads forward only):
+    // that is no failure to tell, and its rows are read from the first one.
+    if (is_view()) {
       tail_readable_ = false;
-      if (failure_code_ == kNoDescendingRead) {
-        failure_code_ = kept_code;
-        failure_text_ = kept_text;
-        access::O_ERRCLEAR();
-      }
+      return false;
     }
+    read = read_chunk(base + " ORDER BY ROWID DESC", nullptr, nullptr);
+    if (!read) tail_readable_ = false;
   } else if (chunk > loaded_tail_) {
     const std::string smallest(entry(A_ROWLOC, loaded_up_ ? 1 : static_cast<std::size_t>(kChunk)).text_or_empty());
     read = read_chunk(base + " WHERE ROWID < :1 ORDER BY ROWID DESC", &smallest, nullptr);
