@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/quoted_name.h"
 #include "lists/list_query.h"
 #include "lists/working_variable.h"
 #include "value/substitution.h"
@@ -68,6 +69,15 @@ std::size_t insert_listed_object(const std::string& name) {
     *listed = Value(listed->number() + 1);
   }
   return at;
+}
+
+ListedObject listed_object(std::size_t pos) {
+  ListedObject o;
+  o.name = element_text("TNAME", pos);
+  o.creator = element_text("TABL_CREA", pos);
+  o.own = !value::is_blank(o.name) && value::trim_right(o.creator) == value::trim_right(variable_text("M_USERID"));
+  o.quoted = access::quoted_name(o.creator, o.name);
+  return o;
 }
 
 void remove_listed_object(std::size_t pos) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,20 @@ void load_audit_list(std::string_view type, AuditList& list);
 // sorts before every character a name may hold. Returns that position
 // (from 1); 1 when the screen holds no lists.
 std::size_t insert_listed_object(const std::string& name);
+
+// Entry pos (from 1) of the open screen's lists as a drop sees it: its
+// name (TNAME) and creator (TABL_CREA) as listed, whether it is the user's
+// own (a name, and the creator the whole of M_USERID, trailing blanks
+// aside: a creator whose name merely begins with the user id is another
+// user's), and its exact quoted "OWNER"."NAME" (std::nullopt when no
+// statement can carry it).
+struct ListedObject {
+  std::string name;
+  std::string creator;
+  bool own = false;
+  std::optional<std::string> quoted;
+};
+ListedObject listed_object(std::size_t pos);
 
 // A dropped object leaves the open screen's lists: entry pos (from 1) of
 // TNAME and TABL_CREA is deleted (later entries move up, the last becomes
