@@ -33,10 +33,7 @@ void set_sql_work_open(bool open) {
   }
 }
 
-void end_open_work() {
-  if (!sql_work_open()) return;
-  const bool commit =
-      frame::confirm_box("Enter: Commit SQL", "Esc: Roll Back SQL") == screen::kEnter;
+bool end_sql_work(bool commit) {
   if (commit) {
     access::O_COMMIT();
   } else {
@@ -44,9 +41,17 @@ void end_open_work() {
   }
   if (access::O_ERRNO().number_or_zero() != 0) {
     frame::KEP_ERROR();
-    return;
+    return false;
   }
   set_sql_work_open(false);
+  return true;
+}
+
+void end_open_work() {
+  if (!sql_work_open()) return;
+  const bool commit =
+      frame::confirm_box("Enter: Commit SQL", "Esc: Roll Back SQL") == screen::kEnter;
+  if (!end_sql_work(commit)) return;
   frame::KEP_STATUS(commit ? "The SQL window's work was committed"
                            : "The SQL window's work was rolled back",
                     "Y");

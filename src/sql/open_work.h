@@ -13,11 +13,15 @@ namespace kepla::sql {
 bool sql_work_open();
 void set_sql_work_open(bool open);
 
+// Commits (or rolls back) the work on the logon: on success the work is no
+// longer open and true is returned; a refusal goes through the error box
+// and gives false.
+bool end_sql_work(bool commit);
+
 // When the window's work is open, as KEPLA ends: asks in the confirmation
 // box ("Enter: Commit SQL" / "Esc: Roll Back SQL") whether to commit it or
-// roll it back, does that, and
-// says on the status line which was done (or the server's refusal) until
-// Esc. Nothing when no work is open.
+// roll it back, does that (end_sql_work), and says on the status line which
+// was done until Esc. Nothing when no work is open.
 void end_open_work();
 
 }  // namespace kepla::sql

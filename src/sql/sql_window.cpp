@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "access/control.h"
 #include "access/logon.h"
 #include "frame/bell.h"
 #include "frame/error_box.h"
@@ -78,17 +77,7 @@ void draw_window() {
 // Commits or rolls back the open work on the logon and says so; a refusal
 // goes through the error box.
 void end_work(bool commit) {
-  if (commit) {
-    access::O_COMMIT();
-  } else {
-    access::O_ROLLBK();
-  }
-  if (access::O_ERRNO().number_or_zero() != 0) {
-    frame::KEP_ERROR();
-  } else {
-    set_sql_work_open(false);
-    frame::KEP_STATUS(commit ? "Work committed" : "Work rolled back");
-  }
+  if (end_sql_work(commit)) frame::KEP_STATUS(commit ? "Work committed" : "Work rolled back");
 }
 
 // The bindings of the commit and rollback keys, for as long as the window
